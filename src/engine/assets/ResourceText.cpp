@@ -1,0 +1,70 @@
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/Resources.h"
+
+namespace tumblo {
+namespace {
+
+struct ResourceState {
+    std::string root;
+    std::map<std::string, std::string> textOverrides;
+};
+
+ResourceState& State() {
+    static ResourceState state = [] {
+        ResourceState s;
+        const char* env = std::getenv("TUMBLO_ASSETS");
+        s.root = (env && *env) ? env : TUMBLO_ASSETS_DIR;
+        return s;
+    }();
+    return state;
+}
+
+void DropByteOrderMark(std::string& text) {
+    if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
+        static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF) {
+        text.erase(0, 3);
+    }
+}
+
+}  // namespace
+
+std::string ReadTextFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ResourceError("cannot read " + file + ": " + std::strerror(errno));
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) throw ResourceError("cannot read " + file + ": read error");
+    std::string text = buffer.str();
+    DropByteOrderMark(text);
+    return text;
+}
+
+void Resources::SetRoot(const std::string& assetsDir) { State().root = assetsDir; }
+
+const std::string& Resources::Root() { return State().root; }
+
+void Resources::OverrideText(const std::string& path, const std::string& filePath) {
+    State().textOverrides[path] = filePath;
+}
+
+std::string Resources::FileOf(const std::string& path, const std::string& extension) {
+    std::string relative = path;
+    for (char& c : relative) {
+        if (c == '\\') c = '/';
+    }
+    return State().root + "/" + relative + extension;
+}
+
+std::string Resources::LoadText(const std::string& path) {
+    auto it = State().textOverrides.find(path);
+    const std::string file = it != State().textOverrides.end() ? it->second : FileOf(path, ".txt");
+    return ReadTextFile(file);
+}
+
+}  // namespace tumblo

@@ -1,0 +1,48 @@
+#pragma once
+// Resources by path. A game path such as "Data\LevelData" or "UIPrefab\UIPlay" maps to
+// assets/ + the path with "/" for "\" + the extension of its kind (.txt text, .json
+// templates, .wav audio).
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tumblo {
+
+class GameObject;
+class Transform;
+class AudioClip;
+
+// A missing resource or one that does not parse: the message names the file and why.
+class ResourceError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Resources {
+public:
+    // The text of a resource, UTF-8, with a leading byte-order mark dropped.
+    static std::string LoadText(const std::string& path);
+
+    // Builds the template at "path" (.json) as a new object tree under `parent`
+    // (nullptr: the scene root). Every creation step of the new components has run
+    // when it returns; see Template.h for the format.
+    static GameObject* Instantiate(const std::string& path, Transform* parent);
+
+    // Every clip of a folder, in file name order; a clip's name is its file stem.
+    static std::vector<AudioClip*> LoadAllAudioClips(const std::string& folder);
+
+    // --- set-up by the programs (not used by game code) ---
+    // The folder that holds the resources; default: TUMBLO_ASSETS, else the build's.
+    static void SetRoot(const std::string& assetsDir);
+    static const std::string& Root();
+    // Serve a text resource from another file (tumblo3d --levels FILE).
+    static void OverrideText(const std::string& path, const std::string& filePath);
+    // The file a resource path maps to, e.g. FileOf("Data\\LevelData", ".txt").
+    static std::string FileOf(const std::string& path, const std::string& extension);
+};
+
+// Reads a whole file as text with the BOM rule of LoadText; throws ResourceError naming
+// the file and the system's reason when it cannot be read.
+std::string ReadTextFile(const std::string& file);
+
+}  // namespace tumblo
