@@ -1,0 +1,275 @@
+#include "core/GameLevelMgr.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+
+#include "platform/Log.h"
+#include "platform/Resources.h"
+
+namespace tumblo {
+namespace {
+
+constexpr const char* kLevelResource = "Data\\LevelData";
+
+// --- white space -----------------------------------------------------------------------
+// Numbers may be padded with any Unicode white space, so that a file saved by an editor
+// with CR LF line ends or odd spaces still loads. The text is UTF-8: the non-ASCII spaces
+// are matched as their byte sequences.
+
+bool IsAsciiSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Length of the UTF-8 white space character starting at s[i], 0 if there is none.
+size_t SpaceAt(std::string_view s, size_t i) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    const size_t left = s.size() - i;
+    if (IsAsciiSpace(b(0))) return 1;
+    if (left >= 2 && b(0) == 0xC2 && (b(1) == 0x85 || b(1) == 0xA0)) return 2;  // U+0085, U+00A0
+    if (left < 3) return 0;
+    const unsigned char c0 = b(0), c1 = b(1), c2 = b(2);
+    if (c0 == 0xE1 && c1 == 0x9A && c2 == 0x80) return 3;  // U+1680
+    if (c0 == 0xE2 && c1 == 0x80) {
+        if (c2 >= 0x80 && c2 <= 0x8A) return 3;               // U+2000..U+200A
+        if (c2 == 0xA8 || c2 == 0xA9 || c2 == 0xAF) return 3;  // U+2028, U+2029, U+202F
+    }
+    if (c0 == 0xE2 && c1 == 0x81 && c2 == 0x9F) return 3;  // U+205F
+    if (c0 == 0xE3 && c1 == 0x80 && c2 == 0x80) return 3;  // U+3000
+    return 0;
+}
+
+// Length of the white space character that ends s, 0 if there is none. A UTF-8 lead byte
+// is never a continuation byte, so matching a suffix is unambiguous.
+size_t SpaceBeforeEnd(std::string_view s) {
+    const size_t n = s.size();
+    if (n >= 1 && IsAsciiSpace(static_cast<unsigned char>(s[n - 1]))) return 1;
+    if (n >= 2 && SpaceAt(s, n - 2) == 2) return 2;
+    if (n >= 3 && SpaceAt(s, n - 3) == 3) return 3;
+    return 0;
+}
+
+std::string_view TrimSpace(std::string_view s) {
+    while (!s.empty()) {
+        const size_t k = SpaceAt(s, 0);
+        if (k == 0) break;
+        s.remove_prefix(k);
+    }
+    while (!s.empty()) {
+        const size_t k = SpaceBeforeEnd(s);
+        if (k == 0) break;
+        s.remove_suffix(k);
+    }
+    return s;
+}
+
+// --- numbers ---------------------------------------------------------------------------
+
+enum class NumberFault { None, Empty, NotANumber, OutOfRange };
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A decimal integer with an optional sign and surrounding white space, in the signed
+// 32-bit range.
+NumberFault ParseInt32(std::string_view s, int32_t& out) {
+    // Almost every number in a level file is a short run of plain digits.
+    if (!s.empty() && s.size() <= 9 && IsDigit(s.front()) && IsDigit(s.back())) {
+        int32_t v = 0;
+        size_t i = 0;
+        for (; i < s.size() && IsDigit(s[i]); ++i) v = v * 10 + (s[i] - '0');
+        if (i == s.size()) {
+            out = v;
+            return NumberFault::None;
+        }
+    }
+
+    s = TrimSpace(s);
+    if (s.empty()) return NumberFault::Empty;
+    // from_chars takes a leading "-" but not "+"; either sign must be followed by digits.
+    std::string_view digits = s;
+    if (s.front() == '+') {
+        s.remove_prefix(1);
+        digits = s;
+    } else if (s.front() == '-') {
+        digits = s.substr(1);
+    }
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsDigit)) return NumberFault::NotANumber;
+    int32_t v = 0;
+    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec == std::errc::result_out_of_range) return NumberFault::OutOfRange;
+    if (ec != std::errc() || ptr != s.data() + s.size()) return NumberFault::NotANumber;
+    out = v;
+    return NumberFault::None;
+}
+
+const char* FaultText(NumberFault fault) {
+    switch (fault) {
+        case NumberFault::Empty: return "is empty";
+        case NumberFault::NotANumber: return "is not a number";
+        case NumberFault::OutOfRange: return "is outside the 32-bit integer range";
+        case NumberFault::None: break;
+    }
+    return "";
+}
+
+// A piece of the line as it can be shown in a message: control characters escaped, long
+// texts cut short.
+std::string Quote(std::string_view s) {
+    constexpr size_t kMaxShown = 40;
+    std::string out = "\"";
+    const size_t shown = std::min(s.size(), kMaxShown);
+    for (size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c == '\t') out += "\\t";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else if (c < 0x20 || c == 0x7F) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (shown < s.size()) out += "...";
+    out += '"';
+    return out;
+}
+
+[[noreturn]] void FailField(const char* name, NumberFault fault, std::string_view text) {
+    throw LevelParseError(std::string(name) + " " + Quote(text) + " " + FaultText(fault));
+}
+
+// Next piece of `rest` up to `sep`; `rest` keeps what follows the separator. Returns false
+// once the last piece has been taken.
+bool NextPiece(std::string_view& rest, bool& done, char sep, std::string_view& piece) {
+    if (done) return false;
+    const size_t at = rest.find(sep);
+    if (at == std::string_view::npos) {
+        piece = rest;
+        rest = {};
+        done = true;
+    } else {
+        piece = rest.substr(0, at);
+        rest.remove_prefix(at + 1);
+    }
+    return true;
+}
+
+void ParseCell(std::string_view cell, size_t index, std::vector<CubeItem>& items) {
+    std::string_view parts[3];
+    size_t count = 0;
+    std::string_view rest = cell;
+    bool done = false;
+    std::string_view piece;
+    while (count < 3 && NextPiece(rest, done, '-', piece)) parts[count++] = piece;
+    if (count < 3) {
+        throw LevelParseError("cell " + std::to_string(index) + " " + Quote(cell) + ": has " +
+                              std::to_string(count) + " \"-\" part" + (count == 1 ? "" : "s") +
+                              ", needs 3 (column-row-type)");
+    }
+    static constexpr const char* kNames[3] = {"column", "row", "type"};
+    int32_t v[3] = {0, 0, 0};
+    for (size_t k = 0; k < 3; ++k) {
+        const NumberFault fault = ParseInt32(parts[k], v[k]);
+        if (fault != NumberFault::None) {
+            throw LevelParseError("cell " + std::to_string(index) + " " + Quote(cell) + ": " + kNames[k] + " " +
+                                  FaultText(fault));
+        }
+    }
+    items.emplace_back(Vector2Int(v[0], v[1]), static_cast<CubeType>(v[2]));
+}
+
+Level ParseLevelLine(std::string_view line) {
+    if (line.empty()) throw LevelParseError("the line is empty");
+
+    std::string_view fields[3];
+    size_t count = 0;
+    std::string_view rest = line;
+    bool done = false;
+    std::string_view piece;
+    while (count < 3 && NextPiece(rest, done, '\t', piece)) fields[count++] = piece;
+    if (count < 3) {
+        // A blank line is what a stray CR LF or an editor's trailing spaces leave behind.
+        if (TrimSpace(line).empty()) throw LevelParseError("the line is blank");
+        throw LevelParseError("has " + std::to_string(count) + " TAB-separated field" + (count == 1 ? "" : "s") +
+                              ", needs 3 (width, height, cells)");
+    }
+
+    Level level;
+    NumberFault fault = ParseInt32(fields[0], level.x);
+    if (fault != NumberFault::None) FailField("width", fault, fields[0]);
+    fault = ParseInt32(fields[1], level.y);
+    if (fault != NumberFault::None) FailField("height", fault, fields[1]);
+
+    const std::string_view cells = fields[2];
+    if (cells.empty()) throw LevelParseError("the cell list is empty");
+    level.cubeItems.reserve(static_cast<size_t>(std::count(cells.begin(), cells.end(), '_')) + 1);
+    rest = cells;
+    done = false;
+    size_t index = 0;
+    while (NextPiece(rest, done, '_', piece)) ParseCell(piece, ++index, level.cubeItems);
+    return level;
+}
+
+}  // namespace
+
+GameLevelMgr& GameLevelMgr::Instance() {
+    static GameLevelMgr instance;
+    return instance;
+}
+
+Level GameLevelMgr::LevelFromStr(const std::string& slevel) { return ParseLevelLine(slevel); }
+
+LevelTextResult GameLevelMgr::ParseLevels(const std::string& text) {
+    LevelTextResult result;
+    const std::string_view all = text;
+    result.levels.reserve(static_cast<size_t>(std::count(all.begin(), all.end(), '\n')) + 1);
+
+    std::string_view rest = all;
+    bool done = false;
+    std::string_view line;
+    int32_t lineNumber = 0;
+    while (NextPiece(rest, done, '\n', line)) {
+        ++lineNumber;
+        try {
+            result.levels.push_back(ParseLevelLine(line));
+        } catch (const LevelParseError& e) {
+            // The piece after a final LF is empty by construction: that is the normal end of
+            // a file whose last line is terminated, not a fault.
+            if (done && line.empty() && lineNumber > 1) {
+                result.endedByEmptyLastPiece = true;
+            } else {
+                result.errorLine = lineNumber;
+                result.errorReason = e.what();
+            }
+            break;
+        }
+    }
+    return result;
+}
+
+void GameLevelMgr::LoadLevels() {
+    const std::string text = Resources::LoadText(kLevelResource);
+    LevelTextResult result = ParseLevels(text);
+    levels.insert(levels.end(), std::make_move_iterator(result.levels.begin()),
+                  std::make_move_iterator(result.levels.end()));
+    if (result.errorLine != 0) {
+        Log::Error(Resources::FileOf(kLevelResource, ".txt") + ":" + std::to_string(result.errorLine) + ": " +
+                   result.errorReason + "; loading stopped there with " + std::to_string(result.levels.size()) +
+                   " level" + (result.levels.size() == 1 ? "" : "s") + " loaded");
+    }
+}
+
+const Level& GameLevelMgr::GetLevelById(int32_t levelId) const {
+    if (levelId < 1 || levelId > levelCout()) {
+        throw LevelRangeError("level " + std::to_string(levelId) + " is outside 1.." + std::to_string(levelCout()));
+    }
+    return levels[static_cast<size_t>(levelId) - 1];
+}
+
+}  // namespace tumblo

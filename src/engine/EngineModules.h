@@ -1,0 +1,32 @@
+#pragma once
+// How the engine's modules meet inside one frame. Engine::Frame calls, in this order:
+//   InputBeginFrame          touch phases for this frame from the queued events
+//   UIDispatchPointerEvents  pointer-down/up/click/enter/drag through the overlay hit test
+//   (runtime) pending start steps, fixed steps, frame steps
+//   TweenAdvance             running tweens, then due callbacks and delayed calls in order
+//   (runtime) destruction of objects marked during the frame
+//   ParticleAdvance is part of ParticleSystem::Update.
+#include <cstdint>
+
+#include "platform/Math.h"
+
+namespace tumblo::engine {
+
+// runtime/InputState.cpp
+void InputQueueTouchDown(int fingerId, Vector2 position);
+void InputQueueTouchMove(int fingerId, Vector2 position);
+void InputQueueTouchUp(int fingerId);
+void InputQueueMouseButton(bool down, Vector2 position);
+void InputQueueMouseMove(Vector2 position);
+void InputBeginFrame();
+
+// ui/EventDispatch.cpp
+void UIDispatchPointerEvents();
+
+// tween/TweenScheduler.cpp
+void TweenAdvance(int64_t nowMicros);
+
+// runtime/EngineClock.cpp: the clock read by Time and Clock.
+int64_t NowMicros();
+
+}  // namespace tumblo::engine

@@ -1,0 +1,19 @@
+#pragma once
+// Storage behind PlayerPrefs. Set... returns false when the value could not be made
+// durable (the caller keeps it in memory and retries with the next write).
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tumblo {
+
+class PreferenceStore {
+public:
+    virtual ~PreferenceStore() = default;
+    virtual std::optional<int32_t> GetInt(const std::string& key) = 0;
+    virtual std::optional<std::string> GetString(const std::string& key) = 0;
+    virtual bool SetInt(const std::string& key, int32_t value) = 0;
+    virtual bool SetString(const std::string& key, const std::string& value) = 0;
+};
+
+}  // namespace tumblo

@@ -1,0 +1,13 @@
+#pragma once
+// Writing levels in the level text format, the inverse of GameLevelMgr::LevelFromStr.
+#include <string>
+
+#include "core/Level.h"
+
+namespace tumblo {
+
+// One level line without its LF: width TAB height TAB cells "x-y-type" joined by "_",
+// in the level's cell order.
+std::string LevelLine(const Level& level);
+
+}  // namespace tumblo

@@ -1,0 +1,87 @@
+#include "levels/LevelValidator.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tumblo {
+namespace {
+
+constexpr int64_t kMaxMissingTracked = 1'000'000;
+
+std::string CellText(Vector2Int p) { return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"; }
+
+}  // namespace
+
+std::optional<std::string> FindLevelProblem(const Level& level) {
+    if (level.x < 1) return "width " + std::to_string(level.x) + " is below 1";
+    if (level.y < 1) return "height " + std::to_string(level.y) + " is below 1";
+    const std::string size = std::to_string(level.x) + "x" + std::to_string(level.y);
+
+    // The flags are allocated only for a grid that its cell list could nearly cover: a
+    // line of a few bytes can claim a 2147483647x2147483647 grid.
+    const int64_t area = int64_t{level.x} * level.y;
+    const int64_t cellCount = static_cast<int64_t>(level.cubeItems.size());
+    const bool tracked = area <= cellCount + kMaxMissingTracked;
+    std::vector<bool> listed(tracked ? static_cast<size_t>(area) : 0, false);
+    const auto indexOf = [&](Vector2Int p) {
+        return static_cast<size_t>(p.y) * static_cast<size_t>(level.x) + static_cast<size_t>(p.x);
+    };
+
+    int origins = 0;
+    Vector2Int firstOrigin;
+    for (const CubeItem& cell : level.cubeItems) {
+        const Vector2Int p = cell.cubePos;
+        if (p.x < 0 || p.x >= level.x || p.y < 0 || p.y >= level.y) {
+            return "cell " + CellText(p) + " lies outside the " + size + " grid";
+        }
+        const auto type = static_cast<int32_t>(cell.cubeType);
+        if (type < 0 || type > 3) {
+            return "cell " + CellText(p) + " has type " + std::to_string(type) + ", not 0..3";
+        }
+        if (tracked) {
+            if (listed[indexOf(p)]) return "cell " + CellText(p) + " listed twice";
+            listed[indexOf(p)] = true;
+        }
+        if (cell.cubeType == CubeType::Origin) {
+            if (origins > 0) return "second Origin at " + CellText(p) + ", the first is at " + CellText(firstOrigin);
+            firstOrigin = p;
+            ++origins;
+        }
+    }
+    if (!tracked) {
+        return "only " + std::to_string(cellCount) + " cells listed for the " + size + " grid";
+    }
+    for (int32_t y = 0; y < level.y; ++y) {
+        for (int32_t x = 0; x < level.x; ++x) {
+            if (!listed[indexOf({x, y})]) return "cell " + CellText({x, y}) + " not listed";
+        }
+    }
+    if (origins == 0) firstOrigin = p;
+            else return "second Origin at " + CellText(p) + ", the first is at " + CellText(firstOrigin);
+            ++origins;
+        }
+    }
+    if (listed.empty()) {
+        // Fewer cells than the grid has, and none of them listed twice or outside: some
+        // grid cells are missing. Find the first one for the message.
+        if (area > static_cast<int64_t>(level.cubeItems.size()) + 1'000'000) {
+            return "only " + std::to_string(level.cubeItems.size()) + " cells listed for the " + size + " grid";
+        }
+        listed.assign(static_cast<size_t>(area), false);
+        for (const CubeItem& cell : level.cubeItems) {
+            listed[static_cast<size_t>(cell.cubePos.y) * static_cast<size_t>(level.x) + static_cast<size_t>(cell.cubePos.x)] =
+                true;
+        }
+    }
+    for (int32_t y = 0; y < level.y; ++y) {
+        for (int32_t x = 0; x < level.x; ++x) {
+            if (!listed[static_cast<size_t>(y) * static_cast<size_t>(level.x) + static_cast<size_t>(x)]) {
+                return "cell " + CellText({x, y}) + " not listed";
+            }
+        }
+    }
+    if (origins == 0) return "no Origin cell";
+    return std::nullopt;
+}
+
+}  // namespace tumblo

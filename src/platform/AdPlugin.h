@@ -1,0 +1,34 @@
+#pragma once
+// The advertising plugin: banner, interstitial and rewarded video.
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tumblo {
+
+enum class AdSize : int32_t { Banner = 0, SmartBanner = 1 };
+enum class AdPosition : int32_t { Top = 0, Bottom = 1, TopCenter = 2, BottomCenter = 3 };
+
+class AdPlugin {
+public:
+    virtual ~AdPlugin() = default;
+
+    // The event name a rewarded-video handler receives when the reward was granted.
+    static constexpr const char* kRewardGranted = "onRewarded";
+
+    virtual void Initialize(const std::string& bannerUnitId, const std::string& interstitialUnitId) = 0;
+    virtual void ShowBannerRelative(AdSize size, AdPosition position, int marginY, const std::string& instanceName) = 0;
+    virtual void RemoveBanner(const std::string& instanceName) = 0;
+    virtual void LoadInterstitial() = 0;
+    virtual bool IsInterstitialReady() = 0;
+    virtual void ShowInterstitial() = 0;
+    virtual bool IsRewardedVideoReady() = 0;
+    using RewardedVideoHandler = std::function<void(const std::string& eventName, const std::string& message)>;
+    virtual void SetRewardedVideoHandler(RewardedVideoHandler handler) = 0;
+
+    // The one shared advert object for the run.
+    static AdPlugin& Get();
+    static void Set(std::unique_ptr<AdPlugin> plugin);
+};
+
+}  // namespace tumblo

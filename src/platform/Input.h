@@ -1,0 +1,33 @@
+#pragma once
+// Touch input, polled by the game each frame. The held primary mouse button is reported
+// as touch 0, so every touch rule works with the mouse. Positions are screen pixels with
+// the origin at the bottom-left corner.
+#include <cstdint>
+
+#include "platform/Math.h"
+
+namespace tumblo {
+
+enum class TouchPhase : int32_t { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
+
+struct Touch {
+    int32_t fingerId = 0;
+    Vector2 position{0.0f};
+    Vector2 deltaPosition{0.0f};
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+public:
+    static int touchCount();
+    static Touch GetTouch(int index);  // throws std::out_of_range
+    static bool GetMouseButtonDown(int button);  // went down in this frame
+    static bool GetMouseButton(int button);      // held
+    static bool GetMouseButtonUp(int button);    // went up in this frame
+    static Vector2 mousePosition();
+    // With multi-touch off only the first finger is reported.
+    static bool multiTouchEnabled();
+    static void SetMultiTouchEnabled(bool enabled);
+};
+
+}  // namespace tumblo
