@@ -7,8 +7,16 @@
 //   (runtime) destruction of objects marked during the frame
 //   ParticleAdvance is part of ParticleSystem::Update.
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/Math.h"
+
+namespace tumblo {
+class AudioDevice;
+class PreferenceStore;
+}  // namespace tumblo
 
 namespace tumblo::engine {
 
@@ -28,5 +36,16 @@ void TweenAdvance(int64_t nowMicros);
 
 // runtime/EngineClock.cpp: the clock read by Time and Clock.
 int64_t NowMicros();
+// The local date and time the run started at (LocalDateTime::ToMicros of the engine's
+// start-time option, or of the real local clock at construction); Clock::Now adds NowMicros.
+int64_t StartTimeMicros();
+
+// services: the default backends and how the engine hands its backends to the services.
+std::unique_ptr<AudioDevice> MakeNullAudioDevice();
+std::unique_ptr<PreferenceStore> MakeMemoryPreferenceStore();
+void PlayerPrefsBind(PreferenceStore* store);  // nullptr: unbound (engine shut down)
+void AudioBind(AudioDevice* device);           // nullptr: unbound (engine shut down)
+// The one-shot sounds played since the last call, in order.
+std::vector<std::string> AudioTakePlayed();
 
 }  // namespace tumblo::engine
