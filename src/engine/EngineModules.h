@@ -49,3 +49,8 @@ void AudioBind(AudioDevice* device);           // nullptr: unbound (engine shut 
 std::vector<std::string> AudioTakePlayed();
 
 }  // namespace tumblo::engine
+
+namespace tumblo::engine {
+// runtime/World.cpp: the scene's root objects in sibling order (the renderer walks them).
+std::vector<GameObject*> SceneRoots();
+}  // namespace tumblo::engine
