@@ -184,6 +184,33 @@ void ParseCell(std::string_view cell, size_t index, std::vector<CubeItem>& items
     items.emplace_back(Vector2Int(v[0], v[1]), static_cast<CubeType>(v[2]));
 }
 
+// Reads up to nine plain digits; nullptr if there are none or more.
+const char* PlainNumber(const char* p, const char* end, int32_t& out) {
+    const char* const start = p;
+    int32_t v = 0;
+    while (p != end && IsDigit(*p) && p - start < 9) v = v * 10 + (*p++ - '0');
+    if (p == start || (p != end && IsDigit(*p))) return nullptr;
+    out = v;
+    return p;
+}
+
+// The common cell "column-row-type" in plain digits, ending at "_" or at the end of the
+// list. Returns where it ended, or nullptr (nothing appended) for any other form.
+const char* ParsePlainCell(const char* p, const char* end, std::vector<CubeItem>& items) {
+    int32_t v[3];
+    for (int k = 0; k < 3; ++k) {
+        p = PlainNumber(p, end, v[k]);
+        if (!p) return nullptr;
+        if (k < 2) {
+            if (p == end || *p != '-') return nullptr;
+            ++p;
+        }
+    }
+    if (p != end && *p != '_') return nullptr;
+    items.emplace_back(Vector2Int(v[0], v[1]), static_cast<CubeType>(v[2]));
+    return p;
+}
+
 Level ParseLevelLine(std::string_view line) {
     if (line.empty()) throw LevelParseError("the line is empty");
 
@@ -208,11 +235,23 @@ Level ParseLevelLine(std::string_view line) {
 
     const std::string_view cells = fields[2];
     if (cells.empty()) throw LevelParseError("the cell list is empty");
-    level.cubeItems.reserve(static_cast<size_t>(std::count(cells.begin(), cells.end(), '_')) + 1);
-    rest = cells;
-    done = false;
+    // A well-formed cell takes at least six bytes with its separator.
+    level.cubeItems.reserve(cells.size() / 6 + 1);
+    const char* p = cells.data();
+    const char* const end = p + cells.size();
     size_t index = 0;
-    while (NextPiece(rest, done, '_', piece)) ParseCell(piece, ++index, level.cubeItems);
+    while (true) {
+        ++index;
+        const char* next = ParsePlainCell(p, end, level.cubeItems);
+        if (!next) {
+            // Anything unusual (spaces, signs, extra parts, faults) takes the general path.
+            const char* sep = static_cast<const char*>(std::memchr(p, '_', static_cast<size_t>(end - p)));
+            next = sep ? sep : end;
+            ParseCell(std::string_view(p, static_cast<size_t>(next - p)), index, level.cubeItems);
+        }
+        if (next == end) break;
+        p = next + 1;  // past the "_"
+    }
     return level;
 }
 

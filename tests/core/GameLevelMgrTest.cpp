@@ -206,6 +206,9 @@ TEST(LevelText, NumberForms) {
     // Cell numbers use the same rules; only "-" cannot occur as a sign there.
     const Level level = GameLevelMgr::LevelFromStr("3\t2\t +1 -\xC2\xA0" "0\xE3\x80\x80-+2 ");
     EXPECT_EQ(Cells(level), (std::vector<std::string>{"1-0-2"}));
+    // Ten digits, past the quick path for short numbers.
+    EXPECT_EQ(GameLevelMgr::LevelFromStr("1\t1\t2147483647-0000000001-0").cubeItems[0].cubePos,
+              Vector2Int(INT32_MAX, 1));
     // Types outside 0..3 are kept as read.
     EXPECT_EQ(static_cast<int32_t>(GameLevelMgr::LevelFromStr("1\t1\t0-0-7").cubeItems[0].cubeType), 7);
 }

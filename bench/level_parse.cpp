@@ -1,0 +1,78 @@
+// Loading the level catalogue must cost little more than reading its file: the whole
+// shipped text is parsed at start-up, before the first screen.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include <unistd.h>
+
+#include "core/GameLevelMgr.h"
+#include "platform/Resources.h"
+
+using namespace tumblo;
+
+namespace {
+
+// 10,000 levels of 3x3 to 12x12, every grid cell listed, about a fifth obstacles.
+std::string MakeLevelText() {
+    std::mt19937 rng(7);
+    std::string text;
+    for (int n = 0; n < 10000; ++n) {
+        const int w = 3 + static_cast<int>(rng() % 10), h = 3 + static_cast<int>(rng() % 10);
+        const int start = static_cast<int>(rng() % static_cast<unsigned>(w * h));
+        text += std::to_string(w) + "\t" + std::to_string(h) + "\t";
+        for (int i = 0; i < w * h; ++i) {
+            if (i) text += '_';
+            const int type = i == start ? 2 : (rng() % 5 == 0 ? 1 : 0);
+            text += std::to_string(i % w) + "-" + std::to_string(i / w) + "-" + std::to_string(type);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+// The generated text, written once to a temporary file that goes when the run ends.
+struct TempLevelFile {
+    TempLevelFile() {
+        path = (std::filesystem::temp_directory_path() / ("tumblo-bench-levels-" + std::to_string(getpid()) + ".txt"))
+                   .string();
+        std::ofstream(path, std::ios::binary) << MakeLevelText();
+    }
+    ~TempLevelFile() { std::remove(path.c_str()); }
+    std::string path;
+};
+
+const std::string& LevelFile() {
+    static const TempLevelFile file;
+    return file.path;
+}
+
+void BM_ReadLevelFile(benchmark::State& state) {
+    const std::string& file = LevelFile();
+    for (auto _ : state) {
+        std::string text = ReadTextFile(file);
+        benchmark::DoNotOptimize(text.data());
+        state.SetBytesProcessed(state.bytes_processed() + static_cast<int64_t>(text.size()));
+    }
+}
+BENCHMARK(BM_ReadLevelFile)->Unit(benchmark::kMillisecond);
+
+void BM_ReadAndParseLevelFile(benchmark::State& state) {
+    const std::string& file = LevelFile();
+    for (auto _ : state) {
+        std::string text = ReadTextFile(file);
+        LevelTextResult result = GameLevelMgr::ParseLevels(text);
+        if (result.errorLine != 0 || result.levels.size() != 10000) state.SkipWithError(result.errorReason.c_str());
+        benchmark::DoNotOptimize(result.levels.data());
+        state.SetBytesProcessed(state.bytes_processed() + static_cast<int64_t>(text.size()));
+    }
+}
+BENCHMARK(BM_ReadAndParseLevelFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
