@@ -1,5 +1,10 @@
 #include "levels/LevelText.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "platform/Resources.h"
+
 namespace tumblo {
 
 std::string LevelLine(const Level& level) {
@@ -16,6 +21,12 @@ std::string LevelLine(const Level& level) {
         line += std::to_string(static_cast<int32_t>(cell.cubeType));
     }
     return line;
+}
+
+std::string ReadLevelText(const std::string& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) throw ResourceError("cannot read " + file + ": it is a folder");
+    return ReadTextFile(file);
 }
 
 }  // namespace tumblo

@@ -10,4 +10,8 @@ namespace tumblo {
 // in the level's cell order.
 std::string LevelLine(const Level& level);
 
+// The whole text of a level file; throws ResourceError naming the file and the reason
+// when it cannot be read (a folder included, which a stream opens without complaint).
+std::string ReadLevelText(const std::string& file);
+
 }  // namespace tumblo

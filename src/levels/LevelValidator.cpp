@@ -6,6 +6,8 @@
 namespace tumblo {
 namespace {
 
+// The flags are allocated only for a grid that its cell list could nearly cover: a line
+// of a few bytes can claim a 2147483647x2147483647 grid.
 constexpr int64_t kMaxMissingTracked = 1'000'000;
 
 std::string CellText(Vector2Int p) { return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"; }
@@ -17,10 +19,8 @@ std::optional<std::string> FindLevelProblem(const Level& level) {
     if (level.y < 1) return "height " + std::to_string(level.y) + " is below 1";
     const std::string size = std::to_string(level.x) + "x" + std::to_string(level.y);
 
-    // The flags are allocated only for a grid that its cell list could nearly cover: a
-    // line of a few bytes can claim a 2147483647x2147483647 grid.
     const int64_t area = int64_t{level.x} * level.y;
-    const int64_t cellCount = static_cast<int64_t>(level.cubeItems.size());
+    const auto cellCount = static_cast<int64_t>(level.cubeItems.size());
     const bool tracked = area <= cellCount + kMaxMissingTracked;
     std::vector<bool> listed(tracked ? static_cast<size_t>(area) : 0, false);
     const auto indexOf = [&](Vector2Int p) {
@@ -48,36 +48,10 @@ std::optional<std::string> FindLevelProblem(const Level& level) {
             ++origins;
         }
     }
-    if (!tracked) {
-        return "only " + std::to_string(cellCount) + " cells listed for the " + size + " grid";
-    }
+    if (!tracked) return "only " + std::to_string(cellCount) + " cells listed for the " + size + " grid";
     for (int32_t y = 0; y < level.y; ++y) {
         for (int32_t x = 0; x < level.x; ++x) {
             if (!listed[indexOf({x, y})]) return "cell " + CellText({x, y}) + " not listed";
-        }
-    }
-    if (origins == 0) firstOrigin = p;
-            else return "second Origin at " + CellText(p) + ", the first is at " + CellText(firstOrigin);
-            ++origins;
-        }
-    }
-    if (listed.empty()) {
-        // Fewer cells than the grid has, and none of them listed twice or outside: some
-        // grid cells are missing. Find the first one for the message.
-        if (area > static_cast<int64_t>(level.cubeItems.size()) + 1'000'000) {
-            return "only " + std::to_string(level.cubeItems.size()) + " cells listed for the " + size + " grid";
-        }
-        listed.assign(static_cast<size_t>(area), false);
-        for (const CubeItem& cell : level.cubeItems) {
-            listed[static_cast<size_t>(cell.cubePos.y) * static_cast<size_t>(level.x) + static_cast<size_t>(cell.cubePos.x)] =
-                true;
-        }
-    }
-    for (int32_t y = 0; y < level.y; ++y) {
-        for (int32_t x = 0; x < level.x; ++x) {
-            if (!listed[static_cast<size_t>(y) * static_cast<size_t>(level.x) + static_cast<size_t>(x)]) {
-                return "cell " + CellText({x, y}) + " not listed";
-            }
         }
     }
     if (origins == 0) return "no Origin cell";
