@@ -123,17 +123,18 @@ TEST(PlayLogic, ZeroMovesChangeNoCell) {
         std::vector<std::string> board;
         FingerDir dir;
     };
+    // The block never starts on (0, 0), where the last-move positions start out, and with
+    // an open board around it any real direction would move it.
     const Case cases[] = {
-        {"blocked by the obstacle beside it", {"S#."}, FingerDir::Right},
+        {"blocked by the obstacle beside it", {".S#."}, FingerDir::Right},
         {"already on the edge", {".S"}, FingerDir::Right},
-        {"no direction", {"S.."}, FingerDir::None},
-        {"a value outside the directions", {"S.."}, static_cast<FingerDir>(4)},
-        {"a negative value outside the directions", {"S.."}, static_cast<FingerDir>(-2)},
+        {"no direction", {"...", ".S.", "..."}, FingerDir::None},
+        {"a value outside the directions", {"...", ".S.", "..."}, static_cast<FingerDir>(4)},
+        {"a negative value outside the directions", {"...", ".S.", "..."}, static_cast<FingerDir>(-2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PlayLogic logic = Play(c.board);
-        logic.Move(FingerDir::Right);  // leave a previous move behind
         const Vector2Int here = logic.TrfVec;
         const std::vector<std::string> before = Draw(logic);
         EXPECT_EQ(logic.Move(c.dir), Vector2Int(0, 0));
