@@ -1,0 +1,60 @@
+#include "ads/AdmobManager.h"
+
+#include "platform/AdPlugin.h"
+#include "platform/PlayerPrefs.h"
+
+namespace tumblo {
+namespace {
+
+constexpr const char* kBannerName = "defaultBanner";
+
+struct UnitIds {
+    std::string banner;
+    std::string interstitial;
+};
+
+UnitIds& Ids() {
+    static UnitIds ids;
+    return ids;
+}
+
+}  // namespace
+
+void AdmobManager::SetUnitIds(const std::string& bannerUnitId, const std::string& interstitialUnitId) {
+    Ids() = UnitIds{bannerUnitId, interstitialUnitId};
+}
+
+AdmobManager& AdmobManager::Instance() {
+    static AdmobManager* MyAdmob = [] {
+        auto* manager = new AdmobManager();
+        manager->InitAdmob();
+        return manager;
+    }();
+    return *MyAdmob;
+}
+
+void AdmobManager::InitAdmob() {
+    Ad = &AdPlugin::Get();
+    Ad->Initialize(Ids().banner, Ids().interstitial);
+    LoadInterstitial();
+}
+
+void AdmobManager::LoadInterstitial() { Ad->LoadInterstitial(); }
+
+void AdmobManager::ShowBanner() { Ad->ShowBannerRelative(AdSize::SmartBanner, AdPosition::BottomCenter, 0, kBannerName); }
+
+void AdmobManager::HideBanner() { Ad->RemoveBanner(kBannerName); }
+
+void AdmobManager::ShowInterstitial() {
+    if (Ad->IsInterstitialReady()) Ad->ShowInterstitial();
+}
+
+bool AdmobManager::IsInterstitialReady() { return Ad->IsInterstitialReady(); }
+
+bool AdmobManager::IsRewardVideoReady() { return Ad->IsRewardedVideoReady(); }
+
+void AdmobManager::Ad_rewardedVideoEventHandler(const std::string& eventName, const std::string& /*msg*/) {
+    if (eventName == AdPlugin::kRewardGranted) PlayerPrefs::SetInt("Rewarded", 1);
+}
+
+}  // namespace tumblo

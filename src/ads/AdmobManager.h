@@ -1,0 +1,34 @@
+#pragma once
+// A thin wrapper over the advertising plugin, initialised on first use.
+#include <string>
+
+namespace tumblo {
+
+class AdPlugin;
+
+class AdmobManager {
+public:
+    // The first call initialises the plugin with the ad-unit identifiers and asks for the
+    // first interstitial.
+    static AdmobManager& Instance();
+    // The two ad-unit identifiers (scene settings, given before the first Instance()).
+    static void SetUnitIds(const std::string& bannerUnitId, const std::string& interstitialUnitId);
+
+    void LoadInterstitial();
+    void ShowBanner();
+    void HideBanner();
+    void ShowInterstitial();
+    bool IsInterstitialReady();
+    bool IsRewardVideoReady();
+    void ShowRewardVideo() {}
+    void LoadRewardVideo() {}
+
+    AdPlugin* Ad = nullptr;
+
+private:
+    AdmobManager() = default;
+    void InitAdmob();
+    void Ad_rewardedVideoEventHandler(const std::string& eventName, const std::string& msg);
+};
+
+}  // namespace tumblo

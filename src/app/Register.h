@@ -1,0 +1,8 @@
+#pragma once
+
+namespace tumblo {
+
+// Start-up and advertising components (AppState, AdsShowManager, RewardAdBtnMgr).
+void RegisterAppComponents();
+
+}  // namespace tumblo

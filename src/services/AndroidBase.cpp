@@ -1,0 +1,40 @@
+#include "services/AndroidBase.h"
+
+#include "platform/JavaBridge.h"
+
+namespace tumblo {
+
+const std::string AndroidBase::fullClassName = "com.game.wenlo.androidbase.AndroidBase";
+
+void AndroidBase::JumpToMarket() {
+    JavaBridge::FindClass(fullClassName)->CallStatic("JumpToMarket", {});
+}
+
+void AndroidBase::JumpToMarketByPackageName(const std::string& packageName, bool isGoogle) {
+    JavaBridge::FindClass(fullClassName)->CallStatic("JumpToMarketByPackageName", {packageName, isGoogle});
+}
+
+// The Java methods take the identifier before the delay, the reverse of these wrappers.
+void AndroidBase::ShowNotification(const std::string& ticker, const std::string& title, const std::string& text,
+                                   int32_t delayDay, int32_t nid) {
+    JavaBridge::FindClass(fullClassName)->CallStatic("SetNotification", {ticker, title, text, nid, delayDay});
+}
+
+void AndroidBase::ShowNotificationRepeat(const std::string& ticker, const std::string& title,
+                                         const std::string& text, int32_t delay, int32_t nid) {
+    JavaBridge::FindClass(fullClassName)->CallStatic("SetRepeatNotification", {ticker, title, text, nid, delay});
+}
+
+void AndroidBase::CancelShowingNotify() {
+    JavaBridge::FindClass(fullClassName)->CallStatic("ClearShowingNotification", {});
+}
+
+void AndroidBase::CancelNotifyById(int32_t id) {
+    JavaBridge::FindClass(fullClassName)->CallStatic("CancelPendingNotification", {id});
+}
+
+bool AndroidBase::IsLaterTo19() {
+    return JavaBridge::FindClass(fullClassName)->CallStaticBool("IsLaterTo19", {});
+}
+
+}  // namespace tumblo

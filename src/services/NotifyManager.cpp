@@ -1,0 +1,61 @@
+#include "services/NotifyManager.h"
+
+#include <array>
+
+#include "app/PlayerPrefsManager.h"
+#include "platform/Device.h"
+#include "services/AndroidBase.h"
+
+namespace tumblo {
+namespace {
+
+constexpr int32_t kFirstId = 2001;
+constexpr std::array<int32_t, 6> kDelayDays{1, 2, 3, 4, 7, 14};
+
+const std::array<const char*, 5> kRandomTexts{
+    "Come on! A new challenge is waiting for you!",
+    "Knock Knock! Come back and have a rest!",
+    "Hey! A interesting level is close to you!",
+    "Hey! A new puzzle is waiting for you!",
+    "Hey! Here is a challenge level waiting for you!",
+};
+
+constexpr const char* kSlot4Text = "It's been a long time! A new puzzle is waiting for you!";
+constexpr const char* kSlot5Text = "Whatever the weather is, Tumblo 3D are always waiting here!";
+
+}  // namespace
+
+NotifyManager& NotifyManager::Instance() {
+    static NotifyManager* notifyMgr = new NotifyManager();
+    return *notifyMgr;
+}
+
+NotifyManager::NotifyManager() : Ticker("Tumblo 3D"), Title("Tumblo 3D") {}
+
+void NotifyManager::SetNotify() {
+    if (PlayerPrefsManager::Instance().Notify() != 0) SetNormalNotify();
+}
+
+void NotifyManager::SetNormalNotify() {
+    if (PlayerPrefsManager::Instance().Notify() == 0) return;
+    CancelNotify();
+    for (int32_t slot = 0; slot < static_cast<int32_t>(kDelayDays.size()); ++slot) {
+        std::string text;
+        if (slot < 4) {
+            text = GetNormalNotifyText();
+        } else {
+            text = slot == 4 ? kSlot4Text : kSlot5Text;
+        }
+        AndroidBase::ShowNotification(Ticker, Title, text, kDelayDays[slot], kFirstId + slot);
+    }
+}
+
+std::string NotifyManager::GetNormalNotifyText() {
+    return kRandomTexts[Random::Range(0, static_cast<int32_t>(kRandomTexts.size()))];
+}
+
+void NotifyManager::CancelNotify() {
+    for (int32_t id = kFirstId; id < kFirstId + 6; ++id) AndroidBase::CancelNotifyById(id);
+}
+
+}  // namespace tumblo

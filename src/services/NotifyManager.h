@@ -1,0 +1,26 @@
+#pragma once
+// Keeps the six reminder notifications (1, 2, 3, 4, 7 and 14 days) scheduled on the device,
+// obeying the stored notification switch.
+#include <string>
+
+namespace tumblo {
+
+class NotifyManager {
+public:
+    static NotifyManager& Instance();
+
+    // Renews the whole series unless the stored switch is 0.
+    void SetNotify();
+    // Cancels 2001..2006, whatever the switch.
+    void CancelNotify();
+
+    std::string Ticker;
+    std::string Title;
+
+private:
+    NotifyManager();
+    void SetNormalNotify();
+    std::string GetNormalNotifyText();
+};
+
+}  // namespace tumblo
