@@ -15,6 +15,7 @@
 
 namespace tumblo {
 class AudioDevice;
+class GameObject;
 class PreferenceStore;
 }  // namespace tumblo
 
