@@ -36,6 +36,9 @@ AdmobManager& AdmobManager::Instance() {
 void AdmobManager::InitAdmob() {
     Ad = &AdPlugin::Get();
     Ad->Initialize(Ids().banner, Ids().interstitial);
+    // Completes the rewarded path so a granted reward reaches the stored flag.
+    Ad->SetRewardedVideoHandler(
+        [this](const std::string& eventName, const std::string& msg) { Ad_rewardedVideoEventHandler(eventName, msg); });
     LoadInterstitial();
 }
 

@@ -1,0 +1,151 @@
+#include "engine/backends/desktop/HouseAdPlugin.h"
+
+#include "engine/EngineModules.h"
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/Tween.h"
+#include "platform/UI.h"
+
+namespace tumblo {
+namespace {
+
+constexpr int64_t kLoadMicros = 1'000'000;
+constexpr float kAutoCloseSeconds = 5.0f;
+constexpr float kBannerHeight = 160.0f;  // canvas units: a phone banner at the reference size
+
+class HouseAdCloseButton : public Component, public IPointerClickHandler {
+public:
+    TUMBLO_COMPONENT(HouseAdCloseButton)
+    HouseAdPlugin* plugin = nullptr;
+    void OnPointerClick(PointerEventData&) override {
+        if (plugin) plugin->CloseInterstitial();
+    }
+};
+
+RectTransform* AddRect(GameObject* go, Vector2 anchorMin, Vector2 anchorMax, Vector2 sizeDelta, Vector2 pos,
+                       Vector2 pivot = {0.5f, 0.5f}) {
+    auto* rect = go->AddComponent<RectTransform>();
+    rect->anchorMin = anchorMin;
+    rect->anchorMax = anchorMax;
+    rect->sizeDelta = sizeDelta;
+    rect->anchoredPosition = pos;
+    rect->pivot = pivot;
+    return rect;
+}
+
+GameObject* AddLabel(GameObject* parent, const std::string& name, const std::string& text, int size, Color color,
+                     Vector2 anchorMin, Vector2 anchorMax, Vector2 sizeDelta, Vector2 pos) {
+    GameObject* go = GameObject::Create(name, parent->transform());
+    AddRect(go, anchorMin, anchorMax, sizeDelta, pos);
+    auto* label = go->AddComponent<Text>();
+    label->text = text;
+    label->fontSize = size;
+    label->color = color;
+    label->bold = true;
+    return go;
+}
+
+}  // namespace
+
+void HouseAdPlugin::Initialize(const std::string&, const std::string&) { initialized_ = true; }
+
+GameObject* HouseAdPlugin::Overlay() {
+    if (overlay_ && !overlay_->destroyed()) return overlay_;
+    // An overlay of its own, above every panel of the game, like a plugin's native view.
+    overlay_ = GameObject::Create("HouseAds");
+    GameObject::DontDestroyOnLoad(overlay_);
+    GameObject* cameraObject = GameObject::Create("HouseAdsCamera", overlay_->transform());
+    cameraObject->transform()->SetLocalPosition({0.0f, -5000.0f, 0.0f});
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->orthographic = true;
+    camera->depth = 100;
+    camera->clearColorBuffer = false;
+    GameObject* canvasObject = GameObject::Create("HouseAdsCanvas", overlay_->transform());
+    canvasObject->AddComponent<RectTransform>();
+    auto* canvas = canvasObject->AddComponent<Canvas>();
+    canvas->worldCamera = camera;
+    canvas->sortingOrder = 30000;
+    canvasObject->AddComponent<GraphicRaycaster>();
+
+    banner_ = GameObject::Create("Banner", canvasObject->transform());
+    AddRect(banner_, {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, kBannerHeight}, {0.0f, 0.0f}, {0.5f, 0.0f});
+    banner_->AddComponent<Image>()->color = Color(0.12f, 0.13f, 0.16f, 1.0f);
+    AddLabel(banner_, "BannerText", "Tumblo 3D  -  more puzzles every day", 44, Color(0.95f, 0.83f, 0.22f, 1.0f),
+             {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+    banner_->SetActive(false);
+
+    interstitial_ = GameObject::Create("Interstitial", canvasObject->transform());
+    AddRect(interstitial_, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+    interstitial_->AddComponent<Image>()->color = Color(0.07f, 0.09f, 0.15f, 0.96f);
+    AddLabel(interstitial_, "AdTitle", "TUMBLO 3D", 120, Color(1.0f, 0.83f, 0.22f, 1.0f), {0.5f, 0.5f},
+             {0.5f, 0.5f}, {1000.0f, 200.0f}, {0.0f, 200.0f});
+    AddLabel(interstitial_, "AdBody", "Paint every tile. One swipe at a time.", 52, Color::White(), {0.5f, 0.5f},
+             {0.5f, 0.5f}, {1000.0f, 120.0f}, {0.0f, 20.0f});
+    GameObject* close = GameObject::Create("AdClose", interstitial_->transform());
+    AddRect(close, {1.0f, 1.0f}, {1.0f, 1.0f}, {140.0f, 140.0f}, {-100.0f, -160.0f});
+    close->AddComponent<Image>()->color = Color(0.85f, 0.85f, 0.85f, 1.0f);
+    close->AddComponent<HouseAdCloseButton>()->plugin = this;
+    AddLabel(close, "AdCloseText", "X", 72, Color(0.1f, 0.1f, 0.1f, 1.0f), {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f},
+             {0.0f, 0.0f});
+    interstitial_->SetActive(false);
+    return overlay_;
+}
+
+void HouseAdPlugin::ShowBannerRelative(AdSize, AdPosition, int, const std::string&) {
+    Overlay();
+    banner_->SetActive(true);
+}
+
+void HouseAdPlugin::RemoveBanner(const std::string&) {
+    if (banner_ && !banner_->destroyed()) banner_->SetActive(false);
+}
+
+void HouseAdPlugin::LoadInterstitial() {
+    ++loads_;
+    if (loading_) return;  // one load in flight, as a plugin keeps one advert ready
+    loading_ = true;
+    loadStartedMicros_ = engine::NowMicros();
+}
+
+bool HouseAdPlugin::IsInterstitialReady() {
+    return loading_ && engine::NowMicros() - loadStartedMicros_ >= kLoadMicros;
+}
+
+void HouseAdPlugin::ShowInterstitial() {
+    if (!IsInterstitialReady()) return;
+    loading_ = false;
+    ++shown_;
+    Overlay();
+    interstitial_->SetActive(true);
+    const uint64_t token = ++showToken_;
+    Tweens::DelayedCall(kAutoCloseSeconds, [this, token] {
+        if (token == showToken_) CloseInterstitial();
+    });
+}
+
+void HouseAdPlugin::CloseInterstitial() {
+    ++showToken_;
+    if (interstitial_ && !interstitial_->destroyed()) interstitial_->SetActive(false);
+    if (rewardPending_) {
+        rewardPending_ = false;
+        if (rewardHandler_) rewardHandler_(kRewardGranted, "house reward");
+    }
+}
+
+bool HouseAdPlugin::IsRewardedVideoReady() { return initialized_; }
+
+void HouseAdPlugin::ShowRewardedVideo() {
+    rewardPending_ = true;
+    Overlay();
+    interstitial_->SetActive(true);
+}
+
+void HouseAdPlugin::SetRewardedVideoHandler(RewardedVideoHandler handler) { rewardHandler_ = std::move(handler); }
+
+bool HouseAdPlugin::bannerShown() const { return banner_ && !banner_->destroyed() && banner_->activeSelf(); }
+
+bool HouseAdPlugin::interstitialShown() const {
+    return interstitial_ && !interstitial_->destroyed() && interstitial_->activeSelf();
+}
+
+}  // namespace tumblo

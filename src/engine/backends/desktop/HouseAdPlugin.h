@@ -1,0 +1,53 @@
+#pragma once
+// The desktop stand-in for the advertising plugin: house adverts drawn on an overlay of
+// their own. A load completes after 1 s of game time; the banner is a strip at the bottom;
+// an interstitial covers the screen and swallows every touch until its "AdClose" button is
+// tapped or 5 s have passed; a rewarded video grants its reward when closed.
+#include <cstdint>
+#include <string>
+
+#include "platform/AdPlugin.h"
+
+namespace tumblo {
+
+class GameObject;
+
+class HouseAdPlugin : public AdPlugin {
+public:
+    void Initialize(const std::string& bannerUnitId, const std::string& interstitialUnitId) override;
+    void ShowBannerRelative(AdSize size, AdPosition position, int marginY, const std::string& instanceName) override;
+    void RemoveBanner(const std::string& instanceName) override;
+    void LoadInterstitial() override;
+    bool IsInterstitialReady() override;
+    void ShowInterstitial() override;
+    bool IsRewardedVideoReady() override;
+    void SetRewardedVideoHandler(RewardedVideoHandler handler) override;
+
+    // A rewarded video shown and closed: the handler hears the reward.
+    void ShowRewardedVideo();
+
+    // For the automation's dump.
+    bool bannerShown() const;
+    bool interstitialShown() const;
+    int loads() const { return loads_; }
+    int shown() const { return shown_; }
+
+    void CloseInterstitial();
+
+private:
+    GameObject* Overlay();
+
+    bool initialized_ = false;
+    bool loading_ = false;
+    int64_t loadStartedMicros_ = 0;
+    int loads_ = 0;
+    int shown_ = 0;
+    uint64_t showToken_ = 0;
+    bool rewardPending_ = false;
+    RewardedVideoHandler rewardHandler_;
+    GameObject* overlay_ = nullptr;
+    GameObject* banner_ = nullptr;
+    GameObject* interstitial_ = nullptr;
+};
+
+}  // namespace tumblo
