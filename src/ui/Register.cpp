@@ -1,0 +1,20 @@
+#include "ui/Register.h"
+
+#include "platform/ComponentRegistry.h"
+#include "ui/UIAnalysis.h"
+#include "ui/UIButtonAnimation.h"
+#include "ui/UIDepth.h"
+#include "ui/UIEventManager.h"
+#include "ui/UIManager.h"
+
+namespace tumblo {
+
+void RegisterUiComponents() {
+    ComponentRegistry::Register<UIManager>();
+    ComponentRegistry::Register<UIAnalysis>();
+    ComponentRegistry::Register<UIDepth>();
+    ComponentRegistry::Register<UIEventManager>();
+    ComponentRegistry::Register<UIButtonAnimation>();
+}
+
+}  // namespace tumblo
