@@ -1,0 +1,77 @@
+#include "services/MusicManager.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include "app/PlayerPrefsManager.h"
+#include "platform/Audio.h"
+#include "platform/GameObject.h"
+#include "platform/Resources.h"
+#include "platform/Tween.h"
+
+namespace tumblo {
+
+MusicManager& MusicManager::Instance() {
+    if (Music != nullptr) return *Music;
+
+    // Published only once it is whole: a failure part way (clips that cannot be read)
+    // leaves no half-built service behind, and the next call tries again.
+    std::unique_ptr<MusicManager> music(new MusicManager());
+    GameObject* carrier = GameObject::Create("MusicControll");
+    try {
+        carrier->SetHideInHierarchy(true);
+        // The service lives for the whole run, so its sources must outlive any scene.
+        GameObject::DontDestroyOnLoad(carrier);
+        music->MusicControll = carrier;
+        music->MusicClip = carrier->AddComponent<AudioSource>();
+        music->ShotClip = carrier->AddComponent<AudioSource>();
+        music->LoadAllMusic();
+        music->SoundState(PlayerPrefsManager::Instance().Sound() == 1);
+    } catch (...) {
+        GameObject::Destroy(carrier);
+        throw;
+    }
+    Music = music.release();
+    return *Music;
+}
+
+void MusicManager::LoadAllMusic() {
+    for (AudioClip* clip : Resources::LoadAllAudioClips("Music")) {
+        if (clip != nullptr) AllMusic[clip->name] = clip;
+    }
+}
+
+AudioClip* MusicManager::Clip(const std::string& name) const {
+    auto it = AllMusic.find(name);
+    if (it == AllMusic.end()) throw std::out_of_range("MusicManager: no audio clip named \"" + name + "\" in Music");
+    return it->second;
+}
+
+void MusicManager::SoundState(bool Open) { ShotClip->SetEnabled(Open); }
+
+void MusicManager::MusicState(bool Open) {
+    MusicClip->SetEnabled(Open);
+    if (Open) MusicClip->Play();
+}
+
+void MusicManager::PlayShotMusic(const std::string& ShotName, float volumn) {
+    if (!ShotClip->enabled()) return;
+    ShotClip->PlayOneShot(Clip(ShotName), volumn);
+}
+
+void MusicManager::PlayShotMusicDelay(const std::string& ShotName, float delayTime, float volumn) {
+    if (!ShotClip->enabled()) return;
+    Tweens::DelayedCall(delayTime, [this, ShotName, volumn] { ShotClip->PlayOneShot(Clip(ShotName), volumn); });
+}
+
+void MusicManager::PlayBgMusic(const std::string& MusicName) {
+    if (MusicClip->clip != nullptr && MusicClip->clip->name == MusicName) return;
+    // Looked up first, so that an unknown name leaves the source as it was.
+    AudioClip* clip = Clip(MusicName);
+    MusicClip->loop = true;
+    MusicClip->volume = 1.0f;
+    MusicClip->clip = clip;
+    if (MusicClip->enabled()) MusicClip->Play();
+}
+
+}  // namespace tumblo
