@@ -14,6 +14,8 @@ public:
     virtual std::optional<std::string> GetString(const std::string& key) = 0;
     virtual bool SetInt(const std::string& key, int32_t value) = 0;
     virtual bool SetString(const std::string& key, const std::string& value) = 0;
+    // Why the last failed call failed, for the diagnostic log ("" when unknown).
+    virtual std::string LastError() const { return {}; }
 };
 
 }  // namespace tumblo

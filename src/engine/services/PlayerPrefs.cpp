@@ -1,0 +1,141 @@
+#include "platform/PlayerPrefs.h"
+
+#include <exception>
+#include <variant>
+#include <vector>
+
+#include "engine/EngineModules.h"
+#include "engine/backends/PreferenceStore.h"
+#include "platform/Log.h"
+
+namespace tumblo {
+namespace {
+
+using Value = std::variant<int32_t, std::string>;
+
+// A value the store has not taken yet. Reads see it before the store, and every later write
+// tries to hand it over again, oldest first, so the store ends up with the latest values.
+struct Pending {
+    std::string key;
+    Value value;
+};
+
+struct PrefsState {
+    PreferenceStore* store = nullptr;
+    std::vector<Pending> pending;  // oldest first, one entry per key
+    bool failing = false;          // inside a streak of failed writes (logged once)
+};
+
+PrefsState& State() {
+    static PrefsState state;
+    return state;
+}
+
+// A store that throws is treated like one that refuses: game code never sees it.
+bool StoreWrite(PreferenceStore& store, const Pending& entry, std::string& reason) {
+    try {
+        const bool ok = std::holds_alternative<int32_t>(entry.value)
+                            ? store.SetInt(entry.key, std::get<int32_t>(entry.value))
+                            : store.SetString(entry.key, std::get<std::string>(entry.value));
+        if (!ok) reason = store.LastError();
+        return ok;
+    } catch (const std::exception& e) {
+        reason = e.what();
+    } catch (...) {
+        reason = "unknown failure";
+    }
+    return false;
+}
+
+void Flush() {
+    PrefsState& s = State();
+    if (!s.store) return;  // unbound: kept in memory until a store is bound
+    size_t done = 0;
+    std::string reason;
+    while (done < s.pending.size() && StoreWrite(*s.store, s.pending[done], reason)) ++done;
+    const bool failed = done < s.pending.size();
+    if (failed && !s.failing) {
+        const std::string& key = s.pending[done].key;
+        Log::Error("preferences: cannot store \"" + key + "\"" + (reason.empty() ? "" : ": " + reason) +
+                   "; keeping " + std::to_string(s.pending.size() - done) +
+                   " value(s) in memory and retrying with every write");
+    } else if (!failed && s.failing) {
+        Log::Info("preferences: the store takes writes again; pending values stored");
+    }
+    s.failing = failed;
+    s.pending.erase(s.pending.begin(), s.pending.begin() + static_cast<std::ptrdiff_t>(done));
+}
+
+void Write(const std::string& key, Value value) {
+    PrefsState& s = State();
+    // The newest value of a key replaces any older pending one and goes to the back, so the
+    // store always receives a key's values in the order they were written.
+    for (auto it = s.pending.begin(); it != s.pending.end(); ++it) {
+        if (it->key == key) {
+            s.pending.erase(it);
+            break;
+        }
+    }
+    s.pending.push_back({key, std::move(value)});
+    Flush();
+}
+
+const Value* FindPending(const std::string& key) {
+    for (const Pending& p : State().pending) {
+        if (p.key == key) return &p.value;
+    }
+    return nullptr;
+}
+
+template <class T, class Read>
+std::optional<T> StoreRead(Read read) {
+    PreferenceStore* store = State().store;
+    if (!store) return std::nullopt;
+    try {
+        return read(*store);
+    } catch (...) {
+        return std::nullopt;  // an unreadable store reads as empty
+    }
+}
+
+}  // namespace
+
+int32_t PlayerPrefs::GetInt(const std::string& key, int32_t defaultValue) {
+    if (const Value* v = FindPending(key)) {
+        // A pending string shadows whatever the store holds, as it would once written.
+        return std::holds_alternative<int32_t>(*v) ? std::get<int32_t>(*v) : defaultValue;
+    }
+    auto stored = StoreRead<int32_t>([&](PreferenceStore& s) { return s.GetInt(key); });
+    return stored.value_or(defaultValue);
+}
+
+void PlayerPrefs::SetInt(const std::string& key, int32_t value) { Write(key, value); }
+
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
+    if (const Value* v = FindPending(key)) {
+        return std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : defaultValue;
+    }
+    auto stored = StoreRead<std::string>([&](PreferenceStore& s) { return s.GetString(key); });
+    return stored.value_or(defaultValue);
+}
+
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Write(key, value); }
+
+bool PlayerPrefs::HasKey(const std::string& key) {
+    if (FindPending(key)) return true;
+    if (StoreRead<int32_t>([&](PreferenceStore& s) { return s.GetInt(key); })) return true;
+    return StoreRead<std::string>([&](PreferenceStore& s) { return s.GetString(key); }).has_value();
+}
+
+namespace engine {
+
+void PlayerPrefsBind(PreferenceStore* store) {
+    PrefsState& s = State();
+    s.store = store;
+    s.failing = false;
+    // Values kept while unbound (or refused by the old store) go to the new one at once.
+    if (store && !s.pending.empty()) Flush();
+}
+
+}  // namespace engine
+}  // namespace tumblo

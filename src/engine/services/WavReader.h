@@ -1,0 +1,13 @@
+#pragma once
+// Our own RIFF/WAVE reader: PCM, 8 or 16 bits, mono or stereo (8-bit samples are widened
+// to 16 bits). Throws ResourceError naming the file and what is wrong with it.
+#include <string>
+
+#include "platform/Audio.h"
+
+namespace tumblo {
+
+// `file` names the clip (its stem) and the errors; `bytes` is the whole file.
+AudioClip DecodeWav(const std::string& file, const std::string& bytes);
+
+}  // namespace tumblo
