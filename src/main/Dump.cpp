@@ -1,0 +1,138 @@
+#include "main/Dump.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "app/PlayerPrefsManager.h"
+#include "board/BGPanelMgr.h"
+#include "board/_3DMgr.h"
+#include "core/GameLevelMgr.h"
+#include "core/PlayLogic.h"
+#include "core/PlayMgr.h"
+#include "engine/Engine.h"
+#include "engine/backends/desktop/DesktopAndroidBase.h"
+#include "engine/backends/desktop/HouseAdPlugin.h"
+#include "main/SceneQuery.h"
+#include "platform/Device.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Time.h"
+#include "platform/UI.h"
+#include "screens/UIPlay.h"
+#include "screens/UIStart.h"
+#include "ui/UIManager.h"
+
+namespace tumblo {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+int PaintedTiles() {
+    _3DMgr* board = _3DMgr::Instacne();
+    if (!board || !board->bgPanelMgr) return 0;
+    const BGPanelMgr& panel = *board->bgPanelMgr;
+    const size_t tiles = std::min(panel.Bottoms.size(), static_cast<size_t>(std::max(0, panel.XItems * panel.YItems)));
+    int painted = 0;
+    for (size_t i = 0; i < tiles; ++i) painted += panel.Bottoms[i]->State == 1 ? 1 : 0;
+    return painted;
+}
+
+std::string LabelText(const Text* label) { return label ? label->text : std::string(); }
+
+Json Notifications(const DumpSources& s) {
+    Json list = Json::array();
+    std::vector<PendingNotification> pending;
+    if (s.notifications) {
+        pending = s.notifications->Pending();
+    } else if (!s.notificationFile.empty() && FileSystem::Exists(s.notificationFile)) {
+        // The JVM bridge keeps its schedule in the same file format.
+        try {
+            const auto doc = Json::parse(FileSystem::ReadAllText(s.notificationFile));
+            for (const auto& item : doc.at("pending")) {
+                PendingNotification n;
+                n.id = item.at("id").get<int32_t>();
+                n.delayDays = item.at("delay_days").get<int32_t>();
+                n.ticker = item.at("ticker").get<std::string>();
+                n.title = item.at("title").get<std::string>();
+                n.text = item.at("text").get<std::string>();
+                pending.push_back(n);
+            }
+            std::sort(pending.begin(), pending.end(), [](auto& a, auto& b) { return a.id < b.id; });
+        } catch (const std::exception& e) {
+            Log::Error("notification schedule " + s.notificationFile + " unreadable: " + e.what());
+        }
+    }
+    for (const auto& n : pending) {
+        list.push_back({{"id", n.id}, {"delay_days", n.delayDays}, {"ticker", n.ticker}, {"title", n.title},
+                        {"text", n.text}});
+    }
+    return list;
+}
+
+}  // namespace
+
+std::string DumpState(const DumpSources& s) {
+    PlayMgr& play = PlayMgr::Instance();
+    PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
+
+    Json screens = Json::array();
+    for (const auto& tag : UIManager::UIStack) screens.push_back(tag);
+
+    Json block = Json::array({0, 0});
+    bool solved = false;
+    if (play.playLogic) {
+        block = Json::array({play.playLogic->TrfVec.x, play.playLogic->TrfVec.y});
+        solved = play.playLogic->GameSuccess();
+    }
+    _3DMgr* board = _3DMgr::Instacne();
+    const bool moving = board && board->moveMgr && board->CubeState() == MoveState::Moving;
+
+    auto* uiPlay = dynamic_cast<UIPlay*>(UIManager::GetUI("UIPlay"));
+    auto* uiStart = dynamic_cast<UIStart*>(UIManager::GetUI("UIStart"));
+
+    int recorded = 0;
+    for (char c : play.GameLevelDatas) recorded += c == '\n' ? 1 : 0;
+
+    GameObject* handTip = FindShownUiObject("HandTip");
+
+    Json ads = {{"banner", s.ads ? s.ads->bannerShown() : false},
+                {"loads", s.ads ? s.ads->loads() : 0},
+                {"shown", s.ads ? s.ads->shown() : 0}};
+
+    Json sounds = Json::array();
+    if (s.engine) {
+        for (auto& name : s.engine->TakePlayedSounds()) sounds.push_back(name);
+    }
+
+    Json out;
+    out["time"] = Time::time();
+    out["screens"] = screens;
+    out["level"] = prefs.CurrentLevel();
+    out["levels"] = GameLevelMgr::Instance().levelCout();
+    out["progress"] = play.GameProgress;
+    out["target"] = play.GameTarget;
+    out["solved"] = solved;
+    out["block"] = block;
+    out["state"] = moving ? "Moving" : "Stoped";
+    out["theme"] = play.Theme;
+    out["painted"] = PaintedTiles();
+    out["rate_text"] = uiPlay ? LabelText(uiPlay->RateText) : "";
+    out["level_text"] = uiPlay ? LabelText(uiPlay->LevelText) : "";
+    out["play_text"] = uiStart ? LabelText(uiStart->PlayText) : "";
+    out["prefs"] = {{"LoginTimes", prefs.LoginTimes()},   {"PlayerCoin", prefs.PlayerCoin()},
+                    {"CurrentLevel", prefs.CurrentLevel()}, {"PassedLevel", prefs.PassedLevel()},
+                    {"LastLoginDay", prefs.LastLoginDay()}, {"Notify", prefs.Notify()},
+                    {"Sound", prefs.Sound()},               {"PreOfflineTime", prefs.PreOfflineTime()},
+                    {"Rewarded", PlayerPrefs::GetInt("Rewarded", 0)}};
+    out["notifications"] = Notifications(s);
+    out["ads"] = ads;
+    out["sounds"] = sounds;
+    out["recorded"] = recorded;
+    out["hand_tip"] = handTip != nullptr;
+    out["errors"] = Log::ErrorCount();
+    return out.dump();
+}
+
+}  // namespace tumblo

@@ -1,0 +1,106 @@
+#include "main/Options.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace tumblo {
+namespace {
+
+bool ParseUnsigned(const std::string& text, uint64_t& out) {
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseScreen(const std::string& text, int& w, int& h) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    uint64_t a = 0, b = 0;
+    if (!ParseUnsigned(text.substr(0, x), a) || !ParseUnsigned(text.substr(x + 1), b)) return false;
+    // A phone-sized range; anything else is a typo rather than a screen.
+    if (a < 16 || b < 16 || a > 8192 || b > 8192) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
+}  // namespace
+
+const char* UsageText() {
+    return "usage: tumblo3d [--data-dir DIR] [--levels FILE] [--seed N] [--now YYYY-MM-DDTHH:MM:SS]\n"
+           "                [--screen WxH] [--designer] [--java-bridge] [--headless | --offscreen]\n"
+           "                [--script FILE|-]\n";
+}
+
+bool ParseOptions(int argc, const char* const* argv, DriverOptions& options, std::string& error) {
+    bool modeSet = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = "option " + arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--data-dir") {
+            if (!value(v)) return false;
+            if (v.empty()) { error = "--data-dir needs a folder"; return false; }
+            options.dataDir = v;
+        } else if (arg == "--levels") {
+            if (!value(v)) return false;
+            if (v.empty()) { error = "--levels needs a file"; return false; }
+            options.levelsFile = v;
+        } else if (arg == "--seed") {
+            if (!value(v)) return false;
+            uint64_t seed = 0;
+            if (!ParseUnsigned(v, seed)) { error = "--seed takes a whole number, not \"" + v + "\""; return false; }
+            options.seed = seed;
+        } else if (arg == "--now") {
+            if (!value(v)) return false;
+            LocalDateTime t;
+            if (!LocalDateTime::Parse(v, t)) {
+                error = "--now takes YYYY-MM-DDTHH:MM:SS, not \"" + v + "\"";
+                return false;
+            }
+            options.now = t;
+        } else if (arg == "--screen") {
+            if (!value(v)) return false;
+            int w = 0, h = 0;
+            if (!ParseScreen(v, w, h)) { error = "--screen takes WxH in pixels, not \"" + v + "\""; return false; }
+            options.screenWidth = w;
+            options.screenHeight = h;
+        } else if (arg == "--designer") {
+            options.designer = true;
+        } else if (arg == "--java-bridge") {
+            options.javaBridge = true;
+        } else if (arg == "--headless" || arg == "--offscreen") {
+            const RunMode mode = arg == "--headless" ? RunMode::Headless : RunMode::Offscreen;
+            if (modeSet && options.mode != mode) { error = "--headless and --offscreen exclude each other"; return false; }
+            options.mode = mode;
+            modeSet = true;
+        } else if (arg == "--script") {
+            if (!value(v)) return false;
+            if (v.empty()) { error = "--script needs a file or -"; return false; }
+            options.script = v;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else {
+            error = "unknown option \"" + arg + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string ResolveDataDir(const DriverOptions& options) {
+    if (!options.dataDir.empty()) return options.dataDir;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return std::string(xdg) + "/tumblo3d";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/tumblo3d";
+}
+
+}  // namespace tumblo

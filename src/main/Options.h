@@ -1,0 +1,35 @@
+#pragma once
+// The command line of tumblo3d (see docs: the automation contract).
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/Device.h"
+
+namespace tumblo {
+
+enum class RunMode { Window, Headless, Offscreen };
+
+struct DriverOptions {
+    std::string dataDir;                 // empty: $XDG_DATA_HOME/tumblo3d or ~/.local/share/tumblo3d
+    std::string levelsFile;              // empty: the shipped level set
+    std::optional<uint64_t> seed;
+    std::optional<LocalDateTime> now;
+    std::optional<int> screenWidth;
+    std::optional<int> screenHeight;
+    bool designer = false;
+    bool javaBridge = false;
+    RunMode mode = RunMode::Window;
+    std::optional<std::string> script;   // "-" is standard input
+    bool help = false;
+};
+
+// False with a one-line message for a bad command line.
+bool ParseOptions(int argc, const char* const* argv, DriverOptions& options, std::string& error);
+
+const char* UsageText();
+
+// The data folder the options name, or the default one.
+std::string ResolveDataDir(const DriverOptions& options);
+
+}  // namespace tumblo

@@ -1,0 +1,26 @@
+#pragma once
+// The automation's script language: one command a line; blank lines and lines starting
+// with '#' are skipped.
+#include <optional>
+#include <string>
+
+#include "core/FingerDir.h"
+
+namespace tumblo {
+
+struct ScriptCommand {
+    enum class Kind { Wait, Frames, Swipe, Tap, TouchDown, TouchMove, TouchUp, Dump, Screenshot, Quit };
+    Kind kind = Kind::Dump;
+    double seconds = 0.0;               // wait
+    long frames = 0;                    // frames
+    FingerDir direction = FingerDir::None;  // swipe
+    std::string argument;               // tap NAME, screenshot FILE
+    float x = 0.0f;                     // touch down/move, screen pixels from the top-left
+    float y = 0.0f;
+};
+
+// Parses one line. An empty optional with no error: a line to skip. On a bad line returns
+// false and sets `error` (without the line number).
+bool ParseScriptLine(const std::string& line, std::optional<ScriptCommand>& command, std::string& error);
+
+}  // namespace tumblo

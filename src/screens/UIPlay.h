@@ -1,0 +1,59 @@
+#pragma once
+// The heads-up screen shown over the board while a level is played.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/FingerDir.h"
+#include "platform/Math.h"
+#include "ui/UIBase.h"
+
+namespace tumblo {
+
+class GameObject;
+class RectTransform;
+class Text;
+class FingerEvent;
+
+class UIPlay : public UIBase {
+public:
+    UIPlay();
+
+    // The three level-design buttons ("AddLevel", "StoreLevel", "NextLevel") are shown only
+    // in designer mode (tumblo3d --designer); players never see them.
+    static inline bool ShowDesignButtons = false;
+
+    void Update() override;
+    void FixedUpdate() override {}
+    void OnCreate(const std::string& TargetUI) override;
+    void OnShow() override;
+    void OnFocused() override;
+    void OnLostFocus() override {}
+    void OnHide() override;
+    void OnDestroy() override;
+
+    // Shows the progress as the count text and the bar.
+    void SetRate(int32_t curCount, int32_t tarCount);
+    void OnClick(GameObject* Go);
+    void OnTouchFinished(FingerDir fDir);
+    void Move(FingerDir fDir);
+    void EnterAnimation();
+    void BindUIObjects();
+    void BindUIComponent() {}
+
+    std::map<std::string, GameObject*> UIObjects;
+    GameObject* DragObj = nullptr;
+    FingerEvent* Fevent = nullptr;
+    std::vector<FingerDir> dirPools;
+    RectTransform* SliderRate = nullptr;
+    Text* RateText = nullptr;
+    Text* LevelText = nullptr;
+    GameObject* Restart = nullptr;
+    Vector3 RestartOriPos{0.0f};
+
+protected:
+    void ReceiveMessage() override {}
+};
+
+}  // namespace tumblo
