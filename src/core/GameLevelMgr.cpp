@@ -72,17 +72,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // A decimal integer with an optional sign and surrounding white space, in the signed
 // 32-bit range.
 NumberFault ParseInt32(std::string_view s, int32_t& out) {
-    // Almost every number in a level file is a short run of plain digits.
-    if (!s.empty() && s.size() <= 9 && IsDigit(s.front()) && IsDigit(s.back())) {
-        int32_t v = 0;
-        size_t i = 0;
-        for (; i < s.size() && IsDigit(s[i]); ++i) v = v * 10 + (s[i] - '0');
-        if (i == s.size()) {
-            out = v;
-            return NumberFault::None;
-        }
-    }
-
     s = TrimSpace(s);
     if (s.empty()) return NumberFault::Empty;
     // from_chars takes a leading "-" but not "+"; either sign must be followed by digits.
