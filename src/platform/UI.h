@@ -71,6 +71,7 @@ public:
     static Vector2 ReferenceSize();
 
     void Awake() override;
+    void Update() override;  // follows the camera and the screen size
     void Fields(FieldVisitor& v) override;
 };
 
@@ -192,6 +193,8 @@ public:
 private:
     void NotifyChanged();
     bool dragging_ = false;
+    Vector2 lastFramePosition_{0.0f};     // content position at the last frame step (velocity)
+    Vector2 lastReportedPosition_{0.0f};  // content position the listeners last heard of
     std::vector<ValueChanged> listeners_;
 };
 

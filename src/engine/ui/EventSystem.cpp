@@ -1,0 +1,137 @@
+// The overlay's hit test in drawing order.
+//
+// Drawing order: canvases by sorting order (a nested canvas that overrides sorting draws
+// its subtree as a canvas of its own order; equal orders keep scene order, later on top),
+// and inside a canvas, depth first in sibling order, later on top. The hit test walks that
+// order backwards and takes the first target whose rectangle holds the point.
+#include <algorithm>
+#include <vector>
+
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/UI.h"
+#include "engine/EngineModules.h"
+#include "engine/ui/UIInternal.h"
+
+namespace tumblo {
+namespace {
+
+struct DrawGroup {
+    int32_t order = 0;
+    Camera* camera = nullptr;            // the root canvas's camera
+    std::vector<Graphic*> targets;       // hit-testable graphics, in drawing order
+};
+
+struct Walk {
+    std::vector<DrawGroup> groups;  // in the order they were met
+    int group = -1;                 // the group being filled; -1 outside any canvas
+    bool raycaster = false;         // a GraphicRaycaster on this canvas or one above
+    bool blocked = false;           // under a CanvasGroup that stops hit tests
+};
+
+template <class T>
+bool HasEnabled(const GameObject* object) {
+    for (auto* c : object->GetComponents<T>()) {
+        if (c->enabled()) return true;
+    }
+    return false;
+}
+
+void Collect(GameObject* object, Walk w, std::vector<DrawGroup>& groups) {
+    if (!object->activeSelf() || object->destroyed()) return;
+
+    Canvas* canvas = nullptr;
+    for (auto* c : object->GetComponents<Canvas>()) {
+        if (c->enabled()) {
+            canvas = c;
+            break;
+        }
+    }
+    if (canvas) {
+        const bool nested = w.group >= 0;
+        if (!nested || canvas->overrideSorting) {
+            DrawGroup g;
+            g.order = canvas->sortingOrder;
+            g.camera = nested ? groups[static_cast<size_t>(w.group)].camera : canvas->worldCamera;
+            groups.push_back(g);
+            w.group = static_cast<int>(groups.size()) - 1;
+        }
+        if (!nested) w.raycaster = false;
+        w.raycaster = w.raycaster || HasEnabled<GraphicRaycaster>(object);
+    }
+    for (auto* cg : object->GetComponents<CanvasGroup>()) {
+        if (cg->enabled() && !cg->blocksRaycasts) w.blocked = true;
+    }
+    if (w.group >= 0 && w.raycaster && !w.blocked) {
+        for (auto* g : object->GetComponents<Graphic>()) {
+            if (g->enabled() && g->raycastTarget && object->transform()->rectTransform()) {
+                groups[static_cast<size_t>(w.group)].targets.push_back(g);
+            }
+        }
+    }
+    for (Transform* child : object->transform()->children()) Collect(child->gameObject(), w, groups);
+}
+
+void CollectLive(const GameObject* object, std::unordered_set<const GameObject*>& out) {
+    out.insert(object);
+    for (const Transform* child : object->transform()->children()) CollectLive(child->gameObject(), out);
+}
+
+}  // namespace
+
+namespace engine::ui {
+
+Hit RaycastTop(const Vector2& screenPoint) {
+    std::vector<DrawGroup> groups;
+    for (GameObject* root : engine::SceneRoots()) Collect(root, Walk{}, groups);
+
+    std::vector<size_t> order(groups.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return groups[a].order < groups[b].order; });
+
+    for (auto gi = order.rbegin(); gi != order.rend(); ++gi) {
+        const DrawGroup& g = groups[*gi];
+        for (auto it = g.targets.rbegin(); it != g.targets.rend(); ++it) {
+            const RectTransform* rect = (*it)->transform()->rectTransform();
+            if (RectTransformUtility::RectangleContainsScreenPoint(rect, screenPoint, g.camera)) {
+                return Hit{*it, g.camera};
+            }
+        }
+    }
+    return Hit{};
+}
+
+std::unordered_set<const GameObject*> LiveObjects() {
+    std::unordered_set<const GameObject*> out;
+    for (const GameObject* root : engine::SceneRoots()) CollectLive(root, out);
+    return out;
+}
+
+}  // namespace engine::ui
+
+GameObject* EventSystem::RaycastTop(const Vector2& screenPoint) {
+    engine::ui::PlaceRootCanvases();
+    const engine::ui::Hit hit = engine::ui::RaycastTop(screenPoint);
+    return hit.graphic ? hit.graphic->gameObject() : nullptr;
+}
+
+bool EventSystem::CenterOnScreen(const GameObject* object, Vector2& screenPoint) {
+    if (!object) return false;
+    const RectTransform* rect = object->transform()->rectTransform();
+    const Canvas* root = engine::ui::RootCanvasOf(object);
+    if (!rect || !root) return false;
+    engine::ui::PlaceRootCanvases();
+    const Rect r = rect->rect();
+    const Vector3 world = object->transform()->TransformPoint(Vector3(r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f));
+    if (root->worldCamera) {
+        const Vector3 screen = root->worldCamera->WorldToScreenPoint(world);
+        if (screen.z <= 0.0f) return false;  // behind the camera
+        screenPoint = Vector2(screen.x, screen.y);
+    } else {
+        screenPoint = Vector2(world.x, world.y);
+    }
+    return true;
+}
+
+}  // namespace tumblo
