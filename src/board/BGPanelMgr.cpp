@@ -1,0 +1,204 @@
+#include "board/BGPanelMgr.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "core/PlayMgr.h"
+#include "platform/GameObject.h"
+#include "platform/Rendering.h"
+#include "platform/Transform.h"
+
+namespace tumblo {
+namespace {
+
+// Orderings of one sweep, tile at oriPos first. Within one segment the keys differ.
+int CompareUp(const BottomItem* a, const BottomItem* b) { return a->Pos.y - b->Pos.y; }
+int CompareDown(const BottomItem* a, const BottomItem* b) { return b->Pos.y - a->Pos.y; }
+int CompareLeft(const BottomItem* a, const BottomItem* b) { return b->Pos.x - a->Pos.x; }
+int CompareRight(const BottomItem* a, const BottomItem* b) { return a->Pos.x - b->Pos.x; }
+
+void SortBy(std::vector<BottomItem*>& items, int (*compare)(const BottomItem*, const BottomItem*)) {
+    std::sort(items.begin(), items.end(),
+              [compare](const BottomItem* a, const BottomItem* b) { return compare(a, b) < 0; });
+}
+
+template <class T>
+T* Required(T* ref, const char* field) {
+    if (!ref) throw std::runtime_error(std::string("BGPanelMgr: scene reference ") + field + " is not set");
+    return ref;
+}
+
+SpriteRenderer* SpriteOf(const BottomItem& item) {
+    auto* sprite = item.Obj->GetComponent<SpriteRenderer>();
+    if (!sprite) throw std::runtime_error("BGPanelMgr: floor tile " + item.Obj->Path() + " has no SpriteRenderer");
+    return sprite;
+}
+
+}  // namespace
+
+float BGPanelMgr::BoardWidth() const {
+    return static_cast<float>(XItems) * ItemLength + static_cast<float>(XItems - 1) * Space;
+}
+
+float BGPanelMgr::BoardHeight() const {
+    return static_cast<float>(YItems) * ItemLength + static_cast<float>(YItems - 1) * Space;
+}
+
+Vector3 BGPanelMgr::CenterPos() const { return Required(BG, "BG")->position(); }
+
+void BGPanelMgr::SetPanel() {
+    SetPanelBG();
+    SetItems();
+    SetBoundPos();
+}
+
+void BGPanelMgr::SetPanelBG() {
+    Transform* bg = Required(BG, "BG");
+    const float w = BoardWidth(), h = BoardHeight();
+    bg->SetLocalPosition(Vector3(0.0f));
+    bg->SetLocalScale(Vector3(1.0f));
+    bg->SetLocalScale(Vector3(w, h, 0.0f));
+    bg->SetLocalPosition(Vector3((w - 1.0f) * 0.5f, (h - 1.0f) * 0.5f, 0.0f));
+}
+
+void BGPanelMgr::SetItems() {
+    Transform* panels = Required(Panels, "Panels");
+    GameObject* bottomObj = Required(BottomObj, "BottomObj");
+    if (XItems < 1 || YItems < 1) {
+        throw std::runtime_error("BGPanelMgr: a board of " + std::to_string(XItems) + " by " +
+                                 std::to_string(YItems) + " cells cannot be laid out");
+    }
+    const int64_t n = int64_t{XItems} * YItems;
+    const int64_t m = std::max<int64_t>(n, static_cast<int64_t>(Bottoms.size()));
+    const float pitch = ItemLength + Space;
+    Bottoms.reserve(static_cast<size_t>(m));
+    for (int64_t i = 0; i < m; ++i) {
+        if (i >= static_cast<int64_t>(Bottoms.size())) {
+            Bottoms.push_back(std::make_unique<BottomItem>(GameObject::Instantiate(bottomObj, panels)));
+        }
+        BottomItem& item = *Bottoms[static_cast<size_t>(i)];
+        const auto col = static_cast<int32_t>(i % XItems);
+        const auto row = static_cast<int32_t>(i / XItems);
+        item.Pos = Vector2Int(col, row);
+        item.State = 0;
+        item.Obj->SetActive(i < n);
+        SpriteOf(item)->color = BGColor;
+        item.Obj->transform()->SetLocalPosition(
+            Vector3(static_cast<float>(col) * pitch, static_cast<float>(row) * pitch, 0.0f));
+    }
+}
+
+void BGPanelMgr::SetBoundPos() {
+    const Vector3 center = Required(BG, "BG")->position();
+    Transform* up = Required(BoundUp, "BoundUp");
+    Transform* down = Required(BoundDown, "BoundDown");
+    Transform* right = Required(BoundRight, "BoundRight");
+    Transform* left = Required(BoundLeft, "BoundLeft");
+    for (Transform* bound : {right, left, up, down}) bound->SetPosition(center);
+
+    const float halfW = BoardWidth() * 0.5f, halfH = BoardHeight() * 0.5f;
+    up->SetLocalPosition(up->localPosition() + Vector3(0.0f, 0.0f, halfH + up->localScale().x * 0.5f));
+    down->SetLocalPosition(down->localPosition() - Vector3(0.0f, 0.0f, halfH + down->localScale().x * 0.5f));
+    // Right sits on the negative-x side and Left on the positive one, as the scenes expect.
+    right->SetLocalPosition(right->localPosition() - Vector3(halfW + right->localScale().x * 0.5f, 0.0f, 0.0f));
+    left->SetLocalPosition(left->localPosition() + Vector3(halfW + left->localScale().x * 0.5f, 0.0f, 0.0f));
+}
+
+void BGPanelMgr::ResetColor() {
+    const int64_t n = std::min<int64_t>(int64_t{XItems} * YItems, static_cast<int64_t>(Bottoms.size()));
+    for (int64_t i = 0; i < n; ++i) {
+        BottomItem& item = *Bottoms[static_cast<size_t>(i)];
+        SpriteOf(item)->color = BGColor;
+        item.State = 0;
+    }
+}
+
+int32_t BGPanelMgr::PaintedCount() const {
+    const int64_t n = std::min<int64_t>(int64_t{XItems} * YItems, static_cast<int64_t>(Bottoms.size()));
+    int32_t count = 0;
+    for (int64_t i = 0; i < n; ++i) count += Bottoms[static_cast<size_t>(i)]->State == 1 ? 1 : 0;
+    return count;
+}
+
+std::vector<BottomItem*> BGPanelMgr::SetColorUp(Vector2Int ori, Vector2Int tar) const {
+    std::vector<BottomItem*> out;
+    for (const auto& item : Bottoms) {
+        if (item->Pos.x == ori.x && item->Pos.y >= ori.y && item->Pos.y <= tar.y) out.push_back(item.get());
+    }
+    SortBy(out, CompareUp);
+    return out;
+}
+
+std::vector<BottomItem*> BGPanelMgr::SetColorDown(Vector2Int ori, Vector2Int tar) const {
+    std::vector<BottomItem*> out;
+    for (const auto& item : Bottoms) {
+        if (item->Pos.x == ori.x && item->Pos.y >= tar.y && item->Pos.y <= ori.y) out.push_back(item.get());
+    }
+    SortBy(out, CompareDown);
+    return out;
+}
+
+std::vector<BottomItem*> BGPanelMgr::SetColorLeft(Vector2Int ori, Vector2Int tar) const {
+    std::vector<BottomItem*> out;
+    for (const auto& item : Bottoms) {
+        if (item->Pos.y == ori.y && item->Pos.x >= tar.x && item->Pos.x <= ori.x) out.push_back(item.get());
+    }
+    SortBy(out, CompareLeft);
+    return out;
+}
+
+std::vector<BottomItem*> BGPanelMgr::SetColorRight(Vector2Int ori, Vector2Int tar) const {
+    std::vector<BottomItem*> out;
+    for (const auto& item : Bottoms) {
+        if (item->Pos.y == ori.y && item->Pos.x >= ori.x && item->Pos.x <= tar.x) out.push_back(item.get());
+    }
+    SortBy(out, CompareRight);
+    return out;
+}
+
+void BGPanelMgr::SetColor(FingerDir fDir, Vector2Int oriPos, Vector2Int tarPos) {
+    std::vector<BottomItem*> items;
+    switch (fDir) {
+        case FingerDir::Up: items = SetColorUp(oriPos, tarPos); break;
+        case FingerDir::Down: items = SetColorDown(oriPos, tarPos); break;
+        case FingerDir::Left: items = SetColorLeft(oriPos, tarPos); break;
+        case FingerDir::Right: items = SetColorRight(oriPos, tarPos); break;
+        default: return;
+    }
+    // Forget the handles of calls that have run, so the list stays as short as a sweep.
+    std::erase_if(sweepCalls_, [](const Tween& t) { return !t.IsActive(); });
+    for (size_t k = 0; k < items.size(); ++k) {
+        BottomItem* item = items[k];
+        const auto index = static_cast<int32_t>(k);
+        sweepCalls_.push_back(Tweens::DelayedCall(static_cast<float>(k) * kSweepStep,
+                                                  [this, item, index] { PaintTile(item, index); }));
+    }
+}
+
+void BGPanelMgr::PaintTile(BottomItem* item, int32_t k) {
+    PlayMgr& play = PlayMgr::Instance();
+    SpriteOf(*item)->color = play.GameThemeColor();
+    // The sweep's first tile is the one the block started on: already counted.
+    if (k > 0 && item->State == 0) play.SetGameCurProgress(play.GameCurProgress() + 1);
+    item->State = 1;
+}
+
+void BGPanelMgr::KillSweeps() {
+    for (Tween& t : sweepCalls_) t.Kill();
+    sweepCalls_.clear();
+}
+
+void BGPanelMgr::OnDestroy() { KillSweeps(); }
+
+void BGPanelMgr::Fields(FieldVisitor& v) {
+    v.Field("Panels", Panels);
+    v.Field("BottomObj", BottomObj);
+    v.Field("BG", BG);
+    v.Field("BoundRight", BoundRight);
+    v.Field("BoundLeft", BoundLeft);
+    v.Field("BoundUp", BoundUp);
+    v.Field("BoundDown", BoundDown);
+}
+
+}  // namespace tumblo

@@ -1,0 +1,85 @@
+#pragma once
+// The floor: one pooled tile per grid cell, the backdrop plate and four border pieces, and
+// the paint sweep that colours the tiles a block has just passed, one every 0.035 s.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "board/BottomItem.h"
+#include "core/FingerDir.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Tween.h"
+
+namespace tumblo {
+
+class GameObject;
+class Transform;
+
+class BGPanelMgr : public Component {
+public:
+    TUMBLO_COMPONENT(BGPanelMgr)
+
+    static constexpr float kSweepStep = 0.035f;  // seconds between two tiles of a sweep
+
+    // Backdrop, tiles, borders, in that order, for XItems by YItems.
+    void SetPanel();
+    // The tiles of the current board back to unpainted.
+    void ResetColor();
+    // Starts the paint sweep of a slide from oriPos to tarPos (both ends included).
+    void SetColor(FingerDir fDir, Vector2Int oriPos, Vector2Int tarPos);
+    // Cancels every sweep call still pending, so that a sweep of an earlier level never
+    // paints the floor of the next one.
+    void KillSweeps();
+
+    Vector3 CenterPos() const;
+    int32_t MaxLenght() const { return XItems > YItems ? XItems : YItems; }
+
+    // Tiles of the current board whose paint state is 1.
+    int32_t PaintedCount() const;
+    static Color UnpaintedColor() { return kBGColor; }
+
+    void OnDestroy() override;
+    void Fields(FieldVisitor& v) override;
+
+    // Set by the board director (not scene settings).
+    int32_t XItems = 1;
+    int32_t YItems = 1;
+    float ItemLength = 1.0f;
+    float Space = 0.05f;
+
+    Transform* Panels = nullptr;
+    GameObject* BottomObj = nullptr;
+    Transform* BG = nullptr;
+    Transform* BoundRight = nullptr;
+    Transform* BoundLeft = nullptr;
+    Transform* BoundUp = nullptr;
+    Transform* BoundDown = nullptr;
+
+    // The tile pool in creation order; it only grows. Items are heap-held so that the
+    // pointers captured by a pending sweep stay valid when the pool grows. Read it only.
+    std::vector<std::unique_ptr<BottomItem>> Bottoms;
+
+private:
+    friend class _3DMgr;  // lays the floor out step by step when it loads a level
+
+    static constexpr Color kBGColor{0.25777778f, 0.25777778f, 0.25777778f, 1.0f};
+    const Color BGColor = kBGColor;
+
+    void SetPanelBG();
+    void SetItems();
+    void SetBoundPos();
+
+    std::vector<BottomItem*> SetColorUp(Vector2Int oriPos, Vector2Int tarPos) const;
+    std::vector<BottomItem*> SetColorDown(Vector2Int oriPos, Vector2Int tarPos) const;
+    std::vector<BottomItem*> SetColorLeft(Vector2Int oriPos, Vector2Int tarPos) const;
+    std::vector<BottomItem*> SetColorRight(Vector2Int oriPos, Vector2Int tarPos) const;
+
+    void PaintTile(BottomItem* item, int32_t k);
+    float BoardWidth() const;
+    float BoardHeight() const;
+
+    std::vector<Tween> sweepCalls_;
+};
+
+}  // namespace tumblo

@@ -1,0 +1,38 @@
+#include "board/ObstacleMgr.h"
+
+#include <stdexcept>
+
+#include "platform/GameObject.h"
+#include "platform/Transform.h"
+
+namespace tumblo {
+
+void ObstacleMgr::Start() {
+    if (!ObstacleObj) throw std::runtime_error("ObstacleMgr: scene reference ObstacleObj is not set");
+    // The first level may have been built before this start step; the template then joins
+    // the pool after that level's clones and must not show where the scene placed it.
+    ObstacleObj->SetActive(false);
+    Obstacles.push_back(ObstacleObj);
+}
+
+void ObstacleMgr::SetObstacle(const std::vector<CubeItem>& items) {
+    if (!ObstacleObj) throw std::runtime_error("ObstacleMgr: scene reference ObstacleObj is not set");
+    if (!Content) throw std::runtime_error("ObstacleMgr: scene reference Content is not set");
+    const float pitch = ItemLength + Space;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i >= Obstacles.size()) Obstacles.push_back(GameObject::Instantiate(ObstacleObj, Content));
+        GameObject* block = Obstacles[i];
+        block->SetActive(true);
+        const Vector2Int cell = items[i].cubePos;
+        block->transform()->SetLocalPosition(
+            Vector3(static_cast<float>(cell.x) * pitch, 0.0f, static_cast<float>(cell.y) * pitch));
+    }
+    for (size_t i = items.size(); i < Obstacles.size(); ++i) Obstacles[i]->SetActive(false);
+}
+
+void ObstacleMgr::Fields(FieldVisitor& v) {
+    v.Field("Content", Content);
+    v.Field("ObstacleObj", ObstacleObj);
+}
+
+}  // namespace tumblo

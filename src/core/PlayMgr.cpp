@@ -1,0 +1,147 @@
+#include "core/PlayMgr.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "app/PlayerPrefsManager.h"
+#include "board/_3DMgr.h"
+#include "core/GameLevelMgr.h"
+#include "core/Level.h"
+#include "platform/Device.h"
+#include "platform/Log.h"
+#include "screens/UIPlay.h"
+#include "ui/UIManager.h"
+#include "ui/UITagType.h"
+
+namespace tumblo {
+namespace {
+
+_3DMgr& Board() {
+    _3DMgr* board = _3DMgr::Instacne();
+    if (!board) throw std::runtime_error("PlayMgr: the game scene has no board director");
+    return *board;
+}
+
+Color ParseColor(const std::string& text) {
+    Color color;
+    ColorUtility::TryParseHtmlString(text, color);  // the theme table holds valid colours only
+    return color;
+}
+
+}  // namespace
+
+PlayMgr& PlayMgr::Instance() {
+    static PlayMgr* mgr = new PlayMgr();  // never destroyed: tween callbacks may outlive statics
+    return *mgr;
+}
+
+int32_t PlayMgr::ClampStoredLevel(int32_t stored, int32_t count) {
+    return stored >= 1 && stored <= count ? stored : 1;
+}
+
+void PlayMgr::CheckShowable(const Level& level, int32_t levelId) {
+    const std::string name = "level " + std::to_string(levelId);
+    if (level.x < 1 || level.y < 1) {
+        throw std::runtime_error(name + " cannot be shown: its board is " + std::to_string(level.x) + " by " +
+                                 std::to_string(level.y) + " cells");
+    }
+    const int64_t cells = int64_t{level.x} * level.y;
+    if (cells > kMaxCells || static_cast<int64_t>(level.cubeItems.size()) > kMaxCells) {
+        throw std::runtime_error(name + " cannot be shown: more than " + std::to_string(kMaxCells) + " cells");
+    }
+    for (const CubeItem& c : level.cubeItems) {
+        if (c.cubeType == CubeType::Origin) return;
+    }
+    throw std::runtime_error(name + " cannot be shown: it has no Origin cell");
+}
+
+void PlayMgr::Play(int32_t levelId) {
+    // Everything that can fail is checked first, so that a bad level leaves the level in
+    // play, its board and its progress as they were.
+    const Level& level = GameLevelMgr::Instance().GetLevelById(levelId);
+    CheckShowable(level, levelId);
+    _3DMgr& board = Board();
+
+    const int32_t count = static_cast<int32_t>(ColorStr.size());
+    Theme = Random::Range(0, count);
+    GameColor = ParseColor(ColorStr[static_cast<size_t>(Theme)]);
+    MobjColor = ParseColor(MObjColor[static_cast<size_t>(Theme)]);
+
+    playLogic = std::make_unique<PlayLogic>();
+    board.LoadScene(level);
+    playLogic->SetMoveTrf(board.moveTrf());
+    playLogic->SetMapState(level.cubeItems, level.x, level.y);
+
+    int32_t target = 0;
+    for (const CubeItem& c : level.cubeItems) {
+        if (c.cubeType == CubeType::None || c.cubeType == CubeType::Origin) ++target;
+    }
+    GameTarget = target;
+    GameProgress = 1;
+    if (uiPlay_) uiPlay_->SetRate(1, GameTarget);
+}
+
+void PlayMgr::Move(FingerDir fDir) {
+    if (!playLogic) return;
+    const Vector2Int d = playLogic->Move(fDir);
+    _3DMgr& board = Board();
+    board.Move(d);
+    board.SetBGColor(fDir, playLogic->MoveOriPos(), playLogic->MoveTarPos());
+}
+
+void PlayMgr::Restart() {
+    if (!playLogic) return;
+    Board().Reset();
+    playLogic->Reset();
+    GameProgress = 1;
+    if (uiPlay_) uiPlay_->SetRate(1, GameTarget);
+}
+
+void PlayMgr::SetProgress() {
+    if (uiPlay_) uiPlay_->SetRate(GameProgress, GameTarget);
+}
+
+void PlayMgr::SetGameCurProgress(int32_t value) {
+    GameProgress = value;
+    if (uiPlay_) uiPlay_->SetRate(value, GameTarget);
+}
+
+MoveState PlayMgr::MState() const {
+    _3DMgr* board = _3DMgr::Instacne();
+    return board ? board->CubeState() : MoveState::Stoped;
+}
+
+void PlayMgr::GameSuccess() {
+    if (!playLogic || !playLogic->GameSuccess()) return;
+    PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
+    const int32_t count = GameLevelMgr::Instance().levelCout();
+    // A stored level outside the catalogue was played as level 1; the next one follows it.
+    int32_t next = ClampStoredLevel(prefs.CurrentLevel(), count) + 1;
+    if (next > count) next = 1;
+    prefs.SetCurrentLevel(next);
+    UIManager::HideUI(UITagType::UIPlay);
+    UIManager::ShowUI(UITagType::UIStart);
+}
+
+void PlayMgr::AddLevel() {
+    if (!playLogic) return;
+    GameLevelDatas += playLogic->LevelToString();
+}
+
+void PlayMgr::StoreGameLevel() {
+    // One reading of the clock, so the four fields of the name belong to one moment.
+    const LocalDateTime now = Clock::Now();
+    const std::string folder = FileSystem::DataPath() + "/Game/Editor/Data";
+    const std::string path = folder + "/" + std::to_string(now.day) + "_" + std::to_string(now.hour) + "_" +
+                             std::to_string(now.minute) + "_" + std::to_string(now.second) + ".txt";
+    try {
+        if (!FileSystem::Exists(folder)) FileSystem::CreateDirectory(folder);
+        // The write replaces an earlier file of the same name atomically, so a failed write
+        // leaves that file whole.
+        FileSystem::WriteAllText(path, GameLevelDatas);
+    } catch (const std::exception& e) {
+        Log::Error("PlayMgr: recorded levels not stored to " + path + ": " + e.what());
+    }
+}
+
+}  // namespace tumblo

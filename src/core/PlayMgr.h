@@ -1,0 +1,73 @@
+#pragma once
+// The play controller: starts a level with a colour theme, passes each swipe to the slide
+// rules and the board, keeps the painted-tile count for the play screen, restarts, and
+// advances the stored level when the block comes to rest on a solved board. It also keeps
+// the level designer's recorded level lines.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/FingerDir.h"
+#include "core/MoveState.h"
+#include "core/PlayLogic.h"
+#include "platform/Math.h"
+
+namespace tumblo {
+
+class Level;
+class UIPlay;
+
+class PlayMgr {
+public:
+    static PlayMgr& Instance();
+
+    static constexpr int32_t kMaxCells = 10000;  // the largest board a level may ask for
+
+    // Starts level levelId (1-based). A level that cannot be shown (a number outside the
+    // catalogue, no Origin cell, a width or height below 1, more than kMaxCells cells)
+    // raises an error naming it before anything changes.
+    void Play(int32_t levelId);
+    void Move(FingerDir fDir);
+    void Restart();
+    void SetProgress();
+    void GameSuccess();
+    // The level recorder: adds the board in play as a level line; writes all lines to a
+    // new file under the data folder.
+    void AddLevel();
+    void StoreGameLevel();
+
+    // The stored current level made playable: 1 when it lies outside 1..count.
+    static int32_t ClampStoredLevel(int32_t stored, int32_t count);
+    // Throws std::runtime_error naming levelId when the board cannot show the level.
+    static void CheckShowable(const Level& level, int32_t levelId);
+
+    int32_t GameCurProgress() const { return GameProgress; }
+    void SetGameCurProgress(int32_t value);
+    Color GameThemeColor() const { return GameColor; }
+    Color MobjThemeColor() const { return MobjColor; }
+    MoveState MState() const;
+    UIPlay* uiPlay() const { return uiPlay_; }
+    void SetUiPlay(UIPlay* screen) { uiPlay_ = screen; }
+
+    // Floor paint and block colour of each theme; a level start draws one row.
+    const std::array<std::string, 7> ColorStr{"#6EAADC", "#63E4D5", "#EFB1EF", "#00FFA0",
+                                              "#00BEFF", "#C293FE", "#FFD439"};
+    const std::array<std::string, 7> MObjColor{"#008BFF", "#008BFF", "#CC00FF", "#00D41E",
+                                               "#008BFF", "#CC00FF", "#FA8600"};
+
+    std::unique_ptr<PlayLogic> playLogic;
+    int32_t GameProgress = 0;
+    int32_t GameTarget = 0;
+    Color GameColor;
+    Color MobjColor;
+    std::string GameLevelDatas;
+    int32_t Theme = 0;  // the theme row drawn by the last level start
+
+private:
+    PlayMgr() = default;
+
+    UIPlay* uiPlay_ = nullptr;
+};
+
+}  // namespace tumblo

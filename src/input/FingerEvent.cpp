@@ -1,0 +1,82 @@
+#include "input/FingerEvent.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Transform.h"
+#include "ui/UIManager.h"
+
+namespace tumblo {
+namespace {
+
+const RectTransform& CanvasRect() {
+    GameObject* canvas = UIManager::Canvas;
+    if (!canvas) throw std::runtime_error("FingerEvent: the panel manager has published no overlay canvas");
+    const RectTransform* rect = canvas->transform()->rectTransform();
+    if (!rect) throw std::runtime_error("FingerEvent: the overlay canvas " + canvas->Path() + " has no RectTransform");
+    return *rect;
+}
+
+bool ToCanvas(const Vector2& screenPos, const Camera* camera, Vector2& local) {
+    return RectTransformUtility::ScreenPointToLocalPointInRectangle(&CanvasRect(), screenPos, camera, local);
+}
+
+}  // namespace
+
+void FingerEvent::OnPointerDown(PointerEventData& eventData) {
+    StartPos = FingerPosInRect(eventData);
+    IsCanMove = true;
+}
+
+void FingerEvent::OnPointerUp(PointerEventData& /*eventData*/) { IsCanMove = false; }
+
+void FingerEvent::Update() {
+    if (IsLocked || !IsCanMove || Input::touchCount() != 1) return;
+    const Touch touch = Input::GetTouch(0);
+    if (touch.phase != TouchPhase::Moved) return;
+    Vector2 p;
+    if (!ToCanvas(touch.position, UIManager::UICamera, p)) return;
+    const FingerDir d = GetFingerDir(Vector3(StartPos, 0.0f), Vector3(p, 0.0f));
+    if (d == FingerDir::None) return;
+    // By index: a receiver may clear or extend the list while it runs.
+    for (size_t i = 0; i < OnTouchFinished.size(); ++i) {
+        if (OnTouchFinished[i]) OnTouchFinished[i](d);
+    }
+    StartPos = p;
+}
+
+FingerDir FingerEvent::GetFingerDir(const Vector3& startPos, const Vector3& endPos) {
+    const float dx = std::fabs(startPos.x - endPos.x);
+    const float dy = std::fabs(startPos.y - endPos.y);
+    if (dx < kThreshold && dy < kThreshold) return FingerDir::None;
+    if (dx >= dy) return startPos.x >= endPos.x ? FingerDir::Left : FingerDir::Right;
+    return endPos.y > startPos.y ? FingerDir::Up : FingerDir::Down;
+}
+
+Vector2 FingerEvent::FingerPosInRect(const PointerEventData& eventData) {
+    Vector2 local{0.0f};
+    ToCanvas(eventData.position, eventData.pressEventCamera, local);
+    return local;
+}
+
+Vector2 FingerEvent::FingerPosInRect(const Vector2& screenPos) {
+    Vector2 local{0.0f};
+    ToCanvas(screenPos, UIManager::UICamera, local);
+    return local;
+}
+
+Vector3 FingerEvent::FingerPosInWorld(const PointerEventData& eventData) {
+    Vector3 world{0.0f};
+    RectTransformUtility::ScreenPointToWorldPointInRectangle(&CanvasRect(), eventData.position,
+                                                             eventData.pressEventCamera, world);
+    return world;
+}
+
+void FingerEvent::Fields(FieldVisitor& v) {
+    v.Field("IsLocked", IsLocked);
+    v.Field("IsCanMove", IsCanMove);
+}
+
+}  // namespace tumblo
