@@ -1,0 +1,26 @@
+#include "platform/ComponentRegistry.h"
+
+#include <map>
+
+namespace tumblo {
+namespace {
+
+std::map<std::string, ComponentRegistry::Factory>& Factories() {
+    static std::map<std::string, ComponentRegistry::Factory> factories;
+    return factories;
+}
+
+}  // namespace
+
+void ComponentRegistry::Register(const std::string& typeName, Factory factory) {
+    Factories()[typeName] = std::move(factory);
+}
+
+std::unique_ptr<Component> ComponentRegistry::Create(const std::string& typeName) {
+    auto it = Factories().find(typeName);
+    return it == Factories().end() ? nullptr : it->second();
+}
+
+bool ComponentRegistry::Has(const std::string& typeName) { return Factories().count(typeName) != 0; }
+
+}  // namespace tumblo

@@ -1,0 +1,197 @@
+#include "engine/Engine.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <random>
+
+#include "engine/EngineModules.h"
+#include "engine/backends/AudioDevice.h"
+#include "engine/backends/FrameRenderer.h"
+#include "engine/backends/PreferenceStore.h"
+#include "engine/runtime/EngineClock.h"
+#include "engine/runtime/World.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "platform/Time.h"
+
+namespace tumblo {
+namespace {
+
+Engine* g_engine = nullptr;
+
+LocalDateTime RealLocalNow() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+    LocalDateTime t;
+    t.year = local.tm_year + 1900;
+    t.month = local.tm_mon + 1;
+    t.day = local.tm_mday;
+    t.hour = local.tm_hour;
+    t.minute = local.tm_min;
+    t.second = local.tm_sec;
+    t.microsecond = static_cast<int32_t>(((micros % 1000000) + 1000000) % 1000000);
+    return t;
+}
+
+std::string MakeTempDataDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tumblo3d-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary data folder in " + pattern);
+    return pattern;
+}
+
+// A module outside the lifecycle steps (input, pointer events, tweens, drawing) must not
+// end the frame either.
+template <class F>
+void Guarded(const char* module, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("engine ") + module + ": " + e.what());
+    } catch (...) {
+        Log::Error(std::string("engine ") + module + ": unknown exception");
+    }
+}
+
+}  // namespace
+
+struct Engine::Impl {
+    EngineOptions options;
+    World world;
+    World* previousWorld = nullptr;
+    Engine* previousEngine = nullptr;
+    std::string dataDir;
+    bool ownsDataDir = false;
+    std::unique_ptr<AudioDevice> audio;
+    std::unique_ptr<PreferenceStore> prefs;
+    FrameRenderer* renderer = nullptr;
+    int64_t fixedAccumulator = 0;
+};
+
+Engine::Engine(const EngineOptions& options) : impl_(std::make_unique<Impl>()) {
+    Impl& s = *impl_;
+    s.options = options;
+    Log::SetQuiet(options.quietLog);
+
+    s.dataDir = options.dataDir;
+    if (s.dataDir.empty()) {
+        s.dataDir = MakeTempDataDir();
+        s.ownsDataDir = true;
+    }
+    FileSystem::SetDataPath(s.dataDir);
+    Log::SetFile(s.dataDir + "/log.txt");
+
+    Random::Seed(options.seed ? *options.seed : static_cast<uint64_t>(std::random_device{}()) ^
+                                                     static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+
+    engine::ClockState& clock = engine::FrameClock();
+    clock = engine::ClockState{};
+    clock.startTimeMicros = (options.startTime ? *options.startTime : RealLocalNow()).ToMicros();
+    clock.screenWidth = options.screenWidth;
+    clock.screenHeight = options.screenHeight;
+
+    s.previousWorld = &World::Current();
+    World::SetCurrent(&s.world);
+    s.previousEngine = g_engine;
+    g_engine = this;
+
+    SetAudioDevice(nullptr);
+    SetPreferenceStore(nullptr);
+    RegisterEngineComponents();
+}
+
+Engine::~Engine() {
+    Impl& s = *impl_;
+    s.world.Clear();  // the scene's destroy steps still reach audio and preferences
+    engine::AudioBind(nullptr);
+    engine::PlayerPrefsBind(nullptr);
+    World::SetCurrent(s.previousWorld);
+    g_engine = s.previousEngine;
+    Log::SetFile("");
+    if (s.ownsDataDir) {
+        std::error_code ignored;
+        std::filesystem::remove_all(s.dataDir, ignored);
+    }
+}
+
+Engine* Engine::Current() { return g_engine; }
+
+void Engine::SetAudioDevice(std::unique_ptr<AudioDevice> device) {
+    impl_->audio = device ? std::move(device) : engine::MakeNullAudioDevice();
+    engine::AudioBind(impl_->audio.get());
+}
+
+void Engine::SetPreferenceStore(std::unique_ptr<PreferenceStore> store) {
+    impl_->prefs = store ? std::move(store) : engine::MakeMemoryPreferenceStore();
+    engine::PlayerPrefsBind(impl_->prefs.get());
+}
+
+void Engine::SetRenderer(FrameRenderer* renderer) { impl_->renderer = renderer; }
+
+AudioDevice* Engine::audioDevice() const { return impl_->audio.get(); }
+
+PreferenceStore* Engine::preferenceStore() const { return impl_->prefs.get(); }
+
+void Engine::SetScreenSize(int width, int height) {
+    engine::FrameClock().screenWidth = width;
+    engine::FrameClock().screenHeight = height;
+}
+
+GameObject* Engine::LoadScene(const std::string& path) { return Resources::Instantiate(path, nullptr); }
+
+void Engine::Frame(int64_t deltaMicros) {
+    Impl& s = *impl_;
+    engine::ClockState& clock = engine::FrameClock();
+    clock.deltaMicros = deltaMicros > 0 ? deltaMicros : 0;
+    clock.nowMicros += clock.deltaMicros;
+    ++clock.frameCount;
+
+    Guarded("input", [] { engine::InputBeginFrame(); });
+    Guarded("pointer events", [] { engine::UIDispatchPointerEvents(); });
+    s.world.RunPendingStarts();
+
+    // Fixed steps catch up with the clock, but a long frame does not snowball.
+    s.fixedAccumulator += clock.deltaMicros;
+    for (int i = 0; i < engine::kMaxFixedStepsPerFrame && s.fixedAccumulator >= engine::kFixedStepMicros; ++i) {
+        s.fixedAccumulator -= engine::kFixedStepMicros;
+        clock.inFixedStep = true;
+        s.world.RunFixedUpdates();
+        clock.inFixedStep = false;
+    }
+    s.fixedAccumulator %= engine::kFixedStepMicros;
+
+    s.world.RunUpdates();
+    Guarded("tweens", [&] { engine::TweenAdvance(clock.nowMicros); });
+    s.world.RunDestruction();
+    if (s.renderer) Guarded("renderer", [&] { s.renderer->RenderFrame(); });
+}
+
+int64_t Engine::simulatedFrameMicros() const {
+    const int rate = Application::targetFrameRate();
+    return 1000000 / (rate > 0 ? rate : 60);
+}
+
+void Engine::StepFrames(int count) {
+    for (int i = 0; i < count; ++i) Frame(simulatedFrameMicros());
+}
+
+void Engine::StepSeconds(double seconds) {
+    StepFrames(static_cast<int>(std::llround(seconds * 1e6 / static_cast<double>(simulatedFrameMicros()))));
+}
+
+void Engine::TouchDown(int fingerId, Vector2 position) { engine::InputQueueTouchDown(fingerId, position); }
+void Engine::TouchMove(int fingerId, Vector2 position) { engine::InputQueueTouchMove(fingerId, position); }
+void Engine::TouchUp(int fingerId) { engine::InputQueueTouchUp(fingerId); }
+void Engine::MouseButton(bool down, Vector2 position) { engine::InputQueueMouseButton(down, position); }
+void Engine::MouseMove(Vector2 position) { engine::InputQueueMouseMove(position); }
+
+std::vector<std::string> Engine::TakePlayedSounds() { return engine::AudioTakePlayed(); }
+
+}  // namespace tumblo
