@@ -1,0 +1,525 @@
+#include "engine/backends/gl/GlRenderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/EngineModules.h"
+#include "engine/backends/gl/GlyphAtlas.h"
+#include "engine/backends/gl/SceneDrawList.h"
+#include "engine/backends/gl/UiDrawList.h"
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+
+namespace tumblo {
+
+namespace {
+
+// Lit meshes: one directional light from above, front left, plus ambient. The normal
+// matrix is the cofactor matrix, so a zero scale (pop-outs start at 0) needs no inverse.
+const char* kLitVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColor;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+flat out vec4 vColor;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec3 c0 = model[0].xyz;
+    vec3 c1 = model[1].xyz;
+    vec3 c2 = model[2].xyz;
+    mat3 cofactor = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
+    float det = dot(c0, cross(c1, c2));
+    vNormal = (det < 0.0 ? -1.0 : 1.0) * (cofactor * aNormal);
+    vColor = iColor;
+    gl_Position = uViewProjection * model * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kLitFragment = R"(#version 300 es
+precision highp float;
+in vec3 vNormal;
+flat in vec4 vColor;
+uniform vec3 uLightDirection;
+uniform float uAmbient;
+uniform float uDiffuse;
+out vec4 fragColor;
+void main() {
+    float len = length(vNormal);
+    float lambert = len > 1e-8 ? max(dot(vNormal / len, -uLightDirection), 0.0) : 0.0;
+    fragColor = vec4(vColor.rgb * min(uAmbient + uDiffuse * lambert, 1.0), 1.0);
+}
+)";
+
+// Flat sprites and particles: the colour as given, nothing else.
+const char* kFlatVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColor;
+uniform mat4 uViewProjection;
+flat out vec4 vColor;
+void main() {
+    vColor = iColor;
+    gl_Position = uViewProjection * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kFlatFragment = R"(#version 300 es
+precision highp float;
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// The overlay: rectangles sample the atlas's opaque block, glyphs their coverage.
+const char* kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aTexCoord;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProjection;
+out vec2 vTexCoord;
+flat out vec4 vColor;
+void main() {
+    vTexCoord = aTexCoord;
+    vColor = aColor;
+    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D uAtlas;
+in vec2 vTexCoord;
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vTexCoord).r); }
+)";
+
+GLuint CompileShader(GLenum kind, const char* source, std::string& error) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = std::string("shader does not compile: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint LinkProgram(const char* vertex, const char* fragment, std::string& error) {
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex, error);
+    if (!vs) return 0;
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragment, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        error = std::string("shader program does not link: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+// Unit cube centred on the pivot: position and normal, 36 vertices.
+std::vector<float> CubeVertices() {
+    struct Face { float n[3]; float u[3]; float v[3]; };
+    const Face faces[6] = {
+        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+    };
+    const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+    std::vector<float> out;
+    for (const Face& f : faces) {
+        for (const auto& c : corners) {
+            for (int k = 0; k < 3; ++k) out.push_back(0.5f * (f.n[k] + c[0] * f.u[k] + c[1] * f.v[k]));
+            for (int k = 0; k < 3; ++k) out.push_back(f.n[k]);
+        }
+    }
+    return out;
+}
+
+// Unit quad in the x-y plane facing -z (towards a camera that looks along +z): triangle strip.
+const float kQuadVertices[] = {
+    -0.5f, -0.5f, 0.0f, 0.0f, 0.0f, -1.0f,  0.5f, -0.5f, 0.0f, 0.0f, 0.0f, -1.0f,
+    -0.5f, 0.5f,  0.0f, 0.0f, 0.0f, -1.0f,  0.5f, 0.5f,  0.0f, 0.0f, 0.0f, -1.0f,
+};
+
+struct Instance {
+    float model[16];
+    float color[4];
+};
+static_assert(sizeof(Instance) == 80);
+
+struct UiVertex {
+    float x, y, u, v;
+    float color[4];
+};
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    GLuint litProgram = 0, flatProgram = 0, uiProgram = 0;
+    GLint litViewProjection = -1, litLight = -1, litAmbient = -1, litDiffuse = -1;
+    GLint flatViewProjection = -1;
+    GLint uiProjection = -1, uiAtlas = -1;
+    GLuint cubeBuffer = 0, quadBuffer = 0, instanceBuffer = 0, uiBuffer = 0, uiIndexBuffer = 0;
+    GLuint cubeVao = 0, quadVao = 0, flatVao = 0, uiVao = 0;
+    GLuint atlasTexture = 0;
+    int atlasTextureSize = 0;
+    uint32_t atlasTextureGeneration = ~0u;
+    size_t uiIndexQuads = 0;
+    int width = 1, height = 1;
+    uint64_t frames = 0;
+    Stats stats;
+
+    GlyphAtlas atlas;
+    SceneDrawList scene;
+    UiDrawList ui;
+    std::vector<Instance> instances;
+    std::vector<UiVertex> uiVertices;
+
+    ~Impl() {
+        glDeleteProgram(litProgram);
+        glDeleteProgram(flatProgram);
+        glDeleteProgram(uiProgram);
+        const GLuint buffers[] = {cubeBuffer, quadBuffer, instanceBuffer, uiBuffer, uiIndexBuffer};
+        glDeleteBuffers(5, buffers);
+        const GLuint arrays[] = {cubeVao, quadVao, flatVao, uiVao};
+        glDeleteVertexArrays(4, arrays);
+        glDeleteTextures(1, &atlasTexture);
+    }
+
+    bool Init(std::string& error);
+    void InstanceAttributes();
+    void DrawInstanced(GLuint vao, GLenum mode, GLsizei vertices);
+    void DrawWorld(const Camera& camera);
+    void DrawOverlay(const std::vector<CanvasDraw>& canvases);
+    void UploadAtlas();
+    void Frame(const std::vector<GameObject*>& roots);
+};
+
+void GlRenderer::Impl::InstanceAttributes() {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    for (int i = 0; i < 4; ++i) {
+        glEnableVertexAttribArray(2 + i);
+        glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(offsetof(Instance, model) + sizeof(float) * 4 * i));
+        glVertexAttribDivisor(2 + i, 1);
+    }
+    glEnableVertexAttribArray(6);
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<const void*>(offsetof(Instance, color)));
+    glVertexAttribDivisor(6, 1);
+}
+
+bool GlRenderer::Impl::Init(std::string& error) {
+    litProgram = LinkProgram(kLitVertex, kLitFragment, error);
+    flatProgram = litProgram ? LinkProgram(kFlatVertex, kFlatFragment, error) : 0;
+    uiProgram = flatProgram ? LinkProgram(kUiVertex, kUiFragment, error) : 0;
+    if (!uiProgram) return false;
+    litViewProjection = glGetUniformLocation(litProgram, "uViewProjection");
+    litLight = glGetUniformLocation(litProgram, "uLightDirection");
+    litAmbient = glGetUniformLocation(litProgram, "uAmbient");
+    litDiffuse = glGetUniformLocation(litProgram, "uDiffuse");
+    flatViewProjection = glGetUniformLocation(flatProgram, "uViewProjection");
+    uiProjection = glGetUniformLocation(uiProgram, "uProjection");
+    uiAtlas = glGetUniformLocation(uiProgram, "uAtlas");
+
+    GLuint buffers[5];
+    glGenBuffers(5, buffers);
+    cubeBuffer = buffers[0];
+    quadBuffer = buffers[1];
+    instanceBuffer = buffers[2];
+    uiBuffer = buffers[3];
+    uiIndexBuffer = buffers[4];
+    GLuint arrays[4];
+    glGenVertexArrays(4, arrays);
+    cubeVao = arrays[0];
+    quadVao = arrays[1];
+    flatVao = arrays[2];
+    uiVao = arrays[3];
+
+    const std::vector<float> cube = CubeVertices();
+    glBindBuffer(GL_ARRAY_BUFFER, cubeBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cube.size() * sizeof(float)), cube.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof kQuadVertices, kQuadVertices, GL_STATIC_DRAW);
+
+    const struct { GLuint vao; GLuint mesh; bool normals; } meshes[] = {
+        {cubeVao, cubeBuffer, true}, {quadVao, quadBuffer, true}, {flatVao, quadBuffer, false}};
+    for (const auto& m : meshes) {
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.mesh);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+        if (m.normals) {
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                                  reinterpret_cast<const void*>(3 * sizeof(float)));
+        }
+        InstanceAttributes();
+    }
+
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<const void*>(offsetof(UiVertex, color)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndexBuffer);
+    glBindVertexArray(0);
+
+    glGenTextures(1, &atlasTexture);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLenum status = glGetError();
+    if (status != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(status) + " while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::Impl::DrawInstanced(GLuint vao, GLenum mode, GLsizei vertices) {
+    if (instances.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    // Orphan, then fill: the driver need not wait for the previous draw from this buffer.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data());
+    glBindVertexArray(vao);
+    glDrawArraysInstanced(mode, 0, vertices, static_cast<GLsizei>(instances.size()));
+    glBindVertexArray(0);
+    ++stats.drawCalls;
+}
+
+namespace {
+
+Instance MakeInstance(const Matrix4& model, const Color& color) {
+    Instance i;
+    std::memcpy(i.model, glm::value_ptr(model), sizeof i.model);
+    i.color[0] = color.r;
+    i.color[1] = color.g;
+    i.color[2] = color.b;
+    i.color[3] = color.a;
+    return i;
+}
+
+}  // namespace
+
+void GlRenderer::Impl::DrawWorld(const Camera& camera) {
+    const Matrix4 viewProjection = camera.projectionMatrix() * camera.viewMatrix();
+
+    // Opaque lit meshes, one call per mesh kind.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glUseProgram(litProgram);
+    glUniformMatrix4fv(litViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    // Light along the world's forward-down diagonal, as a sun high over the player's shoulder.
+    const Vector3 light = glm::normalize(Vector3(-0.321f, -0.766f, 0.557f));
+    glUniform3f(litLight, light.x, light.y, light.z);
+    glUniform1f(litAmbient, 0.45f);
+    glUniform1f(litDiffuse, 0.6f);
+    for (const MeshKind kind : {MeshKind::Cube, MeshKind::Quad}) {
+        instances.clear();
+        for (const MeshDraw& m : scene.meshes) {
+            if (m.mesh == kind) instances.push_back(MakeInstance(m.model, m.color));
+        }
+        stats.meshes += static_cast<int>(instances.size());
+        if (kind == MeshKind::Cube) DrawInstanced(cubeVao, GL_TRIANGLES, 36);
+        else DrawInstanced(quadVao, GL_TRIANGLE_STRIP, 4);
+    }
+
+    // Flat sprites and particles: tested against the meshes, never writing depth, drawn in
+    // their sorted order (instances of one call draw in order).
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(flatProgram);
+    glUniformMatrix4fv(flatViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    instances.clear();
+    for (const FlatDraw& f : scene.SortedFlats(camera)) instances.push_back(MakeInstance(f.model, f.color));
+    stats.flats += static_cast<int>(instances.size());
+    DrawInstanced(flatVao, GL_TRIANGLE_STRIP, 4);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::Impl::UploadAtlas() {
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int first = 0, end = 0;
+    const bool dirty = atlas.TakeDirtyRows(first, end);
+    if (atlasTextureSize != atlas.size() || atlasTextureGeneration != atlas.generation()) {
+        atlasTextureSize = atlas.size();
+        atlasTextureGeneration = atlas.generation();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlasTextureSize, atlasTextureSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     atlas.pixels());
+    } else if (dirty) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, atlasTextureSize, end - first, GL_RED, GL_UNSIGNED_BYTE,
+                        atlas.pixels() + static_cast<size_t>(first) * atlasTextureSize);
+    }
+}
+
+void GlRenderer::Impl::DrawOverlay(const std::vector<CanvasDraw>& canvases) {
+    if (canvases.empty()) return;
+    const uint32_t generation = atlas.generation();
+    ui.Build(canvases, width, height, atlas);
+    // The atlas made room mid-build: the texels handed out before are stale.
+    if (atlas.generation() != generation) ui.Build(canvases, width, height, atlas);
+    if (ui.quads.empty()) return;
+    UploadAtlas();
+
+    const float texel = 1.0f / static_cast<float>(atlas.size());
+    uiVertices.clear();
+    uiVertices.reserve(ui.quads.size() * 4);
+    for (const UiQuad& q : ui.quads) {
+        const float uv[4][2] = {{q.u0, q.v1}, {q.u1, q.v1}, {q.u0, q.v0}, {q.u1, q.v0}};
+        for (int k = 0; k < 4; ++k) {
+            uiVertices.push_back({q.corner[k].x, q.corner[k].y, uv[k][0] * texel, uv[k][1] * texel,
+                                  {q.color.r, q.color.g, q.color.b, q.color.a}});
+        }
+    }
+    glBindVertexArray(uiVao);
+    if (ui.quads.size() > uiIndexQuads) {
+        uiIndexQuads = std::max(ui.quads.size(), uiIndexQuads * 2);
+        std::vector<uint32_t> indices;
+        indices.reserve(uiIndexQuads * 6);
+        for (uint32_t i = 0; i < uiIndexQuads; ++i) {
+            const uint32_t b = i * 4;
+            for (uint32_t k : {0u, 1u, 2u, 2u, 1u, 3u}) indices.push_back(b + k);
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)), uiVertices.data(),
+                 GL_STREAM_DRAW);
+
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(uiProgram);
+    const Matrix4 projection = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+    glUniformMatrix4fv(uiProjection, 1, GL_FALSE, glm::value_ptr(projection));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    glUniform1i(uiAtlas, 0);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(ui.quads.size() * 6), GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    ++stats.drawCalls;
+    stats.uiQuads += static_cast<int>(ui.quads.size());
+}
+
+void GlRenderer::Impl::Frame(const std::vector<GameObject*>& roots) {
+    stats = Stats{};
+    scene.Collect(roots);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);  // mirrored scales flip the winding; the depth test suffices
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const Camera* camera : scene.cameras) {
+        if (camera->clearColorBuffer) {
+            const Color& c = camera->backgroundColor;
+            glClearColor(c.r, c.g, c.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        if (scene.DrawsWorld(camera)) DrawWorld(*camera);
+        DrawOverlay(scene.CanvasesOf(camera));
+    }
+    // Canvases without a camera lie over everything.
+    DrawOverlay(scene.CanvasesOf(nullptr));
+    ++frames;
+}
+
+GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+GlRenderer::~GlRenderer() = default;
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error, const std::string& regularFont,
+                                               const std::string& boldFont) {
+    auto impl = std::make_unique<Impl>();
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version || std::strncmp(version, "OpenGL ES 3", 11) != 0) {
+        error = std::string("an OpenGL ES 3 context is needed, got ") + (version ? version : "none");
+        return nullptr;
+    }
+    if (!impl->atlas.LoadFonts(regularFont, boldFont, error)) return nullptr;
+    if (!impl->Init(error)) return nullptr;
+    return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
+}
+
+void GlRenderer::SetViewport(int width, int height) {
+    impl_->width = std::max(1, width);
+    impl_->height = std::max(1, height);
+}
+int GlRenderer::viewportWidth() const { return impl_->width; }
+int GlRenderer::viewportHeight() const { return impl_->height; }
+
+void GlRenderer::RenderFrame() { impl_->Frame(engine::SceneRoots()); }
+void GlRenderer::Render(const std::vector<GameObject*>& roots) { impl_->Frame(roots); }
+
+std::vector<uint8_t> GlRenderer::ReadPixels() const {
+    const int w = impl_->width, h = impl_->height;
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* src = rgba.data() + static_cast<size_t>(h - 1 - y) * w * 4;
+        uint8_t* dst = rgb.data() + static_cast<size_t>(y) * w * 3;
+        for (int x = 0; x < w; ++x) {
+            dst[x * 3 + 0] = src[x * 4 + 0];
+            dst[x * 3 + 1] = src[x * 4 + 1];
+            dst[x * 3 + 2] = src[x * 4 + 2];
+        }
+    }
+    return rgb;
+}
+
+uint64_t GlRenderer::framesRendered() const { return impl_->frames; }
+const GlRenderer::Stats& GlRenderer::lastFrame() const { return impl_->stats; }
+
+}  // namespace tumblo

@@ -1,0 +1,57 @@
+#pragma once
+// The OpenGL ES 3.0 renderer (GLSL ES 3.00, nothing beyond WebGL2). Needs a current
+// context. Each frame: the cameras by depth; a world camera draws the lit meshes, then the
+// flat sprites and particles in their exact colours; every camera then draws the canvases
+// it owns on top. One draw call per mesh kind and pass.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backends/FrameRenderer.h"
+
+namespace tumblo {
+
+class GameObject;
+
+class GlRenderer : public FrameRenderer {
+public:
+    static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+    // nullptr with the reason when the context is not ES 3 or a font cannot be read.
+    static std::unique_ptr<GlRenderer> Create(std::string& error, const std::string& regularFont = kRegularFont,
+                                              const std::string& boldFont = kBoldFont);
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // The drawable's size in pixels.
+    void SetViewport(int width, int height);
+    int viewportWidth() const;
+    int viewportHeight() const;
+
+    // Draws the engine's scene.
+    void RenderFrame() override;
+    // Draws the given roots (tests draw their own trees).
+    void Render(const std::vector<GameObject*>& roots);
+
+    // The frame buffer as RGB, top row first.
+    std::vector<uint8_t> ReadPixels() const;
+    uint64_t framesRendered() const;
+
+    struct Stats {
+        int drawCalls = 0;
+        int meshes = 0;   // lit mesh instances
+        int flats = 0;    // sprite and particle quads
+        int uiQuads = 0;  // overlay rectangles and glyphs
+    };
+    const Stats& lastFrame() const;
+
+private:
+    struct Impl;
+    explicit GlRenderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tumblo

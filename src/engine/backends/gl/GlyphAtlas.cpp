@@ -1,0 +1,213 @@
+#include "engine/backends/gl/GlyphAtlas.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+// The one translation unit that carries the font rasteriser and the rectangle packer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define STBRP_STATIC
+#define STB_RECT_PACK_IMPLEMENTATION
+#include <stb/stb_rect_pack.h>
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+#pragma GCC diagnostic pop
+
+namespace tumblo {
+
+namespace {
+
+constexpr int kPadding = 1;     // empty texels around each glyph, so filtering never bleeds
+constexpr int kWhiteBlock = 3;  // the opaque block at the atlas origin
+
+uint64_t GlyphKey(uint32_t codepoint, int pixelSize, bool bold) {
+    return (static_cast<uint64_t>(codepoint) << 16) | (static_cast<uint64_t>(pixelSize) << 1) | (bold ? 1u : 0u);
+}
+
+uint32_t SetKey(int pixelSize, bool bold) { return (static_cast<uint32_t>(pixelSize) << 1) | (bold ? 1u : 0u); }
+
+}  // namespace
+
+struct GlyphAtlas::Face {
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+};
+
+struct GlyphAtlas::Packer {
+    stbrp_context context{};
+    std::vector<stbrp_node> nodes;
+};
+
+GlyphAtlas::GlyphAtlas(int initialSize, int maxSize)
+    : size_(std::max(64, initialSize)), maxSize_(std::max(std::max(64, initialSize), maxSize)),
+      packer_(std::make_unique<Packer>()) {
+    Reset(size_);
+}
+
+GlyphAtlas::~GlyphAtlas() = default;
+
+bool GlyphAtlas::LoadFonts(const std::string& regularPath, const std::string& boldPath, std::string& error) {
+    auto load = [&error](const std::string& path, std::unique_ptr<Face>& face) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            error = "cannot read font " + path;
+            return false;
+        }
+        auto loaded = std::make_unique<Face>();
+        loaded->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const int offset = stbtt_GetFontOffsetForIndex(loaded->data.data(), 0);
+        if (loaded->data.empty() || offset < 0 || !stbtt_InitFont(&loaded->info, loaded->data.data(), offset)) {
+            error = "font " + path + " is not a TrueType font";
+            return false;
+        }
+        face = std::move(loaded);
+        return true;
+    };
+    if (!load(regularPath, regular_) || !load(boldPath, bold_)) return false;
+    Reset(size_);
+    return true;
+}
+
+const GlyphAtlas::Face& GlyphAtlas::FaceOf(bool bold) const { return bold ? *bold_ : *regular_; }
+
+void GlyphAtlas::Reset(int newSize) {
+    size_ = newSize;
+    pixels_.assign(static_cast<size_t>(size_) * size_, 0);
+    packer_->nodes.resize(static_cast<size_t>(size_));
+    stbrp_init_target(&packer_->context, size_, size_, packer_->nodes.data(), static_cast<int>(packer_->nodes.size()));
+    stbrp_rect white{};
+    white.w = kWhiteBlock + kPadding;
+    white.h = kWhiteBlock + kPadding;
+    stbrp_pack_rects(&packer_->context, &white, 1);
+    for (int y = white.y; y < white.y + kWhiteBlock; ++y) {
+        std::fill_n(pixels_.begin() + static_cast<size_t>(y) * size_ + white.x, kWhiteBlock, uint8_t{255});
+    }
+    glyphs_.clear();
+    prebaked_.clear();
+    dirtyFirst_ = 0;
+    dirtyEnd_ = size_;
+}
+
+void GlyphAtlas::Grow() {
+    ++generation_;
+    Reset(std::min(size_ * 2, maxSize_));
+}
+
+GlyphAtlas::Metrics GlyphAtlas::FontMetrics(int pixelSize, bool bold) const {
+    Metrics m;
+    if (!regular_) return m;
+    const Face& face = FaceOf(bold);
+    int ascent = 0, descent = 0, lineGap = 0;
+    stbtt_GetFontVMetrics(&face.info, &ascent, &descent, &lineGap);
+    const float scale = stbtt_ScaleForMappingEmToPixels(&face.info, static_cast<float>(pixelSize));
+    m.ascent = ascent * scale;
+    m.descent = -descent * scale;
+    m.lineGap = lineGap * scale;
+    return m;
+}
+
+float GlyphAtlas::Kerning(const Glyph& left, const Glyph& right, int pixelSize, bool bold) const {
+    if (!regular_) return 0.0f;
+    const Face& face = FaceOf(bold);
+    const float scale = stbtt_ScaleForMappingEmToPixels(&face.info, static_cast<float>(pixelSize));
+    return stbtt_GetGlyphKernAdvance(&face.info, static_cast<int>(left.glyphIndex), static_cast<int>(right.glyphIndex)) *
+           scale;
+}
+
+GlyphAtlas::Glyph GlyphAtlas::Measure(uint32_t codepoint, int pixelSize, bool bold) const {
+    Glyph g;
+    const Face& face = FaceOf(bold);
+    const float scale = stbtt_ScaleForMappingEmToPixels(&face.info, static_cast<float>(pixelSize));
+    g.glyphIndex = static_cast<uint32_t>(stbtt_FindGlyphIndex(&face.info, static_cast<int>(codepoint)));
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&face.info, static_cast<int>(g.glyphIndex), &advance, &bearing);
+    g.advance = advance * scale;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!stbtt_IsGlyphEmpty(&face.info, static_cast<int>(g.glyphIndex))) {
+        stbtt_GetGlyphBitmapBox(&face.info, static_cast<int>(g.glyphIndex), scale, scale, &x0, &y0, &x1, &y1);
+    }
+    g.offsetX = x0;
+    g.offsetY = y0;
+    g.width = std::max(0, x1 - x0);
+    g.height = std::max(0, y1 - y0);
+    return g;
+}
+
+void GlyphAtlas::Render(const Glyph& glyph, int pixelSize, bool bold) {
+    if (glyph.width == 0 || glyph.height == 0) return;
+    const Face& face = FaceOf(bold);
+    const float scale = stbtt_ScaleForMappingEmToPixels(&face.info, static_cast<float>(pixelSize));
+    unsigned char* target = pixels_.data() + static_cast<size_t>(glyph.y) * size_ + glyph.x;
+    stbtt_MakeGlyphBitmap(&face.info, target, glyph.width, glyph.height, size_, scale, scale,
+                          static_cast<int>(glyph.glyphIndex));
+    dirtyFirst_ = std::min(dirtyFirst_, glyph.y);
+    dirtyEnd_ = std::max(dirtyEnd_, glyph.y + glyph.height);
+}
+
+// Packs and renders a set of glyphs of one size and weight in one go (better packing than
+// one by one); false when the atlas has no room for all of them.
+bool GlyphAtlas::PackSet(const std::vector<uint32_t>& codepoints, int pixelSize, bool bold) {
+    std::vector<uint32_t> wanted;
+    std::vector<Glyph> measured;
+    std::vector<stbrp_rect> rects;
+    for (uint32_t cp : codepoints) {
+        if (glyphs_.count(GlyphKey(cp, pixelSize, bold))) continue;
+        Glyph g = Measure(cp, pixelSize, bold);
+        stbrp_rect r{};
+        r.id = static_cast<int>(measured.size());
+        r.w = g.width > 0 ? g.width + kPadding : 0;
+        r.h = g.height > 0 ? g.height + kPadding : 0;
+        wanted.push_back(cp);
+        measured.push_back(g);
+        rects.push_back(r);
+    }
+    if (rects.empty()) return true;
+    if (!stbrp_pack_rects(&packer_->context, rects.data(), static_cast<int>(rects.size()))) return false;
+    for (const stbrp_rect& r : rects) {
+        Glyph& g = measured[static_cast<size_t>(r.id)];
+        g.x = r.x;
+        g.y = r.y;
+        Render(g, pixelSize, bold);
+        glyphs_[GlyphKey(wanted[static_cast<size_t>(r.id)], pixelSize, bold)] = g;
+    }
+    return true;
+}
+
+GlyphAtlas::Glyph GlyphAtlas::Get(uint32_t codepoint, int pixelSize, bool bold) {
+    if (!regular_) return Glyph{};
+    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const uint32_t set = SetKey(pixelSize, bold);
+        bool ok = true;
+        if (!prebaked_.count(set)) {
+            std::vector<uint32_t> ascii;
+            for (uint32_t c = 32; c < 127; ++c) ascii.push_back(c);
+            ok = PackSet(ascii, pixelSize, bold);
+            if (ok) prebaked_[set] = true;
+        }
+        if (ok) {
+            auto it = glyphs_.find(GlyphKey(codepoint, pixelSize, bold));
+            if (it != glyphs_.end()) return it->second;
+            ok = PackSet({codepoint}, pixelSize, bold);
+            if (ok) return glyphs_.at(GlyphKey(codepoint, pixelSize, bold));
+        }
+        Grow();
+    }
+    return Glyph{};  // larger than an empty atlas of the largest size
+}
+
+bool GlyphAtlas::TakeDirtyRows(int& firstRow, int& endRow) {
+    if (dirtyEnd_ <= dirtyFirst_) return false;
+    firstRow = dirtyFirst_;
+    endRow = dirtyEnd_;
+    dirtyFirst_ = size_;
+    dirtyEnd_ = 0;
+    return true;
+}
+
+}  // namespace tumblo

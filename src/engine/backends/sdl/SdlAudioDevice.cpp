@@ -1,0 +1,129 @@
+#include "engine/backends/sdl/SdlAudioDevice.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Audio.h"
+
+namespace tumblo {
+
+namespace {
+constexpr int kFirstChannels = 16;
+constexpr int kMaxChannels = 64;
+}  // namespace
+
+struct SdlAudioDevice::Impl {
+    struct Converted {
+        std::vector<Uint8> data;  // owned here: a quick-loaded chunk does not own its samples
+        Mix_Chunk* chunk = nullptr;
+        const int16_t* source = nullptr;  // the clip's samples it was made from
+        size_t sourceCount = 0;
+    };
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    std::unordered_map<const AudioClip*, Converted> cache;
+    std::vector<int64_t> channelVoice;  // the voice each mixer channel plays last
+    int64_t nextVoice = 1;
+
+    ~Impl() {
+        Mix_HaltChannel(-1);
+        for (auto& [clip, c] : cache) Mix_FreeChunk(c.chunk);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    Mix_Chunk* ChunkOf(const AudioClip& clip);
+};
+
+Mix_Chunk* SdlAudioDevice::Impl::ChunkOf(const AudioClip& clip) {
+    auto it = cache.find(&clip);
+    if (it != cache.end()) {
+        // The same clip object with other samples (reloaded): convert again.
+        if (it->second.source == clip.samples.data() && it->second.sourceCount == clip.samples.size()) {
+            return it->second.chunk;
+        }
+        Mix_FreeChunk(it->second.chunk);
+        cache.erase(it);
+    }
+    if (clip.samples.empty() || clip.channels < 1 || clip.channels > 8 || clip.sampleRate <= 0) return nullptr;
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.channels), clip.sampleRate, format,
+                          static_cast<Uint8>(channels), frequency) < 0) {
+        return nullptr;
+    }
+    Converted c;
+    const size_t bytes = clip.samples.size() * sizeof(int16_t);
+    c.data.resize(bytes * static_cast<size_t>(std::max(1, cvt.len_mult)));
+    std::memcpy(c.data.data(), clip.samples.data(), bytes);
+    cvt.len = static_cast<int>(bytes);
+    cvt.buf = c.data.data();
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return nullptr;
+    c.data.resize(cvt.needed ? static_cast<size_t>(cvt.len_cvt) : bytes);
+    c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
+    if (!c.chunk) return nullptr;
+    c.source = clip.samples.data();
+    c.sourceCount = clip.samples.size();
+    Mix_Chunk* chunk = c.chunk;
+    cache.emplace(&clip, std::move(c));
+    return chunk;
+}
+
+SdlAudioDevice::SdlAudioDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SdlAudioDevice::~SdlAudioDevice() = default;
+
+std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    Mix_QuerySpec(&impl->frequency, &impl->format, &impl->channels);
+    Mix_AllocateChannels(kFirstChannels);
+    impl->channelVoice.assign(kFirstChannels, 0);
+    return std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice(std::move(impl)));
+}
+
+int64_t SdlAudioDevice::Play(const AudioClip& clip, float volume, bool loop) {
+    Mix_Chunk* chunk = impl_->ChunkOf(clip);
+    if (!chunk) return 0;
+    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0 && impl_->channelVoice.size() < static_cast<size_t>(kMaxChannels)) {
+        const int more = static_cast<int>(std::min<size_t>(impl_->channelVoice.size() * 2, kMaxChannels));
+        Mix_AllocateChannels(more);
+        impl_->channelVoice.resize(static_cast<size_t>(more), 0);
+        channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    }
+    if (channel < 0 || static_cast<size_t>(channel) >= impl_->channelVoice.size()) return 0;
+    if (!std::isfinite(volume)) volume = 0.0f;
+    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    const int64_t voice = impl_->nextVoice++;
+    impl_->channelVoice[static_cast<size_t>(channel)] = voice;
+    return voice;
+}
+
+void SdlAudioDevice::Stop(int64_t voice) {
+    for (size_t ch = 0; ch < impl_->channelVoice.size(); ++ch) {
+        if (impl_->channelVoice[ch] == voice) {
+            Mix_HaltChannel(static_cast<int>(ch));
+            impl_->channelVoice[ch] = 0;
+        }
+    }
+}
+
+bool SdlAudioDevice::IsPlaying(int64_t voice) const {
+    if (voice <= 0) return false;
+    for (size_t ch = 0; ch < impl_->channelVoice.size(); ++ch) {
+        if (impl_->channelVoice[ch] == voice) return Mix_Playing(static_cast<int>(ch)) != 0;
+    }
+    return false;
+}
+
+}  // namespace tumblo

@@ -1,0 +1,26 @@
+#pragma once
+// Sound through SDL_mixer: each clip is converted once to the mixer's format and kept;
+// every Play takes a free mixer channel.
+#include <memory>
+
+#include "engine/backends/AudioDevice.h"
+
+namespace tumblo {
+
+class SdlAudioDevice : public AudioDevice {
+public:
+    // nullptr when the audio output cannot be opened (no device, no driver).
+    static std::unique_ptr<SdlAudioDevice> Open();
+    ~SdlAudioDevice() override;
+
+    int64_t Play(const AudioClip& clip, float volume, bool loop) override;
+    void Stop(int64_t voice) override;
+    bool IsPlaying(int64_t voice) const override;
+
+private:
+    struct Impl;
+    explicit SdlAudioDevice(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tumblo

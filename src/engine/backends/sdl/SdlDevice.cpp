@@ -1,0 +1,262 @@
+#include "engine/backends/sdl/SdlDevice.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/backends/gl/GlRenderer.h"
+#include "engine/backends/sdl/SdlAudioDevice.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace tumblo {
+
+namespace {
+constexpr int64_t kMaxFrameMicros = 100000;
+}  // namespace
+
+struct SdlDevice::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::unique_ptr<GlRenderer> renderer;
+    bool offscreen = false;
+    bool vsync = false;
+    int drawableW = 0, drawableH = 0;
+    uint64_t presentedFrame = 0;  // renderer's frame count at the last swap
+    bool presentedAny = false;
+    // Pacing: the next frame's due time on the performance counter.
+    uint64_t lastPace = 0;
+    uint64_t nextDue = 0;
+    std::map<SDL_FingerID, int> fingers;  // SDL's finger ids to the engine's small ones
+
+    ~Impl() {
+        renderer.reset();  // its GL objects go while the context is current
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    }
+
+    void UpdateDrawable() {
+        SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
+        if (drawableW <= 0 || drawableH <= 0) SDL_GetWindowSize(window, &drawableW, &drawableH);
+        if (renderer) renderer->SetViewport(drawableW, drawableH);
+    }
+
+    int FingerIndex(SDL_FingerID id, bool create) {
+        auto it = fingers.find(id);
+        if (it != fingers.end()) return it->second;
+        if (!create) return -1;
+        int index = 0;
+        std::vector<int> used;
+        for (const auto& [k, v] : fingers) used.push_back(v);
+        while (std::find(used.begin(), used.end(), index) != used.end()) ++index;
+        fingers[id] = index;
+        return index;
+    }
+};
+
+SdlDevice::SdlDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SdlDevice::~SdlDevice() = default;
+
+std::unique_ptr<SdlDevice> SdlDevice::Create(const SdlDeviceOptions& options, std::string& error) {
+    if (options.offscreen) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    } else {
+#if defined(__linux__) && !defined(__ANDROID__)
+        // Without a display SDL would quietly fall back to its offscreen driver (and the
+        // Wayland client library would complain on standard error first).
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        const char* forced = std::getenv("SDL_VIDEODRIVER");
+        if ((!x11 || !*x11) && (!wayland || !*wayland) && (!forced || !*forced)) {
+            error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); try --offscreen or --headless";
+            return nullptr;
+        }
+#endif
+    }
+    // ES contexts through EGL on every driver, as offscreen and on phones.
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->offscreen = options.offscreen;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string driverName = driver ? driver : "";
+    if (!options.offscreen && (driverName == "offscreen" || driverName == "dummy")) {
+        error = "no display to open a window on (SDL found only its " + driverName + " driver)";
+        return nullptr;
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // No multisampling: flat tiles must keep their exact colour up to their edges' pixels.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!options.offscreen) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
+    const int w = std::max(1, options.width);
+    const int h = std::max(1, options.height);
+    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!impl->window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    impl->context = SDL_GL_CreateContext(impl->window);
+    if (!impl->context) {
+        error = std::string("cannot create an OpenGL ES 3.0 context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(impl->window, impl->context);
+    impl->vsync = !options.offscreen && options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!impl->vsync) SDL_GL_SetSwapInterval(0);
+
+    impl->renderer = GlRenderer::Create(error);
+    if (!impl->renderer) return nullptr;
+    impl->UpdateDrawable();
+    return std::unique_ptr<SdlDevice>(new SdlDevice(std::move(impl)));
+}
+
+FrameRenderer* SdlDevice::renderer() { return impl_->renderer.get(); }
+GlRenderer* SdlDevice::glRenderer() { return impl_->renderer.get(); }
+
+std::unique_ptr<AudioDevice> SdlDevice::CreateAudioDevice() { return SdlAudioDevice::Open(); }
+
+int SdlDevice::drawableWidth() const { return impl_->drawableW; }
+int SdlDevice::drawableHeight() const { return impl_->drawableH; }
+bool SdlDevice::offscreen() const { return impl_->offscreen; }
+
+void SdlDevice::WindowToScreen(float x, float y, int windowW, int windowH, int drawableW, int drawableH, float& outX,
+                               float& outY) {
+    const float sx = windowW > 0 ? static_cast<float>(drawableW) / static_cast<float>(windowW) : 1.0f;
+    const float sy = windowH > 0 ? static_cast<float>(drawableH) / static_cast<float>(windowH) : 1.0f;
+    outX = x * sx;
+    outY = static_cast<float>(drawableH) - y * sy;
+}
+
+bool SdlDevice::PumpEvents(Engine& engine) {
+    Impl& d = *impl_;
+    bool open = true;
+    int windowW = 0, windowH = 0;
+    SDL_GetWindowSize(d.window, &windowW, &windowH);
+    auto toScreen = [&](float x, float y) {
+        Vector2 p;
+        WindowToScreen(x, y, windowW, windowH, d.drawableW, d.drawableH, p.x, p.y);
+        return p;
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                open = false;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+                    d.UpdateDrawable();
+                    SDL_GetWindowSize(d.window, &windowW, &windowH);
+                    engine.SetScreenSize(d.drawableW, d.drawableH);
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                engine.MouseButton(e.type == SDL_MOUSEBUTTONDOWN,
+                                   toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                engine.MouseMove(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // Finger positions are normalised to the window; scale them to the drawable.
+                const Vector2 p(e.tfinger.x * static_cast<float>(d.drawableW),
+                                (1.0f - e.tfinger.y) * static_cast<float>(d.drawableH));
+                const int finger = d.FingerIndex(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+                if (finger < 0) break;
+                if (e.type == SDL_FINGERDOWN) engine.TouchDown(finger, p);
+                else if (e.type == SDL_FINGERMOTION) engine.TouchMove(finger, p);
+                else {
+                    engine.TouchUp(finger);
+                    d.fingers.erase(e.tfinger.fingerId);
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return open;
+}
+
+bool SdlDevice::Screenshot(const std::string& pngPath, std::string& error) {
+    Impl& d = *impl_;
+    // A swapped back buffer holds nothing dependable: draw the same scene again first.
+    if (!d.offscreen && d.presentedAny && d.presentedFrame == d.renderer->framesRendered()) d.renderer->RenderFrame();
+    if (d.renderer->framesRendered() == 0) d.renderer->RenderFrame();
+    const int w = d.renderer->viewportWidth();
+    const int h = d.renderer->viewportHeight();
+    const std::vector<uint8_t> rgb = d.renderer->ReadPixels();
+    if (!stbi_write_png(pngPath.c_str(), w, h, 3, rgb.data(), w * 3)) {
+        error = "cannot write " + pngPath;
+        return false;
+    }
+    return true;
+}
+
+void SdlDevice::Present() {
+    Impl& d = *impl_;
+    SDL_GL_SwapWindow(d.window);
+    d.presentedFrame = d.renderer->framesRendered();
+    d.presentedAny = true;
+}
+
+int64_t SdlDevice::PaceFrame(int targetFps) {
+    Impl& d = *impl_;
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    const uint64_t period = frequency / static_cast<uint64_t>(std::clamp(targetFps, 1, 1000));
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (d.lastPace == 0) {
+        d.lastPace = now;
+        d.nextDue = now + period;
+        return static_cast<int64_t>(1000000 / std::clamp(targetFps, 1, 1000));
+    }
+    // Sleep to the slot, then spin the last millisecond (SDL_Delay is coarse). Slots are
+    // kept on a fixed grid so that a vsync rate above the target still averages to it.
+    if (now < d.nextDue) {
+        const uint64_t waitMs = (d.nextDue - now) * 1000 / frequency;
+        if (waitMs > 1) SDL_Delay(static_cast<Uint32>(waitMs - 1));
+        while ((now = SDL_GetPerformanceCounter()) < d.nextDue) {
+        }
+    }
+    d.nextDue += period;
+    if (now > d.nextDue + period) d.nextDue = now + period;  // fell behind: start a new grid
+    const uint64_t elapsed = now - d.lastPace;
+    d.lastPace = now;
+    const double micros = static_cast<double>(elapsed) * 1e6 / static_cast<double>(frequency);
+    return std::min(static_cast<int64_t>(micros), kMaxFrameMicros);
+}
+
+}  // namespace tumblo
