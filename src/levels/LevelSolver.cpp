@@ -1,6 +1,7 @@
 #include "levels/LevelSolver.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "levels/SlideBoard.h"
@@ -29,6 +30,12 @@ struct SlideGraph {
     std::vector<Word> masks;         // paint masks, `stride` words each
     std::vector<Word> reachable;     // per stop: every bit some slide reachable from it paints
     std::vector<Word> full;          // every paint bit set, stop field clear
+
+    // For each paint bit, the slides that paint it: coverStart[bit] .. coverStart[bit + 1]
+    // in coverEdges (indices into the masks).
+    std::vector<uint32_t> coverStart;
+    std::vector<uint32_t> coverEdges;
+    std::vector<uint8_t> edgeSideways;
 };
 
 int32_t BitsFor(size_t count) {
@@ -37,16 +44,119 @@ int32_t BitsFor(size_t count) {
     return bits;
 }
 
+struct RawEdge {
+    int32_t from, to;
+    FingerDir dir;
+};
+
+void BuildCover(const std::vector<RawEdge>& raw, SlideGraph& g) {
+    const size_t edgeCount = raw.size();
+    for (const RawEdge& e : raw) g.edgeSideways.push_back(e.dir == FingerDir::Left || e.dir == FingerDir::Right);
+    std::vector<std::vector<uint32_t>> cover(static_cast<size_t>(g.paintBits));
+    for (size_t e = 0; e < edgeCount; ++e) {
+        const Word* mask = &g.masks[e * g.stride];
+        for (int32_t bit = 0; bit < g.paintBits; ++bit) {
+            if (mask[bit / 64] & (Word{1} << (bit % 64))) cover[static_cast<size_t>(bit)].push_back(static_cast<uint32_t>(e));
+        }
+    }
+    g.coverStart.assign(1, 0);
+    for (const std::vector<uint32_t>& edges : cover) {
+        g.coverEdges.insert(g.coverEdges.end(), edges.begin(), edges.end());
+        g.coverStart.push_back(static_cast<uint32_t>(g.coverEdges.size()));
+    }
+}
+
+// The lower bound of the search. Take a fixed set of cells, the members, and group the
+// unpainted members so that two are in one group when a slide paints both, and so on
+// through the group: no slide paints members of two groups, so every group needs a swipe
+// of its own. A swipe paints members of at most one group (it may empty or split it,
+// never merge two), so the bound drops by at most one per swipe: the search may take
+// the first solved state it meets at the lowest depth + bound.
+//
+// Few members give few groups, and so do many that slides link into one large group.
+// The members are the cells that only sideways slides, or only up and down slides,
+// paint (those of different row or column runs never share a slide), and the cells that
+// share no slide with a member chosen before them, the least often painted first.
+class SwipeBound {
+public:
+    explicit SwipeBound(const SlideGraph& g) : g_(g), left_(g.stride), edgeMark_(g.masks.size() / g.stride, 0) {
+        ChooseMembers();
+    }
+
+    uint32_t operator()(const Word* state) {
+        const size_t words = (static_cast<size_t>(g_.paintBits) + 63) / 64;
+        for (size_t w = 0; w < words; ++w) left_[w] = members_[w] & ~state[w];
+        if (++mark_ == 0) {
+            std::fill(edgeMark_.begin(), edgeMark_.end(), 0);
+            mark_ = 1;
+        }
+        uint32_t groups = 0;
+        for (size_t w = 0; w < words; ++w) {
+            while (left_[w]) {
+                ++groups;
+                const auto first = static_cast<uint32_t>(w * 64 + static_cast<size_t>(std::countr_zero(left_[w])));
+                left_[w] &= left_[w] - 1;
+                todo_.assign(1, first);
+                while (!todo_.empty()) {
+                    const uint32_t bit = todo_.back();
+                    todo_.pop_back();
+                    for (uint32_t k = g_.coverStart[bit]; k < g_.coverStart[bit + 1]; ++k) {
+                        const uint32_t e = g_.coverEdges[k];
+                        if (edgeMark_[e] == mark_) continue;
+                        edgeMark_[e] = mark_;
+                        const Word* mask = &g_.masks[static_cast<size_t>(e) * g_.stride];
+                        for (size_t v = 0; v < words; ++v) {
+                            Word add = mask[v] & left_[v];
+                            left_[v] &= ~add;
+                            while (add) {
+                                todo_.push_back(static_cast<uint32_t>(v * 64 + static_cast<size_t>(std::countr_zero(add))));
+                                add &= add - 1;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        return groups;
+    }
+
+private:
+    void ChooseMembers() {
+        std::vector<uint8_t> used(edgeMark_.size(), 0);
+        members_.assign(g_.stride, 0);
+        std::vector<uint32_t> order;
+        for (uint32_t bit = 0; bit < static_cast<uint32_t>(g_.paintBits); ++bit) order.push_back(bit);
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            return g_.coverStart[a + 1] - g_.coverStart[a] < g_.coverStart[b + 1] - g_.coverStart[b];
+        });
+        for (uint32_t bit : order) {
+            bool sideways = false, upDown = false, clash = false;
+            for (uint32_t k = g_.coverStart[bit]; k < g_.coverStart[bit + 1]; ++k) {
+                const uint32_t e = g_.coverEdges[k];
+                if (g_.edgeSideways[e]) sideways = true;
+                else upDown = true;
+                if (used[e]) clash = true;
+            }
+            if (sideways && upDown && clash) continue;
+            members_[bit / 64] |= Word{1} << (bit % 64);
+            for (uint32_t k = g_.coverStart[bit]; k < g_.coverStart[bit + 1]; ++k) used[g_.coverEdges[k]] = 1;
+        }
+    }
+
+    const SlideGraph& g_;
+    std::vector<Word> members_;
+    std::vector<Word> left_;
+    std::vector<uint32_t> edgeMark_;
+    uint32_t mark_ = 0;
+    std::vector<uint32_t> todo_;
+};
+
 SlideGraph BuildGraph(const SlideBoard& board) {
     SlideGraph g;
     const size_t area = static_cast<size_t>(board.Width()) * static_cast<size_t>(board.Height());
     std::vector<int32_t> stopOfCell(area, -1);
 
     // The stops reachable from the start, and their slides.
-    struct RawEdge {
-        int32_t from, to;
-        FingerDir dir;
-    };
     std::vector<RawEdge> raw;
     stopOfCell[static_cast<size_t>(board.Index(board.Start()))] = 0;
     g.stopCell.push_back(board.Index(board.Start()));
@@ -113,6 +223,7 @@ SlideGraph BuildGraph(const SlideBoard& board) {
             }
         }
     }
+    BuildCover(raw, g);
     return g;
 }
 
@@ -151,8 +262,8 @@ Word HashState(const Word* state, size_t stride) {
     return h;
 }
 
-// The visited states: a flat array in breadth-first order (so the array is also the
-// queue) and an open-addressing index over it holding (hash high half, index + 1).
+// The known states: a flat array of packed states with their depth and the swipe that
+// reached them, and an open-addressing index over it holding (hash high half, index + 1).
 class StateStore {
 public:
     explicit StateStore(size_t stride) : stride_(stride), slots_(1 << 12, 0) {}
@@ -161,9 +272,13 @@ public:
     const Word* At(size_t i) const { return &words_[i * stride_]; }
     uint32_t Parent(size_t i) const { return parent_[i]; }
     FingerDir DirOf(size_t i) const { return static_cast<FingerDir>(dir_[i]); }
+    uint32_t Depth(size_t i) const { return depth_[i]; }
+    uint32_t Bound(size_t i) const { return bound_[i]; }
+    void SetBound(size_t i, uint32_t bound) { bound_[i] = static_cast<uint16_t>(std::min<uint32_t>(bound, 0xFFFF)); }
 
-    // Adds the state unless it is already known; returns whether it was added.
-    bool Insert(const Word* state, uint32_t parent, FingerDir dir) {
+    // Reached by a swipe `dir` from `parent` at `depth`: a new state, or a known one
+    // reached by a shorter way. Returns its index, or -1 when nothing changed.
+    int64_t Reach(const Word* state, uint32_t parent, FingerDir dir, uint32_t depth) {
         if ((Size() + 1) * 2 > slots_.size()) Grow();
         const Word h = HashState(state, stride_);
         const Word tag = h >> 32;
@@ -175,11 +290,17 @@ public:
                 words_.insert(words_.end(), state, state + stride_);
                 parent_.push_back(parent);
                 dir_.push_back(static_cast<uint8_t>(dir));
-                return true;
+                depth_.push_back(depth);
+                bound_.push_back(0);
+                return static_cast<int64_t>(Size() - 1);
             }
-            if ((entry >> 32) == tag &&
-                std::memcmp(At((entry & 0xFFFFFFFFull) - 1), state, stride_ * sizeof(Word)) == 0) {
-                return false;
+            const size_t index = (entry & 0xFFFFFFFFull) - 1;
+            if ((entry >> 32) == tag && std::memcmp(At(index), state, stride_ * sizeof(Word)) == 0) {
+                if (depth >= depth_[index]) return -1;
+                parent_[index] = parent;
+                dir_[index] = static_cast<uint8_t>(dir);
+                depth_[index] = depth;
+                return static_cast<int64_t>(index);
             }
         }
     }
@@ -202,6 +323,8 @@ private:
     std::vector<Word> words_;
     std::vector<uint32_t> parent_;
     std::vector<uint8_t> dir_;
+    std::vector<uint32_t> depth_;
+    std::vector<uint16_t> bound_;  // the lower bound of the swipes left, set once
     std::vector<Word> slots_;
 };
 
@@ -216,6 +339,9 @@ std::string MovesText(const std::vector<FingerDir>& moves) {
     return text;
 }
 
+// A* with the run bound: states leave the queue by increasing depth + bound. The bound
+// drops by at most one per swipe, so the first solved state reached is a shortest one,
+// and a state leaves the queue only once, at its least depth.
 SolveResult SolveBoard(const SlideBoard& board, const SolveLimits& limits) {
     SolveResult result;
     const SlideGraph g = BuildGraph(board);
@@ -235,52 +361,82 @@ SolveResult SolveBoard(const SlideBoard& board, const SolveLimits& limits) {
     }
 
     const size_t stride = g.stride;
+    const size_t paintWords = (static_cast<size_t>(g.paintBits) + 63) / 64;
     const size_t maxStates = std::min<size_t>(limits.maxStates, 0xFFFFFFF0u);
     StateStore store(stride);
-    std::vector<Word> next(stride, 0);
-    store.Insert(next.data(), 0, FingerDir::None);  // nothing painted, block on stop 0
+    std::vector<Word> next(stride, 0);  // nothing painted, block on stop 0
+    store.Reach(next.data(), 0, FingerDir::None, 0);
 
-    const size_t paintWords = (static_cast<size_t>(g.paintBits) + 63) / 64;
-    for (size_t i = 0; i < store.Size(); ++i) {
-        const uint32_t stop = GetStop(store.At(i), g);
-        for (size_t d = 0; d < 4; ++d) {
-            const SlideGraph::Edge& edge = g.edges[stop * 4 + d];
-            if (edge.to < 0) continue;
-            const Word* state = store.At(i);
-            const Word* mask = &g.masks[edge.mask];
-            const Word* reach = &g.reachable[static_cast<size_t>(edge.to) * stride];
-            bool solved = true;
-            bool dead = false;
-            for (size_t w = 0; w < stride; ++w) {
-                next[w] = state[w] | mask[w];
-                if (w < paintWords) {
-                    const Word missing = g.full[w] & ~next[w];
-                    if (missing) solved = false;
-                    if (missing & ~reach[w]) dead = true;
+    // Bucket f holds the states whose depth + bound was f when they were queued.
+    std::vector<std::vector<uint32_t>> buckets(1);
+    const auto queue = [&](uint32_t index, uint32_t f) {
+        if (buckets.size() <= f) buckets.resize(f + 1);
+        buckets[f].push_back(index);
+    };
+    SwipeBound bound(g);
+    store.SetBound(0, bound(store.At(0)));
+    queue(0, store.Bound(0));
+
+    const auto finish = [&](SolveStatus status) {
+        result.status = status;
+        result.states = store.Size();
+        return result;
+    };
+    // A state with bound 0 can still be unsolved, so a solved state reached from bucket f
+    // may lie at depth f + 1; it is known shortest once every bucket below its depth is
+    // done.
+    int64_t best = -1;
+    const auto solvedAt = [&](size_t goal) {
+        for (size_t at = goal; at != 0; at = store.Parent(at)) result.moves.push_back(store.DirOf(at));
+        std::reverse(result.moves.begin(), result.moves.end());
+        return finish(SolveStatus::Solved);
+    };
+    for (uint32_t f = 0; f < buckets.size(); ++f) {
+        if (best >= 0 && store.Depth(static_cast<size_t>(best)) <= f) return solvedAt(static_cast<size_t>(best));
+        while (!buckets[f].empty()) {
+            const uint32_t i = buckets[f].back();
+            buckets[f].pop_back();
+            const uint32_t depth = store.Depth(i);
+            // Queued again since at a lesser depth: that entry came out first.
+            if (depth + store.Bound(i) != f) continue;
+            const uint32_t stop = GetStop(store.At(i), g);
+            for (size_t d = 0; d < 4; ++d) {
+                const SlideGraph::Edge& edge = g.edges[stop * 4 + d];
+                if (edge.to < 0) continue;
+                const Word* state = store.At(i);
+                const Word* mask = &g.masks[edge.mask];
+                const Word* reach = &g.reachable[static_cast<size_t>(edge.to) * stride];
+                bool solved = true;
+                bool dead = false;
+                for (size_t w = 0; w < stride; ++w) {
+                    next[w] = state[w] | mask[w];
+                    if (w < paintWords) {
+                        const Word missing = g.full[w] & ~next[w];
+                        if (missing) solved = false;
+                        if (missing & ~reach[w]) dead = true;
+                    }
                 }
+                if (dead) continue;
+                SetStop(next.data(), g, static_cast<uint32_t>(edge.to));
+                if (store.Size() >= maxStates) {
+                    result.reason = "gave up after " + std::to_string(store.Size()) + " states";
+                    return finish(SolveStatus::GaveUp);
+                }
+                const int64_t reached = store.Reach(next.data(), i, kDirs[d], depth + 1);
+                if (reached < 0) continue;
+                const auto index = static_cast<uint32_t>(reached);
+                if (solved) {
+                    if (depth + 1 <= f) return solvedAt(index);
+                    if (best < 0 || depth + 1 < store.Depth(static_cast<size_t>(best))) best = index;
+                    continue;
+                }
+                if (reached == static_cast<int64_t>(store.Size()) - 1) store.SetBound(index, bound(store.At(index)));
+                queue(index, depth + 1 + store.Bound(index));
             }
-            if (dead) continue;
-            if (solved) {
-                result.status = SolveStatus::Solved;
-                result.moves.push_back(kDirs[d]);
-                for (size_t at = i; at != 0; at = store.Parent(at)) result.moves.push_back(store.DirOf(at));
-                std::reverse(result.moves.begin(), result.moves.end());
-                result.states = store.Size();
-                return result;
-            }
-            SetStop(next.data(), g, static_cast<uint32_t>(edge.to));
-            if (store.Size() >= maxStates) {
-                result.status = SolveStatus::GaveUp;
-                result.reason = "gave up after " + std::to_string(store.Size()) + " states";
-                result.states = store.Size();
-                return result;
-            }
-            store.Insert(next.data(), static_cast<uint32_t>(i), kDirs[d]);
         }
     }
-    result.status = SolveStatus::Unsolvable;
-    result.states = store.Size();
-    return result;
+    if (best >= 0) return solvedAt(static_cast<size_t>(best));
+    return finish(SolveStatus::Unsolvable);
 }
 
 SolveResult SolveLevel(const Level& level, const SolveLimits& limits) {

@@ -1,11 +1,13 @@
 #pragma once
 // Shortest solutions (fewest swipes) under the game's slide rules.
 //
-// The search is a breadth-first search over (block cell, painted cells). Only the cells
-// where a slide can end matter as block positions, so the slides are computed once into a
-// graph: for each reachable stop and direction, the stop it leads to and the paint it
-// adds as a bit mask. A state is the painted bits with the stop number packed above them;
-// visited states live in one flat array with an open-addressing index over it.
+// The search runs over states (block cell, painted cells). Only the cells where a slide
+// can end matter as block positions, so the slides are computed once into a graph: for
+// each reachable stop and direction, the stop it leads to and the paint it adds as a bit
+// mask. A state is the painted bits with the stop number packed above them; known states
+// live in one flat array with an open-addressing index over it. States are taken in
+// order of swipes made plus a lower bound of the swipes left (A*), and a state whose
+// missing paint no slide reachable from its stop can add is dropped.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,7 +35,7 @@ struct SolveResult {
 
 struct SolveLimits {
     // The search stops with GaveUp once it would store more states than this.
-    size_t maxStates = 40'000'000;
+    size_t maxStates = 20'000'000;  // about 1 GB on a board of 100 free cells
 };
 
 SolveResult SolveBoard(const SlideBoard& board, const SolveLimits& limits = {});

@@ -51,7 +51,9 @@ TEST(LevelGenerator, LevelsPassCheckAreDistinctAndMeetTheOptions) {
         EXPECT_GE(g.moves, 3);
         EXPECT_LE(g.moves, 9);
         EXPECT_EQ(report.lines[i], VerdictLine(static_cast<int32_t>(i + 1), g.level, JudgeLevel(g.level)));
-        if (i > 0) EXPECT_LE(levels[i - 1].moves, g.moves) << "ordered by solution length";
+        if (i > 0) {
+            EXPECT_LE(levels[i - 1].moves, g.moves) << "ordered by solution length";
+        }
     }
 }
 
@@ -69,7 +71,7 @@ TEST(LevelGenerator, AvoidsGivenLevelsUpToSymmetry) {
     const Level level = testing::Drawn({"S.#", "..."});
     Level mirrored = testing::Drawn({"#.S", "..."});
     EXPECT_EQ(CanonicalKey(level), CanonicalKey(mirrored));
-    EXPECT_EQ(CanonicalKey(level), CanonicalKey(testing::Drawn({"..", "..", "S#"})));  // turned
+    EXPECT_EQ(CanonicalKey(level), CanonicalKey(testing::Drawn({".#", "..", ".S"})));  // transposed
     EXPECT_NE(CanonicalKey(level), CanonicalKey(testing::Drawn({"S..", "..#"})));
 
     // 2x2 boards with the start in a corner: a handful of distinct puzzles, no more.

@@ -1,5 +1,6 @@
 #pragma once
 // Levels for the tool's tests: drawn as text, or random.
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "core/PlayLogic.h"
+#include "levels/LevelGenerator.h"
 #include "levels/LevelSolver.h"
 #include "levels/SlideBoard.h"
 #include "LevelBuilders.h"
@@ -62,9 +63,9 @@ void ExpectReplaySolves(const Level& level, const std::vector<FingerDir>& moves)
 TEST(LevelSolver, ShortestAgreesWithPlainSearchOnPlayLogic) {
     std::mt19937 rng(20240601);
     int solvable = 0, unsolvable = 0;
-    for (int i = 0; i < 400; ++i) {
-        const int32_t w = 1 + static_cast<int32_t>(rng() % 4);
-        const int32_t h = 1 + static_cast<int32_t>(rng() % 4);
+    for (int i = 0; i < 500; ++i) {
+        const int32_t w = 1 + static_cast<int32_t>(rng() % 5);
+        const int32_t h = 1 + static_cast<int32_t>(rng() % 5);
         const Level level = RandomLevel(rng, w, h, 0.1 + 0.3 * (i % 4) / 3.0);
         const int32_t expected = ShortestOnPlayLogic(level);
         const SolveResult result = SolveLevel(level);
@@ -96,8 +97,9 @@ TEST(LevelSolver, HandMadeLevels) {
         {"already solved", {"S+#", "++#"}, SolveStatus::Solved, 0},
         // The bottom-right cell lies on no line the block can slide along.
         {"unpaintable cell", {"S.#", "#.#", "##."}, SolveStatus::Unsolvable, 0},
-        // Every cell can be painted, but the only way into the top room has no way back.
-        {"one-way room", {"..#", "#.#", "S.."}, SolveStatus::Unsolvable, 0},
+        // Every cell can be painted, but once the block leaves the middle of either row
+        // sideways it never stands in the middle column again: one row stays unpainted.
+        {"one-way rows", {".S.", "#.#", "..."}, SolveStatus::Unsolvable, 0},
     };
     for (const Case& c : cases) {
         const Level level = Drawn(c.rows);
@@ -111,24 +113,27 @@ TEST(LevelSolver, HandMadeLevels) {
     }
     EXPECT_EQ(SolveLevel(Drawn({"S..."})).moves, std::vector<FingerDir>{FingerDir::Right});
     EXPECT_EQ(SolveLevel(Drawn({"S.#", "#.#", "##."})).reason, "no slide paints cell (2,0)");
+    EXPECT_EQ(SolveLevel(Drawn({".S.", "#.#", "..."})).reason, "");  // found by exhausting the search
 }
 
 TEST(LevelSolver, LargeBoardsReplayOnPlayLogic) {
-    // Wide open rooms have many stops and long solutions: the packed state spans words.
-    std::mt19937 rng(7);
-    int solved = 0;
-    for (int i = 0; i < 40 && solved < 6; ++i) {
-        const Level level = RandomLevel(rng, 9 + i % 4, 8 + i % 5, 0.18);
-        const SolveResult result = SolveLevel(level);
-        if (result.status != SolveStatus::Solved) continue;
-        ++solved;
-        ExpectReplaySolves(level, result.moves);
+    // Generated boards have long solutions and packed states that span several words.
+    GenerateOptions options;
+    options.count = 4;
+    options.seed = 8;
+    options.minSize = {9, 8};
+    options.maxSize = {11, 10};
+    options.candidates = 2;
+    for (const GeneratedLevel& g : GenerateLevels(options)) {
+        const SolveResult result = SolveLevel(g.level);
+        ASSERT_EQ(result.status, SolveStatus::Solved);
+        EXPECT_EQ(static_cast<int32_t>(result.moves.size()), g.moves);
+        ExpectReplaySolves(g.level, result.moves);
     }
-    EXPECT_GE(solved, 3);
 }
 
 TEST(LevelSolver, GivesUpAtTheStateLimitWithoutClaimingUnsolvable) {
-    const Level level = Drawn({"......", ".#..#.", "......", "..#...", "S....."});
+    const Level level = Drawn({".#...#", "...###", "..S..#", "#.....", "..###."});
     SolveLimits limits;
     limits.maxStates = 5;
     const SolveResult result = SolveLevel(level, limits);
