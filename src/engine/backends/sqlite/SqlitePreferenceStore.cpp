@@ -33,6 +33,25 @@ constexpr int kKindString = 1;
 bool IsDamaged(int code) { return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB; }
 bool IsBusy(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
 
+// SQLite's integrity report runs over many lines; the log takes one short line.
+std::string OneLine(const char* text) {
+    std::string line;
+    for (const char* p = text; *p && line.size() < 200; ++p) line += *p == '\n' ? std::string("; ") : std::string(1, *p);
+    return line;
+}
+
+// SQLite's message, with the system's reason when there is one ("disk I/O error" alone
+// does not tell a full disk from a failing one).
+std::string Describe(sqlite3* db, int code) {
+    std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    const int primary = code & 0xff;
+    const bool system = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL ||
+                        primary == SQLITE_READONLY || primary == SQLITE_PERM;
+    const int error = db && system ? sqlite3_system_errno(db) : 0;
+    if (error != 0) message += std::string(" (") + std::strerror(error) + ")";
+    return message;
+}
+
 bool PathExists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
@@ -75,7 +94,7 @@ bool SqlitePreferenceStore::Open() {
             const int rc = sqlite3_open_v2(file_.c_str(), &db_,
                                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
             if (rc != SQLITE_OK) {
-                lastError_ = "cannot open " + file_ + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+                lastError_ = "cannot open " + file_ + ": " + Describe(db_, rc);
                 Close();
                 if (IsDamaged(rc) && !movedAside && MoveAside(lastError_)) {
                     movedAside = true;
@@ -112,7 +131,7 @@ bool SqlitePreferenceStore::Setup(std::string& failure, int& code) {
         sqlite3_stmt* st = nullptr;
         code = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
         if (code != SQLITE_OK) {
-            failure = sqlite3_errmsg(db_);
+            failure = Describe(db_, code);
             sqlite3_finalize(st);
             return false;
         }
@@ -121,14 +140,14 @@ bool SqlitePreferenceStore::Setup(std::string& failure, int& code) {
             if (!integrity) continue;
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
             if (!text || std::strcmp(text, "ok") != 0) {
-                failure = std::string("integrity check failed: ") + (text ? text : "(no answer)");
+                failure = "integrity check failed: " + OneLine(text ? text : "(no answer)");
                 sqlite3_finalize(st);
                 code = SQLITE_CORRUPT;
                 return false;
             }
         }
         if (code != SQLITE_DONE) {
-            failure = sqlite3_errmsg(db_);
+            failure = Describe(db_, code);
             sqlite3_finalize(st);
             return false;
         }
@@ -184,7 +203,7 @@ bool SqlitePreferenceStore::Read(const std::string& key, Row& row) {
     int code = SQLITE_OK;
     sqlite3_stmt* st = Statement(select_, kSelect, code);
     if (!st) {
-        const std::string message = sqlite3_errmsg(db_);
+        const std::string message = Describe(db_, code);
         Failed(code, message.c_str());
         return false;
     }
@@ -198,7 +217,7 @@ bool SqlitePreferenceStore::Read(const std::string& key, Row& row) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
         row.svalue.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, 2)));
     }
-    const std::string message = found || code == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
+    const std::string message = found || code == SQLITE_DONE ? "" : Describe(db_, code);
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     if (!found && code != SQLITE_DONE) Failed(code, message.c_str());
@@ -231,7 +250,7 @@ bool SqlitePreferenceStore::Write(const std::string& key, const int32_t* intValu
             }
             code = sqlite3_step(st);
         }
-        const std::string message = code == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
+        const std::string message = code == SQLITE_DONE ? "" : Describe(db_, code);
         if (st) {
             sqlite3_reset(st);
             sqlite3_clear_bindings(st);

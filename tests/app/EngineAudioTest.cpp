@@ -1,0 +1,187 @@
+// Audio clips read from WAV files, and what an audio source plays and records.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "EngineTempDir.h"
+#include "engine/EngineModules.h"
+#include "engine/backends/AudioDevice.h"
+#include "engine/services/WavReader.h"
+#include "platform/Audio.h"
+#include "platform/GameObject.h"
+#include "platform/Resources.h"
+
+namespace tumblo {
+namespace {
+
+using test::EngineTempDir;
+
+void Put16(std::string& s, uint16_t v) {
+    s += static_cast<char>(v & 0xff);
+    s += static_cast<char>(v >> 8);
+}
+void Put32(std::string& s, uint32_t v) {
+    Put16(s, static_cast<uint16_t>(v & 0xffff));
+    Put16(s, static_cast<uint16_t>(v >> 16));
+}
+
+// A WAV file; `declared` overrides the data chunk's size field (a truncated file).
+std::string Wav(uint16_t channels, uint16_t bits, uint32_t rate, const std::string& data, int64_t declared = -1) {
+    std::string fmt;
+    Put16(fmt, 1);
+    Put16(fmt, channels);
+    Put32(fmt, rate);
+    Put32(fmt, rate * channels * bits / 8);
+    Put16(fmt, static_cast<uint16_t>(channels * bits / 8));
+    Put16(fmt, bits);
+    std::string body = "WAVE";
+    body += "fmt ";
+    Put32(body, static_cast<uint32_t>(fmt.size()));
+    body += fmt;
+    body += "LIST";  // a chunk the reader skips (odd size, padded)
+    Put32(body, 3);
+    body += std::string("abc\0", 4);
+    body += "data";
+    Put32(body, declared >= 0 ? static_cast<uint32_t>(declared) : static_cast<uint32_t>(data.size()));
+    body += data;
+    std::string file = "RIFF";
+    Put32(file, static_cast<uint32_t>(body.size()));
+    return file + body;
+}
+
+std::string Samples16(std::initializer_list<int16_t> values) {
+    std::string s;
+    for (int16_t v : values) Put16(s, static_cast<uint16_t>(v));
+    return s;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST(EngineAudioClipTest, AFolderOfWavFilesLoadsInNameOrder) {
+    EngineTempDir dir;
+    std::filesystem::create_directories(dir / "Music");
+    WriteFile(dir / "Music/Click_1.wav", Wav(2, 16, 22050, Samples16({1, -1, 32767, -32768})));
+    WriteFile(dir / "Music/Click.wav", Wav(1, 8, 8000, std::string("\x80\xff\x00", 3)));
+    WriteFile(dir / "Music/readme.txt", "not a clip");
+    Resources::SetRoot(dir.path());
+
+    const std::vector<AudioClip*> clips = Resources::LoadAllAudioClips("Music");
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_EQ(clips[0]->name, "Click");
+    EXPECT_EQ(clips[0]->channels, 1);
+    EXPECT_EQ(clips[0]->sampleRate, 8000);
+    EXPECT_EQ(clips[0]->samples, (std::vector<int16_t>{0, 127 * 256, -128 * 256}));
+    EXPECT_EQ(clips[1]->name, "Click_1");
+    EXPECT_EQ(clips[1]->channels, 2);
+    EXPECT_EQ(clips[1]->samples, (std::vector<int16_t>{1, -1, 32767, -32768}));
+    EXPECT_FLOAT_EQ(clips[1]->length(), 2.0f / 22050.0f);
+    EXPECT_EQ(Resources::LoadAllAudioClips("Music"), clips) << "the same clips for the whole run";
+}
+
+TEST(EngineAudioClipTest, BadFilesAreErrorsNamingTheFileAndTheReason) {
+    struct Case {
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {Wav(1, 16, 44100, Samples16({1, 2, 3}), 600), "truncated"},
+        {Wav(1, 16, 44100, Samples16({1, 2, 3})).substr(0, 30), "truncated"},
+        {Wav(1, 24, 44100, std::string(6, '\0')), "24-bit"},
+        {Wav(6, 16, 44100, std::string(12, '\0')), "6 channels"},
+        {Wav(1, 16, 44100, std::string(3, '\0')), "whole number"},
+        {std::string("RIFF\x04\0\0\0WAVE", 12), "no format chunk"},
+        {"ID3 this is an mp3", "not a RIFF/WAVE"},
+    };
+    for (const Case& c : cases) {
+        try {
+            DecodeWav("Music/Broken.wav", c.bytes);
+            ADD_FAILURE() << "accepted a file that should fail with " << c.reason;
+        } catch (const ResourceError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("Music/Broken.wav"), std::string::npos) << message;
+            EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        }
+    }
+
+    EngineTempDir dir;
+    std::filesystem::create_directories(dir / "Music");
+    WriteFile(dir / "Music/Short.wav", cases[0].bytes);
+    Resources::SetRoot(dir.path());
+    EXPECT_THROW(Resources::LoadAllAudioClips("Music"), ResourceError);
+    EXPECT_THROW(Resources::LoadAllAudioClips("NoSuchFolder"), ResourceError);
+}
+
+// Remembers what it was asked to play.
+class RecordingDevice : public AudioDevice {
+public:
+    struct Voice {
+        std::string clip;
+        float volume;
+        bool loop;
+        bool playing = true;
+    };
+    std::vector<Voice> voices;
+    int64_t Play(const AudioClip& clip, float volume, bool loop) override {
+        voices.push_back({clip.name, volume, loop});
+        return static_cast<int64_t>(voices.size());
+    }
+    void Stop(int64_t voice) override { voices.at(static_cast<size_t>(voice - 1)).playing = false; }
+    bool IsPlaying(int64_t voice) const override { return voices.at(static_cast<size_t>(voice - 1)).playing; }
+};
+
+TEST(EngineAudioSourceTest, OnlyAnEnabledSourceWithAClipPlaysAndRecords) {
+    RecordingDevice device;
+    engine::AudioBind(&device);
+    AudioClip click;
+    click.name = "Click";
+    AudioClip music;
+    music.name = "Theme";
+
+    GameObject* carrier = GameObject::Create("MusicControll");
+    auto* source = carrier->AddComponent<AudioSource>();
+    source->volume = 0.5f;
+    source->PlayOneShot(&click, 0.5f);
+    source->PlayOneShot(nullptr);
+    source->SetEnabled(false);
+    source->PlayOneShot(&click);
+    EXPECT_EQ(engine::AudioTakePlayed(), std::vector<std::string>{"Click"});
+    EXPECT_TRUE(engine::AudioTakePlayed().empty()) << "taking the record clears it";
+    ASSERT_EQ(device.voices.size(), 1u);
+    EXPECT_FLOAT_EQ(device.voices[0].volume, 0.25f);
+    EXPECT_FALSE(device.voices[0].loop);
+
+    source->SetEnabled(true);
+    source->clip = &music;
+    source->loop = true;
+    source->Play();
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_TRUE(device.voices.back().loop);
+    EXPECT_EQ(source->clip, &music) << "a one-shot leaves the assigned clip alone";
+    source->PlayOneShot(&click);
+    EXPECT_EQ(source->clip, &music);
+    source->SetEnabled(false);  // disabling stops what it plays
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(engine::AudioTakePlayed(), std::vector<std::string>{"Click"}) << "Play is not a one-shot";
+    engine::AudioBind(nullptr);
+}
+
+TEST(EngineAudioSourceTest, TheNullDeviceHandsOutVoices) {
+    auto device = engine::MakeNullAudioDevice();
+    AudioClip clip;
+    clip.name = "Loop";
+    clip.samples.assign(44100, 0);
+    const int64_t a = device->Play(clip, 1.0f, true);
+    const int64_t b = device->Play(clip, 1.0f, true);
+    EXPECT_GT(a, 0);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(device->IsPlaying(a));
+    device->Stop(a);
+    EXPECT_FALSE(device->IsPlaying(a));
+    EXPECT_TRUE(device->IsPlaying(b));
+}
+
+}  // namespace
+}  // namespace tumblo
