@@ -1,0 +1,154 @@
+// Touch phases and the mouse as touch 0, as the game reads them after each frame.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "platform/Input.h"
+
+namespace tumblo {
+namespace {
+
+class InputTest : public ::testing::Test {
+protected:
+    InputTest() : engine_(Options()) {}
+    static EngineOptions Options() {
+        EngineOptions o;
+        o.quietLog = true;
+        return o;
+    }
+    void Frame() { engine_.Frame(20000); }
+
+    std::vector<TouchPhase> Phases() {
+        std::vector<TouchPhase> out;
+        for (int i = 0; i < Input::touchCount(); ++i) out.push_back(Input::GetTouch(i).phase);
+        return out;
+    }
+
+    Engine engine_;
+};
+
+using P = std::vector<TouchPhase>;
+
+TEST_F(InputTest, TouchGoesThroughItsPhasesAndIsReportedOnceAsEnded) {
+    engine_.TouchDown(3, Vector2(100.0f, 200.0f));
+    Frame();
+    ASSERT_EQ(Phases(), P{TouchPhase::Began});
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 3);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(100.0f, 200.0f));
+
+    engine_.TouchMove(3, Vector2(130.0f, 190.0f));
+    Frame();
+    ASSERT_EQ(Phases(), P{TouchPhase::Moved});
+    EXPECT_EQ(Input::GetTouch(0).deltaPosition, Vector2(30.0f, -10.0f));
+
+    engine_.TouchMove(3, Vector2(130.0f, 190.0f));  // no change of position
+    Frame();
+    EXPECT_EQ(Phases(), P{TouchPhase::Stationary});
+    EXPECT_EQ(Input::GetTouch(0).deltaPosition, Vector2(0.0f));
+
+    engine_.TouchUp(3);
+    Frame();
+    EXPECT_EQ(Phases(), P{TouchPhase::Ended});
+    Frame();
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_THROW(Input::GetTouch(0), std::out_of_range);
+}
+
+TEST_F(InputTest, PressAndReleaseWithinOneFrameAreSpreadOverTwo) {
+    engine_.TouchDown(2, Vector2(5.0f, 5.0f));
+    engine_.TouchUp(2);
+    engine_.TouchDown(7, Vector2(6.0f, 6.0f));  // waits behind the release, keeping the order
+    Frame();
+    EXPECT_EQ(Phases(), P{TouchPhase::Began});
+    Frame();
+    EXPECT_EQ(Phases(), (P{TouchPhase::Ended, TouchPhase::Began}));
+    Frame();
+    EXPECT_EQ(Phases(), P{TouchPhase::Stationary});
+
+    engine_.MouseButton(true, Vector2(9.0f, 9.0f));
+    engine_.MouseButton(false, Vector2(9.0f, 9.0f));
+    Frame();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    Frame();
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+}
+
+TEST_F(InputTest, HeldMouseButtonIsTouchZero) {
+    engine_.MouseButton(true, Vector2(10.0f, 20.0f));
+    Frame();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_FALSE(Input::GetMouseButton(1));
+    ASSERT_EQ(Phases(), P{TouchPhase::Began});
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(10.0f, 20.0f));
+
+    engine_.MouseMove(Vector2(10.0f, 45.0f));
+    Frame();
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    ASSERT_EQ(Phases(), P{TouchPhase::Moved});
+    EXPECT_EQ(Input::GetTouch(0).deltaPosition, Vector2(0.0f, 25.0f));
+    Frame();
+    EXPECT_EQ(Phases(), P{TouchPhase::Stationary});
+
+    engine_.MouseButton(false, Vector2(10.0f, 45.0f));
+    Frame();
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_EQ(Phases(), P{TouchPhase::Ended});
+    Frame();
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_EQ(Input::mousePosition(), Vector2(10.0f, 45.0f));
+
+    // A mouse that only moves is no touch.
+    engine_.MouseMove(Vector2(50.0f, 50.0f));
+    Frame();
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(InputTest, RealTouchZeroHidesTheMouse) {
+    engine_.TouchDown(0, Vector2(1.0f, 1.0f));
+    engine_.MouseButton(true, Vector2(500.0f, 500.0f));
+    Frame();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(1.0f, 1.0f));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+}
+
+TEST_F(InputTest, MultiTouchSwitch) {
+    engine_.TouchDown(1, Vector2(1.0f, 1.0f));
+    engine_.TouchDown(2, Vector2(2.0f, 2.0f));
+    Frame();
+    EXPECT_EQ(Input::touchCount(), 2);
+    engine_.TouchUp(1);
+    engine_.TouchUp(2);
+    Frame();
+    Frame();
+
+    Input::SetMultiTouchEnabled(false);
+    engine_.TouchDown(1, Vector2(1.0f, 1.0f));
+    engine_.TouchDown(2, Vector2(2.0f, 2.0f));
+    Frame();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 1);
+    // The second finger never takes over, even when the first lifts.
+    engine_.TouchUp(1);
+    engine_.TouchMove(2, Vector2(40.0f, 2.0f));
+    Frame();
+    EXPECT_EQ(Phases(), P{TouchPhase::Ended});
+    Frame();
+    EXPECT_EQ(Input::touchCount(), 0);
+    // A finger that lands with no reported finger down is the one reported.
+    engine_.TouchDown(4, Vector2(3.0f, 3.0f));
+    Frame();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 4);
+}
+
+}  // namespace
+}  // namespace tumblo
