@@ -1,0 +1,92 @@
+// Login counting, reminders and advert pacing as the player meets them across runs.
+#include <gtest/gtest.h>
+
+#include "GameProcess.h"
+
+namespace tumblo::test {
+namespace {
+
+nlohmann::json LastDump(const GameRun& run) {
+    EXPECT_FALSE(run.dumps.empty()) << run.err;
+    return run.dumps.empty() ? nlohmann::json::object() : run.dumps.back();
+}
+
+TEST(Login, CountsCalendarDaysAcrossRuns) {
+    const std::string data = FreshFolder("data");
+    struct Case {
+        const char* now;
+        int loginTimes;
+        const char* lastDay;
+    };
+    const Case cases[] = {
+        {"2026-01-05T10:00:00", 1, "2026_1_5"},
+        {"2026-01-05T23:59:00", 1, "2026_1_5"},  // same day: unchanged
+        {"2026-01-08T09:00:00", 2, "2026_1_8"},  // days skipped count once
+        {"2026-12-25T00:00:01", 3, "2026_12_25"},
+    };
+    for (const Case& c : cases) {
+        const GameRun run = RunGame("dump\n", data, {"--now", c.now});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto dump = LastDump(run);
+        EXPECT_EQ(dump["prefs"]["LoginTimes"], c.loginTimes) << c.now;
+        EXPECT_EQ(dump["prefs"]["LastLoginDay"], c.lastDay) << c.now;
+    }
+}
+
+TEST(Reminders, TheSixAreRenewedAtTheFirstStartOfTheDay) {
+    const std::string data = FreshFolder("data");
+    const GameRun run = RunGame("dump\n", data, {"--now", "2026-02-10T08:00:00", "--seed", "3"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto notes = LastDump(run)["notifications"];
+    ASSERT_EQ(notes.size(), 6u);
+    const int delays[] = {1, 2, 3, 4, 7, 14};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(notes[i]["id"], 2001 + i);
+        EXPECT_EQ(notes[i]["delay_days"], delays[i]);
+        EXPECT_EQ(notes[i]["ticker"], "Tumblo 3D");
+        EXPECT_EQ(notes[i]["title"], "Tumblo 3D");
+    }
+    EXPECT_EQ(notes[4]["text"], "It's been a long time! A new puzzle is waiting for you!");
+    EXPECT_EQ(notes[5]["text"], "Whatever the weather is, Tumblo 3D are always waiting here!");
+
+    // The schedule lives in the data folder: a later run the same day still sees it.
+    const GameRun again = RunGame("dump\n", data, {"--now", "2026-02-10T20:00:00"});
+    EXPECT_EQ(LastDump(again)["notifications"].size(), 6u);
+}
+
+// Tiny levels, each won by one swipe right.
+std::string OneSwipeLevels(const std::string& folder) {
+    return WriteFile(folder + "/tiny.txt", "2\t1\t0-0-2_1-0-0\n2\t1\t0-0-2_1-0-0\n2\t1\t0-0-2_1-0-0\n");
+}
+
+TEST(Ads, EverySecondWinTriesAnInterstitial) {
+    const std::string data = FreshFolder("data");
+    const std::string script =
+        "wait 1.5\ndump\n"
+        "tap Play\nswipe right\nwait 1\ndump\n"   // first win within 30 s: no advert
+        "tap Play\nswipe right\nwait 1\ndump\n"   // second win: an attempt, the advert shows
+        "tap Play\ndump\n"                        // the advert swallows the tap
+        "tap AdClose\ndump\n";
+    const GameRun run = RunGame(script, data, {"--levels", OneSwipeLevels(data)});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 5u);
+    EXPECT_EQ(run.dumps[0]["ads"], (nlohmann::json{{"banner", true}, {"loads", 1}, {"shown", 0}}));
+    EXPECT_EQ(run.dumps[1]["ads"]["shown"], 0);
+    EXPECT_EQ(run.dumps[2]["ads"]["shown"], 1);
+    EXPECT_EQ(run.dumps[2]["ads"]["loads"], 2);  // the next advert is asked for 0.5 s later
+    EXPECT_EQ(run.dumps[3]["screens"][0], "UIStart");
+    EXPECT_EQ(run.dumps[4]["screens"][0], "UIStart");
+}
+
+TEST(Ads, ThirtySecondsOfWaitingAllowTheFirstAttempt) {
+    const std::string data = FreshFolder("data");
+    const std::string script = "wait 1.5\ntap Play\nwait 31\nswipe right\nwait 1\ndump\nwait 5\ndump\n";
+    const GameRun run = RunGame(script, data, {"--levels", OneSwipeLevels(data)});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 2u);
+    EXPECT_EQ(run.dumps[0]["ads"]["shown"], 1);
+    EXPECT_EQ(run.dumps[0]["level"], 2);
+}
+
+}  // namespace
+}  // namespace tumblo::test
