@@ -5,7 +5,9 @@
 #include <climits>
 #include <set>
 
+#include "engine/Engine.h"
 #include "platform/Device.h"
+#include "platform/Time.h"
 
 namespace tumblo {
 namespace {
@@ -134,6 +136,21 @@ TEST(EngineDateTimeTest, ParseIsStrict) {
         EXPECT_FALSE(LocalDateTime::Parse(text, out)) << text;
         EXPECT_TRUE(Same(out, At(1999, 5, 6, 7, 8, 9))) << "untouched by " << text;
     }
+}
+
+// The device clock is the start time plus the engine clock: simulated frames move it, and
+// a day, a month and a leap day roll over as the calendar says.
+TEST(EngineDateTimeTest, TheDeviceClockAdvancesWithTheFrames) {
+    EngineOptions options;
+    options.quietLog = true;
+    options.startTime = At(2024, 2, 29, 23, 59, 59);
+    Engine engine(options);
+    Application::SetTargetFrameRate(50);
+    EXPECT_TRUE(Same(Clock::Now(), At(2024, 2, 29, 23, 59, 59)));
+    engine.StepFrames(49);
+    EXPECT_TRUE(Same(Clock::Now(), At(2024, 2, 29, 23, 59, 59, 980000)));
+    engine.StepFrames(1);
+    EXPECT_TRUE(Same(Clock::Now(), At(2024, 3, 1)));
 }
 
 TEST(EngineRandomTest, ASeedFixesTheSequenceAndDrawsStayInRange) {

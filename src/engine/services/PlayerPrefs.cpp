@@ -131,6 +131,10 @@ namespace engine {
 
 void PlayerPrefsBind(PreferenceStore* store) {
     PrefsState& s = State();
+    if (s.store && !store && !s.pending.empty()) {
+        Log::Warning("preferences: " + std::to_string(s.pending.size()) +
+                     " value(s) never reached the store and are lost with this run");
+    }
     s.store = store;
     s.failing = false;
     // Values kept while unbound (or refused by the old store) go to the new one at once.
