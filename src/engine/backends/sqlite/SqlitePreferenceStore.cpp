@@ -19,8 +19,7 @@ constexpr const char* kSetup[] = {
     // when the call returns, and a crash leaves either the old or the new value.
     "PRAGMA journal_mode=DELETE",
     "PRAGMA synchronous=FULL",
-    "CREATE TABLE IF NOT EXISTS prefs("
-    "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ivalue INTEGER, svalue TEXT)",
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ivalue INTEGER, svalue TEXT)",
     // Catches a damaged file at start, when moving it aside costs the least.
     "PRAGMA quick_check",
 };
