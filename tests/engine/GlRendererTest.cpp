@@ -1,0 +1,234 @@
+// The renderer's pixels on a small test scene (tests/engine/assets_gl/Scenes/Pixels.json):
+// an orthographic main camera of 10 world units' height over a 270x480 surface (48 pixels a
+// unit, the origin at the centre) and an overlay canvas at 0.25 pixel a canvas unit.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "engine/GlTestSupport.h"
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/Rendering.h"
+#include "platform/UI.h"
+
+namespace tumblo::test {
+namespace {
+
+const Rgb kBackground = Hex(0x204060);
+
+// Pixel rectangles (x0, y0, x1, y1; rows from the top) of a unit sprite at a world point,
+// and of a canvas rectangle centred on a canvas point, shrunk by a pixel on each side so
+// that no edge pixel is judged.
+struct Box {
+    int x0, y0, x1, y1;
+};
+Box WorldUnit(float x, float y) {
+    const float cx = 135.0f + x * 48.0f, cy = 240.0f - y * 48.0f;
+    return {static_cast<int>(cx - 24) + 1, static_cast<int>(cy - 24) + 1, static_cast<int>(cx + 24) - 1,
+            static_cast<int>(cy + 24) - 1};
+}
+Box CanvasRect(float cx, float cy, float w, float h) {
+    const float px = (cx + 540.0f) * 0.25f, py = 480.0f - (cy + 960.0f) * 0.25f;
+    const float hw = w * 0.125f, hh = h * 0.125f;
+    return {static_cast<int>(px - hw) + 1, static_cast<int>(py - hh) + 1, static_cast<int>(px + hw) - 1,
+            static_cast<int>(py + hh) - 1};
+}
+int Area(const Box& b) { return (b.x1 - b.x0) * (b.y1 - b.y0); }
+int CountColour(const Frame& f, const Box& b, Rgb c) {
+    return f.Count(b.x0, b.y0, b.x1, b.y1, [&](const Rgb& p) { return p == c; });
+}
+bool Near(const Rgb& p, float r, float g, float b) {
+    return std::abs(p.r - r) <= 2.0f && std::abs(p.g - g) <= 2.0f && std::abs(p.b - b) <= 2.0f;
+}
+
+TEST_F(GlSceneTest, BackgroundAndSpritesShowTheirExactColours) {
+    engine_->LoadScene("Scenes\\Pixels");
+    const Frame f = Step("pixels");
+    ASSERT_EQ(f.width, kWidth);
+    for (auto [x, y] : {std::pair{0, 0}, {kWidth - 1, 0}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1}}) {
+        EXPECT_EQ(f.At(x, y), kBackground) << x << "," << y;
+    }
+    const Box red = WorldUnit(-1.5f, 3.0f);
+    EXPECT_EQ(CountColour(f, red, Hex(0xC83214)), Area(red));
+    // An inactive sprite and a cube scaled to nothing leave the background.
+    EXPECT_EQ(CountColour(f, WorldUnit(0.0f, -4.0f), kBackground), Area(WorldUnit(0.0f, -4.0f)));
+    EXPECT_EQ(CountColour(f, WorldUnit(0.0f, -3.0f), kBackground), Area(WorldUnit(0.0f, -3.0f)));
+}
+
+TEST_F(GlSceneTest, SpritesSortBySortingOrderThenFarToNear) {
+    engine_->LoadScene("Scenes\\Pixels");
+    const Frame f = Step();
+    // "High" is farther and earlier in the hierarchy, but its sorting order is higher.
+    const Box top = WorldUnit(1.5f, 3.0f);
+    EXPECT_EQ(CountColour(f, top, Hex(0x10E040)), Area(top));
+    // Same sorting order: the nearer one is drawn last, whatever the hierarchy says.
+    const Box mid = WorldUnit(1.5f, 1.0f);
+    EXPECT_EQ(CountColour(f, mid, Hex(0x3050F0)), Area(mid));
+}
+
+TEST_F(GlSceneTest, LitCubeIsShadedAndHidesWhatIsBehindIt) {
+    engine_->LoadScene("Scenes\\Pixels");
+    const Frame f = Step();
+    const Rgb centre = f.At(static_cast<int>(135 - 1.5 * 48), static_cast<int>(240 - 48));
+    EXPECT_EQ(centre.r, centre.g);
+    EXPECT_EQ(centre.g, centre.b);
+    EXPECT_GT(centre.r, 100);  // lit, but a white face turned from the light is not white
+    EXPECT_LT(centre.r, 255);
+    const int magenta = f.Count(0, 0, f.width, f.height, [](const Rgb& p) { return p == Hex(0xFF00FF); });
+    EXPECT_EQ(magenta, 0);
+}
+
+TEST_F(GlSceneTest, OverlayDrawsImagesTextGroupAlphaAndNestedSorting) {
+    engine_->LoadScene("Scenes\\Pixels");
+    const Frame f = Step("overlay");
+    auto dark = [](const Rgb& p) { return p.r < 80 && p.g < 80 && p.b < 80; };
+
+    const Box panel = CanvasRect(0, -300, 600, 200);
+    const int darkInside = f.Count(panel.x0, panel.y0, panel.x1, panel.y1, dark);
+    EXPECT_GT(darkInside, 150) << "the label's glyphs";
+    EXPECT_GT(CountColour(f, panel, Hex(0xFFFFFF)), Area(panel) / 2) << "the panel's image";
+    EXPECT_EQ(f.Count(0, 0, f.width, f.height, dark), darkInside) << "text outside its rectangle";
+    // The glyphs are centred: dark columns on both halves of the panel.
+    const int mid = (panel.x0 + panel.x1) / 2;
+    EXPECT_GT(f.Count(panel.x0, panel.y0, mid, panel.y1, dark), 50);
+    EXPECT_GT(f.Count(mid, panel.y0, panel.x1, panel.y1, dark), 50);
+
+    // White at group alpha 0.5 over the background, and 0.25 through two groups.
+    const Box half = CanvasRect(-300, -700, 200, 200);
+    const Rgb h = f.At((half.x0 + half.x1) / 2, half.y0 + 2);
+    EXPECT_TRUE(Near(h, 0.5f * 255 + 0.5f * 0x20, 0.5f * 255 + 0.5f * 0x40, 0.5f * 255 + 0.5f * 0x60)) << h;
+    const Box quarter = CanvasRect(-300, -860, 200, 100);
+    const Rgb q = f.At((quarter.x0 + quarter.x1) / 2, quarter.y1 - 2);
+    EXPECT_TRUE(Near(q, 0.25f * 255 + 0.75f * 0x20, 0.25f * 255 + 0.75f * 0x40, 0.25f * 255 + 0.75f * 0x60)) << q;
+
+    // "Front" comes first among its siblings but its nested canvas sorts it above "Back".
+    const Box front = CanvasRect(300, -700, 200, 200);
+    EXPECT_EQ(CountColour(f, front, Hex(0xFF8000)), Area(front));
+    // An inactive image draws nothing.
+    const Box gone = CanvasRect(0, 700, 300, 100);
+    EXPECT_EQ(CountColour(f, gone, kBackground), Area(gone));
+}
+
+// The game's coordinates: the board lies in the x-z plane under a camera tilted down from
+// behind; grid x (world +x) must go to the right of the screen and grid y (world +z) up it.
+// A mirrored projection would still look right on a symmetric board.
+TEST_F(GlSceneTest, WorldRightIsScreenRightAndForwardIsScreenUp) {
+    GameObject* cameraObject = GameObject::Create("Camera");
+    cameraObject->transform()->SetLocalPosition({0.0f, 16.0f, -4.0f});
+    cameraObject->transform()->SetLocalEulerAngles({74.0f, 0.0f, 0.0f});
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->isMain = true;
+    camera->fieldOfView = 50.0f;
+    camera->backgroundColor = Color(0.0f, 0.0f, 0.0f);
+
+    auto tile = [](const char* name, Vector3 at, Color c) {
+        GameObject* o = GameObject::Create(name);
+        o->transform()->SetLocalPosition(at);
+        o->transform()->SetLocalEulerAngles({90.0f, 0.0f, 0.0f});  // the sprite's x-y onto the floor's x-z
+        o->transform()->SetLocalScale({2.0f, 2.0f, 1.0f});
+        o->AddComponent<SpriteRenderer>()->color = c;
+    };
+    tile("Right", {4.0f, 0.0f, 0.0f}, Color(0.0f, 1.0f, 0.0f));
+    tile("Ahead", {0.0f, 0.0f, 4.0f}, Color(1.0f, 0.0f, 0.0f));
+    GameObject* block = GameObject::Create("Block");
+    block->transform()->SetLocalPosition({0.0f, 0.5f, 0.0f});
+    block->AddComponent<MeshRenderer>();
+
+    auto centroid = [](const Frame& f, auto pred) {
+        double sx = 0, sy = 0;
+        int n = 0;
+        for (int y = 0; y < f.height; ++y) {
+            for (int x = 0; x < f.width; ++x) {
+                if (pred(f.At(x, y))) {
+                    sx += x;
+                    sy += y;
+                    ++n;
+                }
+            }
+        }
+        return n ? std::pair{sx / n, sy / n} : std::pair{-1.0, -1.0};
+    };
+    auto isGreen = [](const Rgb& p) { return p == Rgb{0, 255, 0}; };
+    auto isRed = [](const Rgb& p) { return p == Rgb{255, 0, 0}; };
+    auto isBlock = [](const Rgb& p) { return p.r > 60 && p.r == p.g && p.g == p.b; };
+
+    Frame f = Step("coordinates");
+    const auto [gx, gy] = centroid(f, isGreen);
+    const auto [rx, ry] = centroid(f, isRed);
+    const auto [bx, by] = centroid(f, isBlock);
+    ASSERT_GE(gx, 0.0);
+    ASSERT_GE(rx, 0.0);
+    ASSERT_GE(bx, 0.0);
+    EXPECT_GT(gx, bx + 20) << "world +x is right of the block on screen";
+    EXPECT_NEAR(gy, by, 25);
+    EXPECT_LT(ry, by - 20) << "world +z is above the block on screen (rows grow downwards)";
+    EXPECT_NEAR(rx, bx, 3);
+
+    // The block slid one step right shows further right.
+    block->transform()->SetLocalPosition({1.05f, 0.5f, 0.0f});
+    f = Step();
+    EXPECT_GT(centroid(f, isBlock).first, bx + 5);
+}
+
+TEST_F(GlSceneTest, OneDrawCallPerMeshKindAndPass) {
+    GameObject* cameraObject = GameObject::Create("Camera");
+    cameraObject->transform()->SetLocalPosition({15.0f, 30.0f, -5.0f});
+    cameraObject->transform()->SetLocalEulerAngles({70.0f, 0.0f, 0.0f});
+    cameraObject->AddComponent<Camera>()->isMain = true;
+    GameObject* board = GameObject::Create("Board");
+    board->transform()->SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 900; ++i) {
+        GameObject* t = GameObject::Create("Tile", board->transform());
+        t->transform()->SetLocalPosition({static_cast<float>(i % 30) * 1.05f, static_cast<float>(i / 30) * 1.05f, 0.0f});
+        t->AddComponent<SpriteRenderer>()->color = Color(0.26f, 0.26f, 0.26f);
+    }
+    for (int i = 0; i < 40; ++i) {
+        GameObject* c = GameObject::Create("Obstacle");
+        c->transform()->SetLocalPosition({static_cast<float>(i), 0.5f, static_cast<float>(i % 7)});
+        c->AddComponent<MeshRenderer>();
+    }
+    GameObject* uiCamera = GameObject::Create("UICamera");
+    auto* cam = uiCamera->AddComponent<Camera>();
+    cam->depth = 1;
+    cam->clearColorBuffer = false;
+    GameObject* canvasObject = GameObject::Create("Canvas");
+    canvasObject->AddComponent<RectTransform>();
+    canvasObject->AddComponent<Canvas>()->worldCamera = cam;
+    for (int i = 0; i < 10; ++i) {
+        GameObject* label = GameObject::Create("Label", canvasObject->transform());
+        label->AddComponent<RectTransform>()->sizeDelta = {400.0f, 80.0f};
+        label->AddComponent<Image>();
+        GameObject* text = GameObject::Create("Text", label->transform());
+        text->AddComponent<RectTransform>()->sizeDelta = {400.0f, 80.0f};
+        text->AddComponent<Text>()->text = "LEVEL " + std::to_string(i);
+    }
+    Step();
+    const GlRenderer::Stats& s = device_->glRenderer()->lastFrame();
+    EXPECT_EQ(s.flats, 900);
+    EXPECT_EQ(s.meshes, 40);
+    EXPECT_EQ(s.uiQuads, 10 * 7) << "an image and six glyphs a label";
+    EXPECT_EQ(s.drawCalls, 3) << "cubes, flat sprites, overlay";
+}
+
+TEST_F(GlSceneTest, ScreenshotWritesTheFrameAsPng) {
+    engine_->LoadScene("Scenes\\Pixels");
+    Step();
+    const std::string path = ::testing::TempDir() + "gl_shot.png";
+    std::string error;
+    ASSERT_TRUE(device_->Screenshot(path, error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> head(24);
+    in.read(reinterpret_cast<char*>(head.data()), 24);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(std::string(head.begin() + 1, head.begin() + 4), "PNG");
+    auto be32 = [&](int at) { return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
+    EXPECT_EQ(be32(16), kWidth);
+    EXPECT_EQ(be32(20), kHeight);
+    std::remove(path.c_str());
+
+    EXPECT_FALSE(device_->Screenshot("/nonexistent-dir/shot.png", error));
+    EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tumblo::test
