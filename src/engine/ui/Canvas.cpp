@@ -14,12 +14,7 @@ namespace {
 
 constexpr float kReferenceWidth = 1080.0f;
 
-Canvas* EnabledCanvasOn(const GameObject* object) {
-    for (auto* c : object->GetComponents<Canvas>()) {
-        if (c->enabled()) return c;
-    }
-    return nullptr;
-}
+Canvas* EnabledCanvasOn(const GameObject* object) { return engine::ui::FindEnabled<Canvas>(object); }
 
 void PlaceUnder(GameObject* object) {
     if (!object->activeSelf()) return;

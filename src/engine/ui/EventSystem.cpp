@@ -5,6 +5,7 @@
 // and inside a canvas, depth first in sibling order, later on top. The hit test walks that
 // order backwards and takes the first target whose rectangle holds the point.
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "platform/Camera.h"
@@ -29,22 +30,30 @@ struct Walk {
     bool blocked = false;           // under a CanvasGroup that stops hit tests
 };
 
-template <class T>
-bool HasEnabled(const GameObject* object) {
-    for (auto* c : object->GetComponents<T>()) {
-        if (c->enabled()) return true;
-    }
-    return false;
-}
-
 void Collect(GameObject* object, Walk w, std::vector<DrawGroup>& groups) {
+    using engine::ui::IsType;
     if (!object->activeSelf() || object->destroyed()) return;
 
+    // One pass over the components; the canvas decides the group before any graphic joins.
     Canvas* canvas = nullptr;
-    for (auto* c : object->GetComponents<Canvas>()) {
-        if (c->enabled()) {
-            canvas = c;
-            break;
+    bool raycaster = false;
+    Graphic* graphics[4];
+    size_t graphicCount = 0;
+    for (const auto& owned : object->components()) {
+        Component* c = owned.get();
+        if (!c->enabled()) continue;
+        if (IsType(c, Canvas::kTypeName)) {
+            if (!canvas) canvas = static_cast<Canvas*>(c);
+        } else if (IsType(c, GraphicRaycaster::kTypeName)) {
+            raycaster = true;
+        } else if (IsType(c, CanvasGroup::kTypeName)) {
+            if (!static_cast<CanvasGroup*>(c)->blocksRaycasts) w.blocked = true;
+        } else if (IsType(c, RectTransform::kTypeName) || IsType(c, ScrollRect::kTypeName)) {
+            continue;
+        } else if (IsType(c, Image::kTypeName) || IsType(c, Text::kTypeName)) {
+            if (graphicCount < std::size(graphics)) graphics[graphicCount++] = static_cast<Graphic*>(c);
+        } else if (auto* g = dynamic_cast<Graphic*>(c)) {
+            if (graphicCount < std::size(graphics)) graphics[graphicCount++] = g;
         }
     }
     if (canvas) {
@@ -56,17 +65,12 @@ void Collect(GameObject* object, Walk w, std::vector<DrawGroup>& groups) {
             groups.push_back(g);
             w.group = static_cast<int>(groups.size()) - 1;
         }
-        if (!nested) w.raycaster = false;
-        w.raycaster = w.raycaster || HasEnabled<GraphicRaycaster>(object);
+        w.raycaster = (nested && w.raycaster) || raycaster;
     }
-    for (auto* cg : object->GetComponents<CanvasGroup>()) {
-        if (cg->enabled() && !cg->blocksRaycasts) w.blocked = true;
-    }
-    if (w.group >= 0 && w.raycaster && !w.blocked) {
-        for (auto* g : object->GetComponents<Graphic>()) {
-            if (g->enabled() && g->raycastTarget && object->transform()->rectTransform()) {
-                groups[static_cast<size_t>(w.group)].targets.push_back(g);
-            }
+    if (w.group >= 0 && w.raycaster && !w.blocked && object->transform()->rectTransform()) {
+        auto& targets = groups[static_cast<size_t>(w.group)].targets;
+        for (size_t i = 0; i < graphicCount; ++i) {
+            if (graphics[i]->raycastTarget) targets.push_back(graphics[i]);
         }
     }
     for (Transform* child : object->transform()->children()) Collect(child->gameObject(), w, groups);

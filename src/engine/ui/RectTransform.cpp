@@ -11,8 +11,8 @@ namespace tumblo {
 namespace {
 
 bool IsRootCanvasRect(const RectTransform* rect) {
-    const Canvas* canvas = rect->GetComponent<Canvas>();
-    return canvas && canvas->enabled() && canvas->isRootCanvas();
+    const Canvas* canvas = engine::ui::FindEnabled<Canvas>(rect->gameObject());
+    return canvas && canvas->isRootCanvas();
 }
 
 Rect ScreenRect() {

@@ -1,7 +1,9 @@
 #pragma once
 // What the toolkit's files share: canvas placement and the hit test in drawing order.
+#include <cstring>
 #include <unordered_set>
 
+#include "platform/GameObject.h"
 #include "platform/Math.h"
 
 namespace tumblo {
@@ -12,6 +14,22 @@ class Graphic;
 }  // namespace tumblo
 
 namespace tumblo::engine::ui {
+
+// The toolkit's own component types are never derived from, so they are found by their
+// registered name: the hit test and the layout ask often, and a name check is far cheaper
+// than a dynamic_cast per component.
+inline bool IsType(const Component* c, const char* typeName) {
+    const char* name = c->TypeName();
+    return name == typeName || (name[0] == typeName[0] && std::strcmp(name, typeName) == 0);
+}
+
+template <class T>
+T* FindEnabled(const GameObject* object) {
+    for (const auto& c : object->components()) {
+        if (IsType(c.get(), T::kTypeName) && c->enabled()) return static_cast<T*>(c.get());
+    }
+    return nullptr;
+}
 
 // The canvas that draws `object`: the nearest enabled Canvas on it or above it, and the
 // root of that chain (whose camera draws them all). Both nullptr when there is none.
