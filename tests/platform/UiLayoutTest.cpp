@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 #include "platform/Transform.h"
 #include "platform/Time.h"
@@ -80,6 +82,10 @@ struct ScreenCase {
     Vector3 cameraEuler;
 };
 
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height << (c.orthographic ? " orthographic" : " perspective");
+}
+
 class ScreenConversion : public UiTest, public ::testing::WithParamInterface<ScreenCase> {
 protected:
     ScreenConversion() : UiTest(GetParam().width, GetParam().height) {}
@@ -135,7 +141,12 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenConversion,
                                            ScreenCase{1080, 2340, true, {0, 0, 0}, {0, 0, 0}},
                                            ScreenCase{1080, 1920, false, {3, -2, -50}, {10, 25, 0}},
                                            ScreenCase{1080, 2340, false, {0, 0, 0}, {0, 0, 0}},
-                                           ScreenCase{720, 1560, false, {0, 5, 0}, {-15, 0, 5}}));
+                                           ScreenCase{720, 1560, false, {0, 5, 0}, {-15, 0, 5}}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) {
+                             const ScreenCase& c = info.param;
+                             return std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                    (c.orthographic ? "Orthographic" : "Perspective") + std::to_string(info.index);
+                         });
 
 TEST_F(UiTest, RootCanvasFollowsTheScreenSize) {
     Canvas* canvas = MakeCanvas();
