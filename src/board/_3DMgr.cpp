@@ -8,6 +8,7 @@
 #include "board/BGPanelMgr.h"
 #include "board/MoveMgr.h"
 #include "board/ObstacleMgr.h"
+#include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
 

@@ -19,8 +19,15 @@ const RectTransform& CanvasRect() {
     return *rect;
 }
 
+// The conversion through the camera's matrices leaves float noise of a few millionths
+// of a unit (10 px left can come out as 9.999994 units), which would make the threshold
+// lopsided; a grid of 1/1024 unit removes it and is far finer than any finger.
+float Snap(float v) { return std::round(v * 1024.0f) / 1024.0f; }
+
 bool ToCanvas(const Vector2& screenPos, const Camera* camera, Vector2& local) {
-    return RectTransformUtility::ScreenPointToLocalPointInRectangle(&CanvasRect(), screenPos, camera, local);
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(&CanvasRect(), screenPos, camera, local)) return false;
+    local = Vector2(Snap(local.x), Snap(local.y));
+    return true;
 }
 
 }  // namespace

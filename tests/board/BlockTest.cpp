@@ -1,0 +1,146 @@
+// The moving block: placement, slide timing and state, the success test at rest, and the
+// bump on the pivot it hit.
+#include <gtest/gtest.h>
+
+#include "anim/CollideAnimation.h"
+#include "app/PlayerPrefsManager.h"
+#include "board/GameScene.h"
+#include "platform/Rendering.h"
+
+namespace tumblo::test {
+namespace {
+
+constexpr float kEps = 1e-4f;
+
+void ExpectVec(const Vector3& got, const Vector3& want) {
+    EXPECT_NEAR(got.x, want.x, kEps);
+    EXPECT_NEAR(got.y, want.y, kEps);
+    EXPECT_NEAR(got.z, want.z, kEps);
+}
+
+GameObject* Pivot(const GameScene& s, const char* name) { return s.Find(std::string("Board/Board3D/Block/") + name)->gameObject(); }
+
+TEST(Block, StandsOnItsStartCellAndReturnsThereOnRestart) {
+    GameScene scene;
+    SetLevels({MakeLevel({"......", "......", "....S.", "......", "......"})});
+    scene.Step();
+    PlayMgr& play = PlayMgr::Instance();
+    play.Play(1);
+    ExpectVec(scene.BlockPos(), {4.2f, 0.2f, 2.1f});
+    EXPECT_EQ(Material::Find("BlockMat")->GetColor("_Diffuse"), play.MobjThemeColor());
+
+    for (FingerDir d : {FingerDir::Up, FingerDir::Left, FingerDir::Down}) {
+        play.Move(d);
+        scene.Step(20);
+    }
+    ASSERT_NE(scene.BlockPos().x, 4.2f);
+    play.Restart();
+    ExpectVec(scene.BlockPos(), {4.2f, 0.2f, 2.1f});
+    EXPECT_EQ(scene.panel->PaintedCount(), 0);
+    EXPECT_EQ(play.GameProgress, 1);
+}
+
+// +3 cells in x: 3.15 in 0.12 s, Moving until the arrival, then a bump on Right.
+TEST(Block, SlidesThreeCellsRightIn120Milliseconds) {
+    GameScene scene;
+    SetLevels({MakeLevel({"S...", "...."})});
+    scene.Step();
+    PlayMgr& play = PlayMgr::Instance();
+    play.Play(1);
+    play.Move(FingerDir::Right);
+    for (int frame = 1; frame <= 6; ++frame) {
+        EXPECT_EQ(play.MState(), MoveState::Moving) << frame;
+        scene.Step();
+        const float want = frame < 6 ? 3.15f * static_cast<float>(frame) / 6.0f : 3.15f;
+        EXPECT_NEAR(scene.BlockPos().x, want, kEps) << frame;
+        EXPECT_NEAR(scene.BlockPos().z, 1.05f, kEps);
+    }
+    EXPECT_EQ(play.MState(), MoveState::Stoped);
+    EXPECT_EQ(scene.block->MoveTrf->parent()->gameObject(), Pivot(scene, "Right"));
+}
+
+TEST(Block, SlidesTwoCellsDownIn80MillisecondsAndBumpsOnZ) {
+    GameScene scene;
+    SetLevels({MakeLevel({"S", ".", "."})});
+    scene.Step();
+    PlayMgr& play = PlayMgr::Instance();
+    play.Play(1);
+    play.Move(FingerDir::Down);
+    scene.Step(3);
+    EXPECT_EQ(play.MState(), MoveState::Moving);
+    EXPECT_NEAR(scene.BlockPos().z, 2.1f - 2.1f * 0.75f, kEps);
+    scene.Step();
+    EXPECT_EQ(play.MState(), MoveState::Stoped);
+    EXPECT_NEAR(scene.BlockPos().z, 0.0f, kEps);
+
+    Transform* down = Pivot(scene, "Down")->transform();
+    EXPECT_EQ(scene.block->MoveTrf->parent(), down);
+    scene.Advance(85000);
+    ExpectVec(down->localScale(), {1.0f, 1.0f, CollideAnimation::kSquash});
+    scene.Advance(85000);
+    ExpectVec(down->localScale(), {1.0f, 1.0f, 1.0f});
+}
+
+// The bump squashes x to 0.85 in 0.085 s and restores it in another 0.085 s; a new slide
+// in the middle of it ends it at once and takes the body back.
+TEST(Block, BumpTimingAndANewSlideInTheMiddleOfIt) {
+    GameScene scene;
+    SetLevels({MakeLevel({"S..."})});
+    scene.Step();
+    PlayMgr& play = PlayMgr::Instance();
+    play.Play(1);
+    const Vector3 bodyLocal = scene.block->MoveTrf->localPosition();
+    const Vector3 bodyScale = scene.block->MoveTrf->localScale();
+    play.Move(FingerDir::Right);
+    scene.Step(6);
+    ASSERT_EQ(play.MState(), MoveState::Stoped);
+    Transform* right = Pivot(scene, "Right")->transform();
+
+    scene.Advance(42500);
+    EXPECT_NEAR(right->localScale().x, 1.0f - 0.15f * 0.5f, kEps);
+    scene.Advance(42500);
+    ExpectVec(right->localScale(), {CollideAnimation::kSquash, 1.0f, 1.0f});
+    scene.Advance(42500);
+    EXPECT_NEAR(right->localScale().x, 1.0f - 0.15f * 0.5f, kEps);
+    scene.Advance(42500);
+    ExpectVec(right->localScale(), {1.0f, 1.0f, 1.0f});
+    // Every pivot keeps the common scale.
+    for (const char* name : {"Left", "Right", "Up", "Down"}) ExpectVec(Pivot(scene, name)->transform()->localScale(), {1, 1, 1});
+
+    // Slide back left, then interrupt its bump with a slide right.
+    play.Move(FingerDir::Left);
+    scene.Step(6);
+    Transform* left = Pivot(scene, "Left")->transform();
+    ASSERT_EQ(scene.block->MoveTrf->parent(), left);
+    scene.Advance(40000);
+    ASSERT_LT(left->localScale().x, 1.0f);
+    play.Move(FingerDir::Right);
+    ExpectVec(left->localScale(), {1.0f, 1.0f, 1.0f});
+    EXPECT_EQ(scene.block->MoveTrf->parent(), scene.block->transform());
+    ExpectVec(scene.block->MoveTrf->localPosition(), bodyLocal);
+    ExpectVec(scene.block->MoveTrf->localScale(), bodyScale);
+}
+
+// A swipe that cannot move the block still runs the success test once, before Move
+// returns, and its sweep paints the start tile only.
+TEST(Block, ZeroSlideRestsAtOnceAndRunsTheSuccessTest) {
+    GameScene scene;
+    SetLevels({MakeLevel({"S"}), MakeLevel({"S."})});
+    scene.Step();
+    PlayerPrefsManager::Instance().SetCurrentLevel(1);
+    PlayMgr& play = PlayMgr::Instance();
+    play.Play(1);
+    const int focusBefore = StubStart::focusCount;
+    play.Move(FingerDir::Up);
+    EXPECT_EQ(play.MState(), MoveState::Stoped);
+    EXPECT_EQ(PlayerPrefsManager::Instance().CurrentLevel(), 2);
+    EXPECT_EQ(StubStart::focusCount, focusBefore + 1);
+    ExpectVec(scene.BlockPos(), {0.0f, 0.2f, 0.0f});
+    EXPECT_EQ(scene.block->MoveTrf->parent(), scene.block->transform());
+    scene.Step(3);
+    EXPECT_EQ(scene.Tile(0, 0).State, 1);
+    EXPECT_EQ(play.GameProgress, 1);
+}
+
+}  // namespace
+}  // namespace tumblo::test

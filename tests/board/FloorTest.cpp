@@ -1,0 +1,170 @@
+// The floor panel: tile layout and pooling, the backdrop and borders, and the paint sweep
+// frame by frame.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "board/GameScene.h"
+#include "platform/Rendering.h"
+
+namespace tumblo::test {
+namespace {
+
+constexpr float kEps = 1e-4f;
+
+void ExpectVec(const Vector3& got, const Vector3& want) {
+    EXPECT_NEAR(got.x, want.x, kEps);
+    EXPECT_NEAR(got.y, want.y, kEps);
+    EXPECT_NEAR(got.z, want.z, kEps);
+}
+
+Color TileColor(const BottomItem& item) { return item.Obj->GetComponent<SpriteRenderer>()->color; }
+
+TEST(Floor, LaysOutA3By2BoardTileBackdropAndBorders) {
+    GameScene scene;
+    SetLevels({MakeLevel({"...", "S.."})});
+    PlayMgr::Instance().Play(1);
+
+    BGPanelMgr& panel = *scene.panel;
+    ASSERT_EQ(panel.Bottoms.size(), 6u);
+    const Vector2Int cells[] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}};
+    const Vector3 places[] = {{0, 0, 0}, {1.05f, 0, 0}, {2.1f, 0, 0}, {0, 1.05f, 0}, {1.05f, 1.05f, 0}, {2.1f, 1.05f, 0}};
+    for (size_t i = 0; i < 6; ++i) {
+        const BottomItem& item = *panel.Bottoms[i];
+        EXPECT_EQ(item.Pos, cells[i]) << i;
+        ExpectVec(item.Obj->transform()->localPosition(), places[i]);
+        EXPECT_EQ(item.State, 0);
+        EXPECT_TRUE(item.Obj->activeSelf());
+        EXPECT_NE(item.Obj, panel.BottomObj);  // the template is never a tile
+        EXPECT_EQ(TileColor(item), BGPanelMgr::UnpaintedColor());
+        // Each tile lies right under the block standing on its cell.
+        const Vector3 onBoard = scene.Find("Board/Board3D")->InverseTransformPoint(item.Obj->transform()->position());
+        ExpectVec(onBoard, Vector3(static_cast<float>(item.Pos.x) * 1.05f, 0.0f, static_cast<float>(item.Pos.y) * 1.05f));
+    }
+    EXPECT_FALSE(panel.BottomObj->activeSelf());
+    ExpectVec(panel.BG->localScale(), {3.1f, 2.05f, 0.0f});
+    ExpectVec(panel.BG->localPosition(), {1.05f, 0.525f, 0.0f});
+
+    // Borders: Up beyond the far edge, Down before the near one, Right on the -x side and
+    // Left on the +x side, each half its thickness off the board's edge.
+    const Vector3 c = panel.BoundUp->parent()->InverseTransformPoint(panel.CenterPos());
+    const float t = panel.BoundUp->localScale().x;
+    ExpectVec(panel.BoundUp->localPosition(), c + Vector3(0, 0, 2.05f * 0.5f + t * 0.5f));
+    ExpectVec(panel.BoundDown->localPosition(), c - Vector3(0, 0, 2.05f * 0.5f + t * 0.5f));
+    ExpectVec(panel.BoundRight->localPosition(), c - Vector3(3.1f * 0.5f + t * 0.5f, 0, 0));
+    ExpectVec(panel.BoundLeft->localPosition(), c + Vector3(3.1f * 0.5f + t * 0.5f, 0, 0));
+    EXPECT_EQ(panel.MaxLenght(), 3);
+}
+
+TEST(Floor, OneByOneBoardCentresTheBackdropOnItsTile) {
+    GameScene scene;
+    SetLevels({MakeLevel({"S"})});
+    PlayMgr::Instance().Play(1);
+    ExpectVec(scene.panel->BG->localScale(), {1.0f, 1.0f, 0.0f});
+    ExpectVec(scene.panel->BG->localPosition(), {0.0f, 0.0f, 0.0f});
+}
+
+TEST(Floor, PoolIsReusedAcrossBoardsOfDifferentSizes) {
+    GameScene scene;
+    SetLevels({MakeLevel({"....", "....", "....", "S..."}), MakeLevel({"...", "...", "S.."})});
+    PlayMgr::Instance().Play(1);
+    std::vector<GameObject*> first;
+    for (const auto& item : scene.panel->Bottoms) first.push_back(item->Obj);
+    ASSERT_EQ(first.size(), 16u);
+
+    PlayMgr::Instance().Play(2);
+    const auto& pool = scene.panel->Bottoms;
+    ASSERT_EQ(pool.size(), 16u);
+    for (size_t i = 0; i < pool.size(); ++i) {
+        const BottomItem& item = *pool[i];
+        EXPECT_EQ(item.Obj, first[i]) << "tile " << i << " was not reused";
+        EXPECT_EQ(item.Pos, Vector2Int(static_cast<int32_t>(i % 3), static_cast<int32_t>(i / 3)));
+        EXPECT_EQ(item.Obj->activeSelf(), i < 9) << i;
+        ExpectVec(item.Obj->transform()->localPosition(),
+                  {static_cast<float>(i % 3) * 1.05f, static_cast<float>(i / 3) * 1.05f, 0.0f});
+        if (i >= 9) {
+            EXPECT_GE(item.Pos.y, 3);
+            EXPECT_LE(item.Pos.y, 5);
+        }
+    }
+    // Growing again only adds the missing tiles.
+    SetLevels({MakeLevel({".....", ".....", ".....", ".....", "S...."})});
+    PlayMgr::Instance().Play(1);
+    ASSERT_EQ(pool.size(), 25u);
+    for (size_t i = 0; i < 16; ++i) EXPECT_EQ(pool[i]->Obj, first[i]);
+}
+
+// A slide Up from (2, 1) to (2, 4): the tiles take the theme colour 35 ms apart, the
+// first one uncounted.
+TEST(Floor, SweepPaintsOneTileEvery35Milliseconds) {
+    GameScene scene;
+    SetLevels({MakeLevel({"...", "...", "...", "..S", "..."})});
+    scene.Step();
+    PlayMgr& play = PlayMgr::Instance();
+    play.Play(1);
+    play.Move(FingerDir::Up);
+
+    const Vector2Int path[] = {{2, 1}, {2, 2}, {2, 3}, {2, 4}};
+    for (int frame = 0; frame <= 26; ++frame) {
+        const int64_t t = int64_t{frame} * 5000;
+        int painted = 0;
+        for (int k = 0; k < 4; ++k) {
+            const bool due = frame > 0 && t >= int64_t{k} * 35000;
+            const BottomItem& tile = scene.Tile(path[k].x, path[k].y);
+            EXPECT_EQ(tile.State, due ? 1 : 0) << "tile " << k << " at " << t << " us";
+            EXPECT_EQ(TileColor(tile), due ? play.GameThemeColor() : BGPanelMgr::UnpaintedColor());
+            painted += due ? 1 : 0;
+        }
+        EXPECT_EQ(play.GameProgress, painted > 1 ? painted : 1) << t << " us";
+        EXPECT_EQ(scene.panel->PaintedCount(), painted);
+        scene.Advance(5000);
+    }
+    EXPECT_EQ(play.GameProgress, 4);
+}
+
+TEST(Floor, SweepEdgeCases) {
+    GameScene scene;
+    SetLevels({MakeLevel({"S...", "...."})});
+    scene.Step();
+    BGPanelMgr& panel = *scene.panel;
+    PlayMgr& play = PlayMgr::Instance();
+    play.Play(1);
+
+    // None and a direction that disagrees with the two cells paint nothing.
+    panel.SetColor(FingerDir::None, {0, 1}, {3, 1});
+    panel.SetColor(FingerDir::Left, {0, 1}, {3, 1});
+    scene.Step(10);
+    EXPECT_EQ(panel.PaintedCount(), 0);
+
+    // A slide of zero length paints its start tile and counts nothing.
+    panel.SetColor(FingerDir::Up, {0, 1}, {0, 1});
+    scene.Step(3);
+    EXPECT_EQ(scene.Tile(0, 1).State, 1);
+    EXPECT_EQ(play.GameProgress, 1);
+
+    // Over painted tiles: recoloured, not counted again; then back the other way.
+    panel.SetColor(FingerDir::Right, {0, 1}, {3, 1});
+    scene.Step(10);
+    EXPECT_EQ(play.GameProgress, 4);
+    panel.SetColor(FingerDir::Left, {3, 1}, {0, 1});
+    scene.Step(10);
+    EXPECT_EQ(play.GameProgress, 4);
+    panel.SetColor(FingerDir::Down, {3, 1}, {3, 0});
+    scene.Step(10);
+    EXPECT_EQ(play.GameProgress, 5);
+    EXPECT_EQ(panel.PaintedCount(), 5);
+
+    // A reset makes every tile of the board unpainted and the next sweep counts again.
+    panel.ResetColor();
+    for (const auto& item : panel.Bottoms) {
+        EXPECT_EQ(item->State, 0);
+        EXPECT_EQ(TileColor(*item), BGPanelMgr::UnpaintedColor());
+    }
+    play.SetGameCurProgress(1);
+    panel.SetColor(FingerDir::Right, {0, 1}, {3, 1});
+    scene.Step(10);
+    EXPECT_EQ(play.GameProgress, 4);
+}
+
+}  // namespace
+}  // namespace tumblo::test
