@@ -287,7 +287,7 @@ void GameLevelMgr::LoadLevels() {
     levels.insert(levels.end(), std::make_move_iterator(result.levels.begin()),
                   std::make_move_iterator(result.levels.end()));
     if (result.errorLine != 0) {
-        Log::Error(Resources::FileOf(kLevelResource, ".txt") + ":" + std::to_string(result.errorLine) + ": " +
+        Log::Error(Resources::TextFileOf(kLevelResource) + ":" + std::to_string(result.errorLine) + ": " +
                    result.errorReason + "; loading stopped there with " + std::to_string(result.levels.size()) +
                    " level" + (result.levels.size() == 1 ? "" : "s") + " loaded");
     }

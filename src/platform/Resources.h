@@ -39,6 +39,9 @@ public:
     static void OverrideText(const std::string& path, const std::string& filePath);
     // The file a resource path maps to, e.g. FileOf("Data\\LevelData", ".txt").
     static std::string FileOf(const std::string& path, const std::string& extension);
+    // The file LoadText reads for that path (an override's file, or FileOf(path, ".txt")),
+    // so that messages name the file actually read.
+    static std::string TextFileOf(const std::string& path);
 };
 
 // Reads a whole file as text with the BOM rule of LoadText; throws ResourceError naming

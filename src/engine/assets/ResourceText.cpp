@@ -61,10 +61,11 @@ std::string Resources::FileOf(const std::string& path, const std::string& extens
     return State().root + "/" + relative + extension;
 }
 
-std::string Resources::LoadText(const std::string& path) {
+std::string Resources::TextFileOf(const std::string& path) {
     auto it = State().textOverrides.find(path);
-    const std::string file = it != State().textOverrides.end() ? it->second : FileOf(path, ".txt");
-    return ReadTextFile(file);
+    return it != State().textOverrides.end() ? it->second : FileOf(path, ".txt");
 }
+
+std::string Resources::LoadText(const std::string& path) { return ReadTextFile(TextFileOf(path)); }
 
 }  // namespace tumblo
