@@ -8,6 +8,7 @@
 #include "engine/EngineModules.h"
 #include "platform/Device.h"
 #include "platform/Tween.h"
+#include "platform/UI.h"
 
 namespace tumblo::test {
 namespace {
@@ -181,11 +182,30 @@ TEST_F(Lifecycle, DestroyDisablesAtOnceAndFreesAtTheEndOfTheFrame) {
     EXPECT_EQ(scene->transform()->Find("A"), nullptr);
     EXPECT_EQ(scene->transform()->childCount(), 2);
 
-    // Never-woken components get no OnDestroy.
+    // Never-woken components get no OnDestroy, and their tweens still end with them.
     Steps().clear();
-    GameObject::Destroy(scene->transform()->Find("Hidden")->gameObject());
+    GameObject* hidden = scene->transform()->Find("Hidden")->gameObject();
+    Tweens::Fade(hidden->AddComponent<CanvasGroup>(), 0.0f, 10.0f);
+    GameObject::Destroy(hidden);
     engine_.StepFrames(1);
     EXPECT_EQ(StepsOf("OnDestroy").size(), 0u);
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
+TEST_F(Lifecycle, AChildMovedOutOfADestroyedTreeBeforeTheFrameEndsLivesOn) {
+    GameObject* scene = engine_.LoadScene("Scenes\\Lifecycle");
+    GameObject* a = scene->transform()->Find("A")->gameObject();
+    GameObject::Destroy(scene);
+    a->transform()->SetParent(nullptr);
+    Steps().clear();
+    engine_.StepFrames(1);
+    EXPECT_EQ(StepsOf("OnDestroy"), (std::vector<std::string>{"Scene.OnDestroy", "B.OnDestroy"}));
+    EXPECT_FALSE(a->destroyed());
+    EXPECT_TRUE(a->activeInHierarchy());
+    EXPECT_EQ(engine::SceneRoots(), std::vector<GameObject*>{a});
+    EXPECT_EQ(a->GetComponent<Probe>()->updates, 0);
+    engine_.StepFrames(1);
+    EXPECT_EQ(a->GetComponent<Probe>()->updates, 1);
 }
 
 TEST_F(Lifecycle, AThrowingStepIsLoggedWithTypeAndPathAndTheRestGoesOn) {

@@ -198,6 +198,15 @@ void World::RunDestruction() {
     roots.swap(pendingDestroy_);
     Free(roots);
     Compact();
+    // An object moved out of a destroyed tree before the frame ended lives on.
+    std::vector<GameObject*> escaped;
+    for (const auto& o : objects_) {
+        if (o->destroyed_) escaped.push_back(o.get());
+    }
+    for (GameObject* o : escaped) o->destroyed_ = false;
+    for (GameObject* o : escaped) {
+        if (!o->transform()->parent() || !o->transform()->parent()->gameObject()->destroyed_) Refresh(o);
+    }
 }
 
 void World::DestroyImmediate(GameObject* object) {
@@ -219,8 +228,13 @@ void World::Free(const std::vector<GameObject*>& subtreeRoots) {
     std::unordered_set<const Component*> gone;
     for (GameObject* o : all) {
         o->destroyed_ = true;
-        Tweens::KillAll(o->transform());  // tweens started by the destroy steps
-        for (const auto& c : o->components()) gone.insert(c.get());
+        // Also the tweens started by the destroy steps, and those of components that never
+        // woke and so never ended their own.
+        Tweens::KillAll(o->transform());
+        for (const auto& c : o->components()) {
+            Tweens::KillAll(c.get());
+            gone.insert(c.get());
+        }
     }
     // Passes may be iterating components_ by index: freed entries become holes.
     for (Component*& c : components_) {
