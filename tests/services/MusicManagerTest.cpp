@@ -9,6 +9,7 @@
 #include "platform/Audio.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Time.h"
 #include "services/MusicManager.h"
 
 namespace tumblo {
@@ -24,6 +25,8 @@ EngineOptions QuietEngine() {
 
 class MusicTest : public ::testing::Test {
 protected:
+    // The game's frame rate (the panel manager sets it in the game's scene).
+    void SetUp() override { Application::SetTargetFrameRate(50); }
     Engine engine{QuietEngine()};
 };
 
