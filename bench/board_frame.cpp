@@ -92,11 +92,10 @@ void BM_FrameWhileSlideAndSweepRun(benchmark::State& state) {
     bool right = true;
     for (auto _ : state) {
         if (play.MState() == MoveState::Stoped) {
-            // A new slide across the whole row (29 cells, 1.16 s) and its 30-tile sweep.
-            state.PauseTiming();
+            // A new slide across the whole row (29 cells, 1.16 s) and its 30-tile sweep,
+            // as the play screen starts it within a frame: counted, once in 59 frames.
             play.Move(right ? FingerDir::Right : FingerDir::Left);
             right = !right;
-            state.ResumeTiming();
         }
         scene.engine->Frame(20000);
     }
