@@ -187,12 +187,17 @@ struct UiVertex {
 
 }  // namespace
 
+// Every buffer the frame streams comes from a ring: a buffer that queued draws still read
+// is never re-specified (software rasterisers flush the whole frame when that happens).
+constexpr int kRing = 3;
+
 struct GlRenderer::Impl {
     GLuint litProgram = 0, flatProgram = 0, uiProgram = 0;
     GLint litViewProjection = -1, litLight = -1, litAmbient = -1, litDiffuse = -1;
     GLint flatViewProjection = -1;
     GLint uiProjection = -1, uiAtlas = -1;
-    GLuint cubeBuffer = 0, quadBuffer = 0, instanceBuffer = 0, uiBuffer = 0, uiIndexBuffer = 0;
+    GLuint cubeBuffer = 0, quadBuffer = 0, uiIndexBuffer = 0;
+    GLuint instanceBuffers[kRing] = {}, uiBuffers[kRing] = {};
     GLuint cubeVao = 0, quadVao = 0, flatVao = 0, uiVao = 0;
     GLuint atlasTexture = 0;
     int atlasTextureSize = 0;
@@ -205,6 +210,23 @@ struct GlRenderer::Impl {
     GlyphAtlas atlas;
     SceneDrawList scene;
     UiDrawList ui;
+
+    // One frame's draws, recorded first and issued after a single upload of their data.
+    struct InstancedDraw {
+        GLuint vao = 0;
+        GLenum mode = GL_TRIANGLES;
+        GLsizei vertices = 0;
+        size_t first = 0, count = 0;  // instances
+        bool lit = false;
+        bool blend = false;
+    };
+    struct Pass {
+        const Camera* camera = nullptr;  // nullptr: the canvases without a camera
+        Matrix4 viewProjection{1.0f};
+        std::vector<InstancedDraw> world;
+        size_t uiFirst = 0, uiCount = 0;  // quads
+    };
+    std::vector<Pass> passes;
     std::vector<Instance> instances;
     std::vector<UiVertex> uiVertices;
 
@@ -212,35 +234,23 @@ struct GlRenderer::Impl {
         glDeleteProgram(litProgram);
         glDeleteProgram(flatProgram);
         glDeleteProgram(uiProgram);
-        const GLuint buffers[] = {cubeBuffer, quadBuffer, instanceBuffer, uiBuffer, uiIndexBuffer};
-        glDeleteBuffers(5, buffers);
+        const GLuint buffers[] = {cubeBuffer, quadBuffer, uiIndexBuffer};
+        glDeleteBuffers(3, buffers);
+        glDeleteBuffers(kRing, instanceBuffers);
+        glDeleteBuffers(kRing, uiBuffers);
         const GLuint arrays[] = {cubeVao, quadVao, flatVao, uiVao};
         glDeleteVertexArrays(4, arrays);
         glDeleteTextures(1, &atlasTexture);
     }
 
     bool Init(std::string& error);
-    void InstanceAttributes();
-    void DrawInstanced(GLuint vao, GLenum mode, GLsizei vertices);
-    void DrawWorld(const Camera& camera);
-    void DrawOverlay(const std::vector<CanvasDraw>& canvases);
+    void RecordWorld(Pass& pass);
+    void RecordOverlay(Pass& pass, const std::vector<CanvasDraw>& canvases);
+    void Upload();
+    void Issue(const Pass& pass, GLuint instanceBuffer);
     void UploadAtlas();
     void Frame(const std::vector<GameObject*>& roots);
 };
-
-void GlRenderer::Impl::InstanceAttributes() {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    for (int i = 0; i < 4; ++i) {
-        glEnableVertexAttribArray(2 + i);
-        glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<const void*>(offsetof(Instance, model) + sizeof(float) * 4 * i));
-        glVertexAttribDivisor(2 + i, 1);
-    }
-    glEnableVertexAttribArray(6);
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<const void*>(offsetof(Instance, color)));
-    glVertexAttribDivisor(6, 1);
-}
 
 bool GlRenderer::Impl::Init(std::string& error) {
     litProgram = LinkProgram(kLitVertex, kLitFragment, error);
@@ -255,13 +265,13 @@ bool GlRenderer::Impl::Init(std::string& error) {
     uiProjection = glGetUniformLocation(uiProgram, "uProjection");
     uiAtlas = glGetUniformLocation(uiProgram, "uAtlas");
 
-    GLuint buffers[5];
-    glGenBuffers(5, buffers);
+    GLuint buffers[3];
+    glGenBuffers(3, buffers);
     cubeBuffer = buffers[0];
     quadBuffer = buffers[1];
-    instanceBuffer = buffers[2];
-    uiBuffer = buffers[3];
-    uiIndexBuffer = buffers[4];
+    uiIndexBuffer = buffers[2];
+    glGenBuffers(kRing, instanceBuffers);
+    glGenBuffers(kRing, uiBuffers);
     GLuint arrays[4];
     glGenVertexArrays(4, arrays);
     cubeVao = arrays[0];
@@ -275,6 +285,8 @@ bool GlRenderer::Impl::Init(std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
     glBufferData(GL_ARRAY_BUFFER, sizeof kQuadVertices, kQuadVertices, GL_STATIC_DRAW);
 
+    // The per-instance attributes (2..6) are pointed at this frame's buffer and range at
+    // each draw; here only the meshes.
     const struct { GLuint vao; GLuint mesh; bool normals; } meshes[] = {
         {cubeVao, cubeBuffer, true}, {quadVao, quadBuffer, true}, {flatVao, quadBuffer, false}};
     for (const auto& m : meshes) {
@@ -287,18 +299,13 @@ bool GlRenderer::Impl::Init(std::string& error) {
             glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
                                   reinterpret_cast<const void*>(3 * sizeof(float)));
         }
-        InstanceAttributes();
+        for (GLuint a = 2; a <= 6; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
     }
-
     glBindVertexArray(uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<const void*>(offsetof(UiVertex, color)));
+    for (GLuint a = 0; a <= 2; ++a) glEnableVertexAttribArray(a);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndexBuffer);
     glBindVertexArray(0);
 
@@ -316,19 +323,6 @@ bool GlRenderer::Impl::Init(std::string& error) {
     return true;
 }
 
-void GlRenderer::Impl::DrawInstanced(GLuint vao, GLenum mode, GLsizei vertices) {
-    if (instances.empty()) return;
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    // Orphan, then fill: the driver need not wait for the previous draw from this buffer.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), nullptr,
-                 GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data());
-    glBindVertexArray(vao);
-    glDrawArraysInstanced(mode, 0, vertices, static_cast<GLsizei>(instances.size()));
-    glBindVertexArray(0);
-    ++stats.drawCalls;
-}
-
 namespace {
 
 Instance MakeInstance(const Matrix4& model, const Color& color) {
@@ -343,43 +337,60 @@ Instance MakeInstance(const Matrix4& model, const Color& color) {
 
 }  // namespace
 
-void GlRenderer::Impl::DrawWorld(const Camera& camera) {
-    const Matrix4 viewProjection = camera.projectionMatrix() * camera.viewMatrix();
-
-    // Opaque lit meshes, one call per mesh kind.
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glUseProgram(litProgram);
-    glUniformMatrix4fv(litViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    // Light along the world's forward-down diagonal, as a sun high over the player's shoulder.
-    const Vector3 light = glm::normalize(Vector3(-0.321f, -0.766f, 0.557f));
-    glUniform3f(litLight, light.x, light.y, light.z);
-    glUniform1f(litAmbient, 0.45f);
-    glUniform1f(litDiffuse, 0.6f);
+void GlRenderer::Impl::RecordWorld(Pass& pass) {
+    const Camera& camera = *pass.camera;
+    pass.viewProjection = camera.projectionMatrix() * camera.viewMatrix();
+    // Opaque lit meshes, one draw per mesh kind.
     for (const MeshKind kind : {MeshKind::Cube, MeshKind::Quad}) {
-        instances.clear();
+        InstancedDraw d;
+        d.vao = kind == MeshKind::Cube ? cubeVao : quadVao;
+        d.mode = kind == MeshKind::Cube ? GL_TRIANGLES : GL_TRIANGLE_STRIP;
+        d.vertices = kind == MeshKind::Cube ? 36 : 4;
+        d.lit = true;
+        d.first = instances.size();
         for (const MeshDraw& m : scene.meshes) {
             if (m.mesh == kind) instances.push_back(MakeInstance(m.model, m.color));
         }
-        stats.meshes += static_cast<int>(instances.size());
-        if (kind == MeshKind::Cube) DrawInstanced(cubeVao, GL_TRIANGLES, 36);
-        else DrawInstanced(quadVao, GL_TRIANGLE_STRIP, 4);
+        d.count = instances.size() - d.first;
+        if (d.count) pass.world.push_back(d);
+        stats.meshes += static_cast<int>(d.count);
     }
+    // Flat sprites and particles in their sorted order (the instances of one draw are drawn
+    // in order); blending only where something is see-through, so an all-opaque board is
+    // one draw without it.
+    for (const FlatDraw& f : scene.SortedFlats(camera)) {
+        const bool blend = f.color.a < 1.0f;
+        if (pass.world.empty() || pass.world.back().lit || pass.world.back().blend != blend) {
+            InstancedDraw d;
+            d.vao = flatVao;
+            d.mode = GL_TRIANGLE_STRIP;
+            d.vertices = 4;
+            d.blend = blend;
+            d.first = instances.size();
+            pass.world.push_back(d);
+        }
+        instances.push_back(MakeInstance(f.model, f.color));
+        ++pass.world.back().count;
+        ++stats.flats;
+    }
+}
 
-    // Flat sprites and particles: tested against the meshes, never writing depth, drawn in
-    // their sorted order (instances of one call draw in order).
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(flatProgram);
-    glUniformMatrix4fv(flatViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    instances.clear();
-    for (const FlatDraw& f : scene.SortedFlats(camera)) instances.push_back(MakeInstance(f.model, f.color));
-    stats.flats += static_cast<int>(instances.size());
-    DrawInstanced(flatVao, GL_TRIANGLE_STRIP, 4);
-    glDepthMask(GL_TRUE);
+void GlRenderer::Impl::RecordOverlay(Pass& pass, const std::vector<CanvasDraw>& canvases) {
+    if (canvases.empty()) return;
+    const uint32_t generation = atlas.generation();
+    ui.Build(canvases, width, height, atlas);
+    // The atlas made room mid-build: the texels handed out before are stale.
+    if (atlas.generation() != generation) ui.Build(canvases, width, height, atlas);
+    pass.uiFirst = uiVertices.size() / 4;
+    pass.uiCount = ui.quads.size();
+    for (const UiQuad& q : ui.quads) {
+        const float uv[4][2] = {{q.u0, q.v1}, {q.u1, q.v1}, {q.u0, q.v0}, {q.u1, q.v0}};
+        for (int k = 0; k < 4; ++k) {
+            uiVertices.push_back({q.corner[k].x, q.corner[k].y, uv[k][0], uv[k][1],
+                                  {q.color.r, q.color.g, q.color.b, q.color.a}});
+        }
+    }
+    stats.uiQuads += static_cast<int>(pass.uiCount);
 }
 
 void GlRenderer::Impl::UploadAtlas() {
@@ -398,28 +409,32 @@ void GlRenderer::Impl::UploadAtlas() {
     }
 }
 
-void GlRenderer::Impl::DrawOverlay(const std::vector<CanvasDraw>& canvases) {
-    if (canvases.empty()) return;
-    const uint32_t generation = atlas.generation();
-    ui.Build(canvases, width, height, atlas);
-    // The atlas made room mid-build: the texels handed out before are stale.
-    if (atlas.generation() != generation) ui.Build(canvases, width, height, atlas);
-    if (ui.quads.empty()) return;
-    UploadAtlas();
-
-    const float texel = 1.0f / static_cast<float>(atlas.size());
-    uiVertices.clear();
-    uiVertices.reserve(ui.quads.size() * 4);
-    for (const UiQuad& q : ui.quads) {
-        const float uv[4][2] = {{q.u0, q.v1}, {q.u1, q.v1}, {q.u0, q.v0}, {q.u1, q.v0}};
-        for (int k = 0; k < 4; ++k) {
-            uiVertices.push_back({q.corner[k].x, q.corner[k].y, uv[k][0] * texel, uv[k][1] * texel,
-                                  {q.color.r, q.color.g, q.color.b, q.color.a}});
-        }
+void GlRenderer::Impl::Upload() {
+    const int slot = static_cast<int>(frames % kRing);
+    if (!instances.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffers[slot]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
+                     GL_STREAM_DRAW);
     }
+    if (uiVertices.empty()) return;
+    // Texel coordinates become texture coordinates now that the atlas's size is final.
+    const float texel = 1.0f / static_cast<float>(atlas.size());
+    for (UiVertex& v : uiVertices) {
+        v.u *= texel;
+        v.v *= texel;
+    }
+    UploadAtlas();
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffers[slot]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)), uiVertices.data(),
+                 GL_STREAM_DRAW);
     glBindVertexArray(uiVao);
-    if (ui.quads.size() > uiIndexQuads) {
-        uiIndexQuads = std::max(ui.quads.size(), uiIndexQuads * 2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, u)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<const void*>(offsetof(UiVertex, color)));
+    const size_t quads = uiVertices.size() / 4;
+    if (quads > uiIndexQuads) {
+        uiIndexQuads = std::max(quads, uiIndexQuads * 2);
         std::vector<uint32_t> indices;
         indices.reserve(uiIndexQuads * 6);
         for (uint32_t i = 0; i < uiIndexQuads; ++i) {
@@ -429,48 +444,113 @@ void GlRenderer::Impl::DrawOverlay(const std::vector<CanvasDraw>& canvases) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
                      indices.data(), GL_STATIC_DRAW);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)), uiVertices.data(),
-                 GL_STREAM_DRAW);
-
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(uiProgram);
-    const Matrix4 projection = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
-    glUniformMatrix4fv(uiProjection, 1, GL_FALSE, glm::value_ptr(projection));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, atlasTexture);
-    glUniform1i(uiAtlas, 0);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(ui.quads.size() * 6), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
-    ++stats.drawCalls;
-    stats.uiQuads += static_cast<int>(ui.quads.size());
+}
+
+void GlRenderer::Impl::Issue(const Pass& pass, GLuint instanceBuffer) {
+    if (!pass.world.empty()) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        // Light along the world's forward-down diagonal, a sun high over the player's shoulder.
+        const Vector3 light = glm::normalize(Vector3(-0.321f, -0.766f, 0.557f));
+        glUseProgram(litProgram);
+        glUniformMatrix4fv(litViewProjection, 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
+        glUniform3f(litLight, light.x, light.y, light.z);
+        glUniform1f(litAmbient, 0.45f);
+        glUniform1f(litDiffuse, 0.6f);
+        glUseProgram(flatProgram);
+        glUniformMatrix4fv(flatViewProjection, 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        for (const InstancedDraw& d : pass.world) {
+            glUseProgram(d.lit ? litProgram : flatProgram);
+            // Meshes are opaque and write depth; flats are tested against them and never
+            // write it.
+            glDepthMask(d.lit ? GL_TRUE : GL_FALSE);
+            if (d.blend) {
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            } else {
+                glDisable(GL_BLEND);
+            }
+            glBindVertexArray(d.vao);
+            const size_t base = d.first * sizeof(Instance);
+            for (GLuint i = 0; i < 4; ++i) {
+                glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                      reinterpret_cast<const void*>(base + sizeof(float) * 4 * i));
+            }
+            glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<const void*>(base + offsetof(Instance, color)));
+            glDrawArraysInstanced(d.mode, 0, d.vertices, static_cast<GLsizei>(d.count));
+            ++stats.drawCalls;
+        }
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+    }
+    if (pass.uiCount) {
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(uiProgram);
+        const Matrix4 projection =
+            glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+        glUniformMatrix4fv(uiProjection, 1, GL_FALSE, glm::value_ptr(projection));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, atlasTexture);
+        glUniform1i(uiAtlas, 0);
+        glBindVertexArray(uiVao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pass.uiCount * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(pass.uiFirst * 6 * sizeof(uint32_t)));
+        glBindVertexArray(0);
+        ++stats.drawCalls;
+    }
 }
 
 void GlRenderer::Impl::Frame(const std::vector<GameObject*>& roots) {
     stats = Stats{};
     scene.Collect(roots);
+    passes.clear();
+    instances.clear();
+    uiVertices.clear();
+    for (const Camera* camera : scene.cameras) {
+        Pass pass;
+        pass.camera = camera;
+        if (scene.DrawsWorld(camera)) RecordWorld(pass);
+        RecordOverlay(pass, scene.CanvasesOf(camera));
+        passes.push_back(std::move(pass));
+    }
+    // Canvases without a camera lie over everything.
+    Pass overlay;
+    RecordOverlay(overlay, scene.CanvasesOf(nullptr));
+    passes.push_back(std::move(overlay));
+    Upload();
+
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);  // mirrored scales flip the winding; the depth test suffices
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (const Camera* camera : scene.cameras) {
-        if (camera->clearColorBuffer) {
-            const Color& c = camera->backgroundColor;
-            glClearColor(c.r, c.g, c.b, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        } else {
-            glClear(GL_DEPTH_BUFFER_BIT);
+    bool cleared = false;
+    const GLuint instanceBuffer = instanceBuffers[frames % kRing];
+    for (const Pass& pass : passes) {
+        if (pass.camera) {
+            if (pass.camera->clearColorBuffer) {
+                const Color& c = pass.camera->backgroundColor;
+                glClearColor(c.r, c.g, c.b, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            } else if (!cleared) {
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);  // black under a camera that keeps what is there
+            } else {
+                glClear(GL_DEPTH_BUFFER_BIT);
+            }
+            cleared = true;
         }
-        if (scene.DrawsWorld(camera)) DrawWorld(*camera);
-        DrawOverlay(scene.CanvasesOf(camera));
+        if (!cleared) {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            cleared = true;
+        }
+        Issue(pass, instanceBuffer);
     }
-    // Canvases without a camera lie over everything.
-    DrawOverlay(scene.CanvasesOf(nullptr));
     ++frames;
 }
 

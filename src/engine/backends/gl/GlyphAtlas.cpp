@@ -1,8 +1,9 @@
 #include "engine/backends/gl/GlyphAtlas.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 // The one translation unit that carries the font rasteriser and the rectangle packer.
 #pragma GCC diagnostic push
@@ -51,29 +52,62 @@ GlyphAtlas::GlyphAtlas(int initialSize, int maxSize)
 
 GlyphAtlas::~GlyphAtlas() = default;
 
+namespace {
+
+bool ReadFont(const std::string& path, std::vector<unsigned char>& data, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = "cannot read font " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    data.resize(size > 0 ? static_cast<size_t>(size) : 0);
+    const bool ok = size > 0 && std::fread(data.data(), 1, data.size(), f) == data.size();
+    std::fclose(f);
+    if (!ok) error = "cannot read font " + path;
+    return ok;
+}
+
+}  // namespace
+
+bool GlyphAtlas::LoadFace(const std::string& path, std::unique_ptr<Face>& face, std::string& error) {
+    auto loaded = std::make_unique<Face>();
+    if (!ReadFont(path, loaded->data, error)) return false;
+    const int offset = stbtt_GetFontOffsetForIndex(loaded->data.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&loaded->info, loaded->data.data(), offset)) {
+        error = "font " + path + " is not a TrueType font";
+        return false;
+    }
+    face = std::move(loaded);
+    return true;
+}
+
 bool GlyphAtlas::LoadFonts(const std::string& regularPath, const std::string& boldPath, std::string& error) {
-    auto load = [&error](const std::string& path, std::unique_ptr<Face>& face) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            error = "cannot read font " + path;
-            return false;
-        }
-        auto loaded = std::make_unique<Face>();
-        loaded->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        const int offset = stbtt_GetFontOffsetForIndex(loaded->data.data(), 0);
-        if (loaded->data.empty() || offset < 0 || !stbtt_InitFont(&loaded->info, loaded->data.data(), offset)) {
-            error = "font " + path + " is not a TrueType font";
-            return false;
-        }
-        face = std::move(loaded);
-        return true;
-    };
-    if (!load(regularPath, regular_) || !load(boldPath, bold_)) return false;
+    // The bold face is read when a bold label first needs it (most screens have none);
+    // that it is there is checked now, so a missing file is reported at start.
+    std::FILE* bold = std::fopen(boldPath.c_str(), "rb");
+    if (!bold) {
+        error = "cannot read font " + boldPath + ": " + std::strerror(errno);
+        return false;
+    }
+    std::fclose(bold);
+    if (!LoadFace(regularPath, regular_, error)) return false;
+    bold_.reset();
+    boldPath_ = boldPath;
     Reset(size_);
     return true;
 }
 
-const GlyphAtlas::Face& GlyphAtlas::FaceOf(bool bold) const { return bold ? *bold_ : *regular_; }
+const GlyphAtlas::Face& GlyphAtlas::FaceOf(bool bold) const {
+    if (!bold) return *regular_;
+    if (!bold_ && !boldFailed_) {
+        std::string error;
+        if (!LoadFace(boldPath_, bold_, error)) boldFailed_ = true;  // drawn in the regular face
+    }
+    return bold_ ? *bold_ : *regular_;
+}
 
 void GlyphAtlas::Reset(int newSize) {
     size_ = newSize;

@@ -63,8 +63,12 @@ private:
     bool PackSet(const std::vector<uint32_t>& codepoints, int pixelSize, bool bold);
     const Face& FaceOf(bool bold) const;
 
+    static bool LoadFace(const std::string& path, std::unique_ptr<Face>& face, std::string& error);
+
     std::unique_ptr<Face> regular_;
-    std::unique_ptr<Face> bold_;
+    mutable std::unique_ptr<Face> bold_;  // read on first use
+    mutable bool boldFailed_ = false;
+    std::string boldPath_;
     int size_;
     int maxSize_;
     uint32_t generation_ = 0;
