@@ -316,6 +316,18 @@ std::vector<GeneratedLevel> GenerateLevels(const GenerateOptions& options,
     const int32_t maxAttempts = std::max(4000, options.candidates * 200);
     std::vector<GeneratedLevel> out;
     for (int32_t k = 0; k < options.count; ++k) {
+        // With both bounds given, the levels climb evenly from the least to the most
+        // swipes: level k aims at its share of the range, and the score decides ties.
+        const bool ramp = options.maxMoves > 0;
+        const double target =
+            options.minMoves + (options.maxMoves - options.minMoves) * (k + 0.5) / static_cast<double>(options.count);
+        const auto better = [&](const Candidate& a, const Candidate& b) {
+            if (ramp) {
+                const double da = std::abs(a.moves - target), db = std::abs(b.moves - target);
+                if (da != db) return da < db;
+            }
+            return a.score > b.score;
+        };
         std::optional<Candidate> best;
         int32_t usable = 0;
         int32_t attempts = 0;
@@ -324,7 +336,7 @@ std::vector<GeneratedLevel> GenerateLevels(const GenerateOptions& options,
             for (std::optional<Candidate>& c : MakeBatch(options, k, attempts, batch)) {
                 if (!c || seen.count(c->key)) continue;
                 ++usable;
-                if (!best || c->score > best->score) best = std::move(c);
+                if (!best || better(*c, *best)) best = std::move(c);
             }
             attempts += batch;
         }

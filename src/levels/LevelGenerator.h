@@ -10,7 +10,8 @@
 //   from the start can paint is closed, until none is left.
 // Every candidate is then solved; among those that meet the options the generator keeps
 // the one whose shortest solution is longest for its number of free cells, and never one
-// that equals an earlier level up to rotation and mirroring.
+// that equals an earlier level up to rotation and mirroring. With a maximum of swipes
+// the levels instead climb evenly from the minimum to the maximum, the length first.
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -36,7 +37,7 @@ struct GenerateOptions {
     int32_t maxMoves = 0;       // 0: no upper bound
     int32_t candidates = 32;    // solved candidates compared for each level
     std::vector<Level> avoid;   // levels that must not be repeated (an earlier level set)
-    size_t maxSearchStates = 2'000'000;  // harder candidates are dropped
+    size_t maxSearchStates = 1'000'000;  // harder candidates are dropped
     int32_t threads = 0;        // 0: as many as the machine has, at most 8
 };
 

@@ -40,7 +40,10 @@ constexpr const char* kHelp =
     "  --min-moves M      shortest solutions of at least M swipes (default 1)\n"
     "  --max-moves M      and at most M swipes (default: no bound)\n"
     "  --candidates K     solved candidates compared for each level (default 32)\n"
+    "  --max-states N     drop candidates whose search needs more states (default 1000000)\n"
     "  --avoid FILE       never repeat a level of FILE, even rotated or mirrored\n"
+    "Without --max-moves each level is the one of K candidates whose shortest solution is longest\n"
+    "for its free cells; with it, the levels climb evenly from --min-moves to --max-moves.\n"
     "Levels come out ordered by shortest solution length, then by number of free cells.\n";
 
 class UsageError : public std::runtime_error {
@@ -176,6 +179,7 @@ int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostre
         else if (option == "--min-moves") options.minMoves = number(1, 10000);
         else if (option == "--max-moves") options.maxMoves = number(1, 10000);
         else if (option == "--candidates") options.candidates = number(1, 10000);
+        else if (option == "--max-states") options.maxSearchStates = static_cast<size_t>(number(1000, 100'000'000));
         else if (option == "--avoid") {
             LevelTextResult avoided = LoadFile(value);
             options.avoid = std::move(avoided.levels);
