@@ -6,6 +6,7 @@
 #include "ui/UIDepth.h"
 #include "ui/UIEventManager.h"
 #include "ui/UIManager.h"
+#include "ui/UIScrollView.h"
 
 namespace tumblo {
 
@@ -15,6 +16,7 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<UIDepth>();
     ComponentRegistry::Register<UIEventManager>();
     ComponentRegistry::Register<UIButtonAnimation>();
+    ComponentRegistry::Register<UIScrollView>();
 }
 
 }  // namespace tumblo
