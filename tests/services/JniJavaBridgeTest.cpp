@@ -1,0 +1,271 @@
+// The Java bridge over a real JVM running our desktop support class. The JVM can be
+// started once per process only: every bridge here shares the one the first one started,
+// with the support class and the test probe on its class path.
+#include <gtest/gtest.h>
+
+#ifdef TUMBLO_HAVE_JNI
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Engine.h"
+#include "engine/backends/desktop/DesktopAndroidBase.h"
+#include "engine/backends/jni/JniJavaBridge.h"
+#include "platform/Device.h"
+#include "platform/JavaBridge.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+#include "services/AndroidBase.h"
+#include "services/NotifyManager.h"
+
+namespace tumblo {
+namespace {
+
+constexpr const char* kProbe = "com.game.wenlo.testing.BridgeProbe";
+
+std::string TestClassPath() { return std::string(TUMBLO_JAVA_CLASSES) + ":" + TUMBLO_JAVA_TEST_CLASSES; }
+
+std::string Folder(const std::string& name) {
+    static std::atomic<int> counter{0};
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("tumblo-jni-" + std::to_string(::getpid()) + "-" + name + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    return path.string();
+}
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+EngineOptions At(const char* now) {
+    EngineOptions options;
+    options.quietLog = true;
+    options.startTime.emplace();
+    LocalDateTime::Parse(now, *options.startTime);
+    return options;
+}
+
+class JniBridgeTest : public ::testing::Test {
+protected:
+    void SetUp() override { Application::SetTargetFrameRate(50); }
+    Engine engine{At("2026-02-10T08:00:00")};
+    std::string javaDir = Folder("java");
+    std::string nativeDir = Folder("native");
+};
+
+// Each call goes to both backends at the same simulated moment; the files they leave must
+// be the same bytes, so either bridge reads what the other wrote.
+TEST_F(JniBridgeTest, TheScheduleFileIsTheNativeStandInsByteForByte) {
+    JniJavaBridge java(javaDir, TestClassPath());
+    DesktopAndroidBase native(nativeDir);
+    auto both = [&](const std::string& method, const std::vector<JavaArg>& args) {
+        java.FindClass(JniJavaBridge::kSupportClass)->CallStatic(method, args);
+        native.FindClass(DesktopAndroidBase::kClassName)->CallStatic(method, args);
+    };
+    const std::string awkward = "Say \"hi\"\\ \n\t\x01 Grüße 😀 \x7f";
+    both("SetNotification", {std::string("Tumblo 3D"), std::string("Title"), awkward, 2005, 7});
+    engine.StepFrames(3);
+    both("SetRepeatNotification", {std::string("t"), std::string("u"), std::string("v"), 2002, 2});
+    both("CancelPendingNotification", {9999});  // nothing scheduled under it: harmless
+    both("SetNotification", {std::string("a"), std::string("b"), std::string("c"), 2001, 1});
+    both("SetNotification", {std::string("a"), std::string("b"), std::string("again"), 2001, 3});
+    both("ClearShowingNotification", {});
+    both("JumpToMarket", {});
+    both("JumpToMarketByPackageName", {std::string("com.game.wenlo"), true});
+
+    const std::string file = Read(javaDir + "/notifications.json");
+    EXPECT_EQ(file, Read(nativeDir + "/notifications.json"));
+    const auto doc = nlohmann::json::parse(file);
+    ASSERT_EQ(doc["pending"].size(), 3u);
+    EXPECT_EQ(doc["pending"][0]["id"], 2001);
+    EXPECT_EQ(doc["pending"][0]["text"], "again");
+    EXPECT_EQ(doc["pending"][0]["delay_days"], 3);
+    EXPECT_EQ(doc["pending"][1]["repeat"], true);
+    EXPECT_EQ(doc["pending"][2]["text"], awkward);
+    EXPECT_EQ(doc["pending"][2]["delay_days"], 7);
+    LocalDateTime start;
+    LocalDateTime::Parse("2026-02-10T08:00:00", start);
+    EXPECT_EQ(doc["pending"][2]["scheduled_at"], start.ToMicros());
+    EXPECT_EQ(doc["pending"][1]["scheduled_at"], start.ToMicros() + 3 * engine.simulatedFrameMicros());
+
+    both("CancelPendingNotification", {2001});
+    both("CancelPendingNotification", {2002});
+    both("CancelPendingNotification", {2005});
+    EXPECT_EQ(Read(javaDir + "/notifications.json"), "{\n  \"pending\": []\n}\n");
+    EXPECT_EQ(Read(javaDir + "/notifications.json"), Read(nativeDir + "/notifications.json"));
+    EXPECT_EQ(Log::ErrorCount(), 0);
+    // No temporary file is left beside the schedule.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(javaDir), {}), 1);
+}
+
+TEST_F(JniBridgeTest, TheGameReachesTheJavaClassWithItsArgumentOrder) {
+    JavaBridge::SetBackend(std::make_unique<JniJavaBridge>(javaDir, TestClassPath()));
+    NotifyManager::Instance().SetNotify();
+    AndroidBase::ShowNotification("ticker", "title", "body", 7, 2010);  // delay, then id
+    const auto doc = nlohmann::json::parse(Read(javaDir + "/notifications.json"));
+    const int delays[] = {1, 2, 3, 4, 7, 14, 7};
+    ASSERT_EQ(doc["pending"].size(), 7u);
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(doc["pending"][i]["id"], i < 6 ? 2001 + static_cast<int>(i) : 2010);
+        EXPECT_EQ(doc["pending"][i]["delay_days"], delays[i]);
+    }
+    EXPECT_EQ(doc["pending"][6]["text"], "body");
+    EXPECT_EQ(doc["pending"][5]["text"], "Whatever the weather is, Tumblo 3D are always waiting here!");
+    NotifyManager::Instance().CancelNotify();
+    EXPECT_EQ(nlohmann::json::parse(Read(javaDir + "/notifications.json"))["pending"].size(), 1u);
+    EXPECT_FALSE(AndroidBase::IsLaterTo19());  // 08:00 on the device clock
+}
+
+TEST_F(JniBridgeTest, ANewBridgeReadsTheScheduleAnEarlierOneLeft) {
+    {
+        JniJavaBridge first(javaDir, TestClassPath());
+        first.FindClass(JniJavaBridge::kSupportClass)
+            ->CallStatic("SetNotification", {std::string("a"), std::string("b"), std::string("c"), 2003, 3});
+    }
+    JniJavaBridge restarted(javaDir, TestClassPath());
+    DesktopAndroidBase native(javaDir);  // the stand-in reads it too
+    ASSERT_EQ(native.Pending().size(), 1u);
+    EXPECT_EQ(native.Pending()[0].delayDays, 3);
+    restarted.FindClass(JniJavaBridge::kSupportClass)->CallStatic("CancelPendingNotification", {2003});
+    EXPECT_EQ(nlohmann::json::parse(Read(javaDir + "/notifications.json"))["pending"].size(), 0u);
+}
+
+// What a damaged or hand-edited schedule does to each backend: both read it the same way
+// (or both start empty and log why), and the next write leaves the same file.
+TEST_F(JniBridgeTest, DamagedSchedulesAreReadAsTheNativeStandInReadsThem) {
+    const std::string entry = R"({"id":2004,"delay_days":4,"ticker":"t","title":"u","text":"v","scheduled_at":5})";
+    struct Case {
+        const char* name;
+        std::string content;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"extra keys, defaults", R"({"pending":[{"id":7,"delay_days":1,"ticker":"","title":"","text":"x","more":[1,{}]}],"v":null})", true},
+        {"escapes", R"({"pending":[{"id":1,"delay_days":2,"ticker":"\u00fc\ud83d\ude00","title":"\/","text":"\"\\\b\f\n\r\t"}]})", true},
+        {"byte-order mark", "\xEF\xBB\xBF{\"pending\":[" + entry + "]}", true},
+        {"duplicate ids, the last wins", "{\"pending\":[" + entry + "," + entry + "]}", true},
+        {"empty list", R"( {"pending" : [ ] } )", true},
+        {"not JSON", "garbage", false},
+        {"empty file", "", false},
+        {"truncated", "{\"pending\":[" + entry, false},
+        {"trailing text", "{\"pending\":[]} x", false},
+        {"no list", R"({"pending":"none"})", false},
+        {"no pending key", R"({"other":[]})", false},
+        {"not an object", "[1,2]", false},
+        {"missing text", R"({"pending":[{"id":1,"delay_days":1,"ticker":"t","title":"u"}]})", false},
+        {"text of a wrong type", R"({"pending":[{"id":1,"delay_days":1,"ticker":"t","title":"u","text":3}]})", false},
+        {"repeat of a wrong type", R"({"pending":[{"id":1,"delay_days":1,"ticker":"t","title":"u","text":"v","repeat":1}]})", false},
+        {"invalid UTF-8", "{\"pending\":[{\"id\":1,\"delay_days\":1,\"ticker\":\"\xff\",\"title\":\"u\",\"text\":\"v\"}]}", false},
+        {"raw control character", "{\"pending\":[{\"id\":1,\"delay_days\":1,\"ticker\":\"\x01\",\"title\":\"u\",\"text\":\"v\"}]}", false},
+    };
+    JniJavaBridge java(javaDir, TestClassPath());  // starts the VM on an empty folder
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string a = Folder("a"), b = Folder("b");
+        Write(a + "/notifications.json", c.content);
+        Write(b + "/notifications.json", c.content);
+        const int errorsBefore = Log::ErrorCount();
+        JniJavaBridge reread(a, TestClassPath());
+        EXPECT_EQ(Log::ErrorCount() - errorsBefore, c.readable ? 0 : 1);
+        DesktopAndroidBase native(b);
+        EXPECT_EQ(Log::ErrorCount() - errorsBefore, c.readable ? 0 : 2);
+        const std::vector<JavaArg> args{std::string("n"), std::string("o"), std::string("p"), 2002, 2};
+        reread.FindClass(JniJavaBridge::kSupportClass)->CallStatic("SetNotification", args);
+        native.FindClass(DesktopAndroidBase::kClassName)->CallStatic("SetNotification", args);
+        EXPECT_EQ(Read(a + "/notifications.json"), Read(b + "/notifications.json"));
+    }
+}
+
+TEST_F(JniBridgeTest, ArgumentsArriveExactlyAndHandlesAreIndependent) {
+    JniJavaBridge bridge(javaDir, TestClassPath());
+    const std::string text = "Grüße 😀";
+    bridge.FindClass(kProbe)->CallStatic("Remember", {text, -5, true});
+    auto probe = bridge.FindClass(kProbe);
+    EXPECT_TRUE(probe->CallStaticBool("RememberedExactly", {text, -5, true}));
+    EXPECT_FALSE(probe->CallStaticBool("RememberedExactly", {text, -5, false}));
+    EXPECT_FALSE(probe->CallStaticBool("RememberedExactly", {std::string("Grüße"), -5, true}));
+    EXPECT_TRUE(probe->CallStaticBool("IsGrinningFaceAfter", {std::string("ab😀"), std::string("ab")}));
+    // Bytes that are not UTF-8 arrive as replacement characters, not as garbage.
+    probe->CallStatic("Remember", {std::string("\xff"), 0, false});
+    EXPECT_TRUE(probe->CallStaticBool("RememberedExactly", {std::string("\xEF\xBF\xBD"), 0, false}));
+
+    // Many calls, each on a fresh handle, as the game makes them: nothing piles up.
+    for (int i = 0; i < 3000; ++i) bridge.FindClass(kProbe)->CallStatic("Remember", {text, i, true});
+    EXPECT_TRUE(probe->CallStaticBool("CalledTimes", {3002}));
+}
+
+TEST_F(JniBridgeTest, JavaFailuresBecomeJavaErrorsWithTheJavaMessage) {
+    JniJavaBridge bridge(javaDir, TestClassPath());
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        std::vector<std::string> expected;  // parts of the message
+    };
+    const Case cases[] = {
+        {"missing class", [&] { bridge.FindClass("com.game.wenlo.androidbase.Missing"); },
+         {"NoClassDefFoundError", "com/game/wenlo/androidbase/Missing"}},
+        {"thrown in Java", [&] { bridge.FindClass(kProbe)->CallStatic("Throw", {std::string("Fehler ü 😀")}); },
+         {"java.lang.IllegalStateException: Fehler ü 😀"}},
+        {"thrown by a boolean method", [&] { bridge.FindClass(kProbe)->CallStaticBool("ThrowFromBool", {7}); },
+         {"java.lang.IllegalArgumentException: code 7"}},
+        {"missing method", [&] { bridge.FindClass(JniJavaBridge::kSupportClass)->CallStatic("Vanish", {}); },
+         {"NoSuchMethodError", "Vanish"}},
+        {"arguments of other types",
+         [&] { bridge.FindClass(JniJavaBridge::kSupportClass)->CallStatic("CancelPendingNotification", {true}); },
+         {"NoSuchMethodError", "CancelPendingNotification(Z)V"}},
+        {"void method called for a boolean",
+         [&] { bridge.FindClass(JniJavaBridge::kSupportClass)->CallStaticBool("JumpToMarket", {}); },
+         {"NoSuchMethodError", "JumpToMarket()Z"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.call();
+            ADD_FAILURE() << "no JavaError";
+        } catch (const JavaError& e) {
+            for (const auto& part : c.expected) EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
+        }
+        // The exception was cleared: the next call goes through.
+        bridge.FindClass(kProbe)->CallStatic("Remember", {std::string("after"), 1, false});
+        EXPECT_TRUE(bridge.FindClass(kProbe)->CallStaticBool("RememberedExactly", {std::string("after"), 1, false}));
+    }
+    // Through the game's wrapper, as the settings popup would meet it.
+    JavaBridge::SetBackend(std::make_unique<JniJavaBridge>(javaDir, TestClassPath()));
+    EXPECT_NO_THROW(AndroidBase::CancelNotifyById(2001));
+    EXPECT_THROW(JavaBridge::FindClass("no.such.Class"), JavaError);
+}
+
+// The device clock reaches Java through the bridge, so the simulated one counts.
+TEST(JniBridgeClock, IsLaterTo19FollowsTheDeviceClockLikeTheStandIn) {
+    Engine engine{At("2026-03-01T18:59:59")};
+    Application::SetTargetFrameRate(50);
+    JniJavaBridge java(Folder("clock"), TestClassPath());
+    DesktopAndroidBase native(Folder("clock"));
+    auto ask = [&](JavaBridgeBackend& b, const char* name) { return b.FindClass(name)->CallStaticBool("IsLaterTo19", {}); };
+    EXPECT_FALSE(ask(java, JniJavaBridge::kSupportClass));
+    EXPECT_FALSE(ask(native, DesktopAndroidBase::kClassName));
+    engine.StepSeconds(1.0);
+    EXPECT_TRUE(ask(java, JniJavaBridge::kSupportClass));
+    EXPECT_TRUE(ask(native, DesktopAndroidBase::kClassName));
+}
+
+}  // namespace
+}  // namespace tumblo
+
+#else
+
+TEST(JniBridge, NeedsAJdk) { GTEST_SKIP() << "built without a JDK (jni.h, libjvm, javac): install default-jdk-headless"; }
+
+#endif
