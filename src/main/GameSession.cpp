@@ -33,6 +33,10 @@
 #include "screens/UIPlay.h"
 #include "ui/Register.h"
 
+#ifdef TUMBLO_HAVE_JNI
+#include "engine/backends/jni/JniJavaBridge.h"
+#endif
+
 #ifdef TUMBLO_HAVE_DEVICE
 #include "engine/backends/AudioDevice.h"
 #include "engine/backends/sdl/SdlDevice.h"
@@ -121,10 +125,12 @@ int GameSession::Impl::CheckLevels() {
 }
 
 int GameSession::Impl::Setup() {
+#ifndef TUMBLO_HAVE_JNI
     if (options.javaBridge) {
-        std::fprintf(stderr, "tumblo3d: --java-bridge needs the JVM bridge, which this build does not have yet\n");
+        std::fprintf(stderr, "tumblo3d: --java-bridge needs a JDK at build time (jni.h, libjvm, javac)\n");
         return 1;
     }
+#endif
     if (int status = CheckLevels(); status != 0) return status;
 
     dataDir = ResolveDataDir(options);
@@ -182,9 +188,20 @@ int GameSession::Impl::Setup() {
     }
 #endif
 
-    auto bridge = std::make_unique<DesktopAndroidBase>(dataDir);
-    desktopBridge = bridge.get();
-    JavaBridge::SetBackend(std::move(bridge));
+    if (options.javaBridge) {
+#ifdef TUMBLO_HAVE_JNI
+        try {
+            JavaBridge::SetBackend(std::make_unique<JniJavaBridge>(dataDir));
+        } catch (const JavaError& e) {
+            std::fprintf(stderr, "tumblo3d: --java-bridge: %s\n", e.what());
+            return 1;
+        }
+#endif
+    } else {
+        auto bridge = std::make_unique<DesktopAndroidBase>(dataDir);
+        desktopBridge = bridge.get();
+        JavaBridge::SetBackend(std::move(bridge));
+    }
     auto plugin = std::make_unique<HouseAdPlugin>();
     ads = plugin.get();
     AdPlugin::Set(std::move(plugin));
@@ -209,6 +226,7 @@ void GameSession::Impl::Dump() {
     DumpSources sources;
     sources.engine = engine.get();
     sources.notifications = desktopBridge;
+    if (!desktopBridge) sources.notificationFile = dataDir + "/notifications.json";
     sources.ads = ads;
     const std::string line = DumpState(sources);
     std::fwrite(line.data(), 1, line.size(), stdout);
