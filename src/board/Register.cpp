@@ -4,6 +4,7 @@
 #include "board/BGPanelMgr.h"
 #include "board/MoveMgr.h"
 #include "board/ObstacleMgr.h"
+#include "board/SceneMgr.h"
 #include "board/_3DMgr.h"
 #include "input/FingerEvent.h"
 #include "platform/ComponentRegistry.h"
@@ -17,6 +18,7 @@ void RegisterBoardComponents() {
     ComponentRegistry::Register<_3DMgr>();
     ComponentRegistry::Register<ObstacleMgr>();
     ComponentRegistry::Register<FingerEvent>();
+    ComponentRegistry::Register<SceneMgr>();
 }
 
 }  // namespace tumblo
