@@ -79,37 +79,46 @@ void BuildCover(const std::vector<RawEdge>& raw, SlideGraph& g) {
 // share no slide with a member chosen before them, the least often painted first.
 class SwipeBound {
 public:
-    explicit SwipeBound(const SlideGraph& g) : g_(g), left_(g.stride), edgeMark_(g.masks.size() / g.stride, 0) {
+    explicit SwipeBound(const SlideGraph& g)
+        : g_(g), left_(g.stride), edgeMark_(g.masks.size() / g.stride, 0), todo_(static_cast<size_t>(g.paintBits) + 1) {
         ChooseMembers();
     }
 
+    // Raw pointers in here: this runs once per new state, and debug builds do not inline
+    // vector access.
     uint32_t operator()(const Word* state) {
         const size_t words = (static_cast<size_t>(g_.paintBits) + 63) / 64;
-        for (size_t w = 0; w < words; ++w) left_[w] = members_[w] & ~state[w];
+        Word* left = left_.data();
+        const Word* members = members_.data();
+        for (size_t w = 0; w < words; ++w) left[w] = members[w] & ~state[w];
         if (++mark_ == 0) {
             std::fill(edgeMark_.begin(), edgeMark_.end(), 0);
             mark_ = 1;
         }
+        uint32_t* edgeMark = edgeMark_.data();
+        const uint32_t* coverStart = g_.coverStart.data();
+        const uint32_t* coverEdges = g_.coverEdges.data();
+        const Word* masks = g_.masks.data();
+        uint32_t* todo = todo_.data();  // sized to hold every paint bit once
         uint32_t groups = 0;
         for (size_t w = 0; w < words; ++w) {
-            while (left_[w]) {
+            while (left[w]) {
                 ++groups;
-                const auto first = static_cast<uint32_t>(w * 64 + static_cast<size_t>(std::countr_zero(left_[w])));
-                left_[w] &= left_[w] - 1;
-                todo_.assign(1, first);
-                while (!todo_.empty()) {
-                    const uint32_t bit = todo_.back();
-                    todo_.pop_back();
-                    for (uint32_t k = g_.coverStart[bit]; k < g_.coverStart[bit + 1]; ++k) {
-                        const uint32_t e = g_.coverEdges[k];
-                        if (edgeMark_[e] == mark_) continue;
-                        edgeMark_[e] = mark_;
-                        const Word* mask = &g_.masks[static_cast<size_t>(e) * g_.stride];
+                size_t count = 0;
+                todo[count++] = static_cast<uint32_t>(w * 64 + static_cast<size_t>(std::countr_zero(left[w])));
+                left[w] &= left[w] - 1;
+                while (count > 0) {
+                    const uint32_t bit = todo[--count];
+                    for (uint32_t k = coverStart[bit]; k < coverStart[bit + 1]; ++k) {
+                        const uint32_t e = coverEdges[k];
+                        if (edgeMark[e] == mark_) continue;
+                        edgeMark[e] = mark_;
+                        const Word* mask = masks + static_cast<size_t>(e) * g_.stride;
                         for (size_t v = 0; v < words; ++v) {
-                            Word add = mask[v] & left_[v];
-                            left_[v] &= ~add;
+                            Word add = mask[v] & left[v];
+                            left[v] &= ~add;
                             while (add) {
-                                todo_.push_back(static_cast<uint32_t>(v * 64 + static_cast<size_t>(std::countr_zero(add))));
+                                todo[count++] = static_cast<uint32_t>(v * 64 + static_cast<size_t>(std::countr_zero(add)));
                                 add &= add - 1;
                             }
                         }
@@ -269,7 +278,7 @@ public:
     explicit StateStore(size_t stride) : stride_(stride), slots_(1 << 12, 0) {}
 
     size_t Size() const { return parent_.size(); }
-    const Word* At(size_t i) const { return &words_[i * stride_]; }
+    const Word* At(size_t i) const { return words_.data() + i * stride_; }
     uint32_t Parent(size_t i) const { return parent_[i]; }
     FingerDir DirOf(size_t i) const { return static_cast<FingerDir>(dir_[i]); }
     uint32_t Depth(size_t i) const { return depth_[i]; }
@@ -339,9 +348,9 @@ std::string MovesText(const std::vector<FingerDir>& moves) {
     return text;
 }
 
-// A* with the run bound: states leave the queue by increasing depth + bound. The bound
-// drops by at most one per swipe, so the first solved state reached is a shortest one,
-// and a state leaves the queue only once, at its least depth.
+// A* with the group bound: states leave the queue by increasing depth + bound. The
+// bound drops by at most one per swipe, so a state leaves the queue at its least depth,
+// and no shorter solution hides behind the buckets still to come.
 SolveResult SolveBoard(const SlideBoard& board, const SolveLimits& limits) {
     SolveResult result;
     const SlideGraph g = BuildGraph(board);
@@ -404,14 +413,16 @@ SolveResult SolveBoard(const SlideBoard& board, const SolveLimits& limits) {
                 const SlideGraph::Edge& edge = g.edges[stop * 4 + d];
                 if (edge.to < 0) continue;
                 const Word* state = store.At(i);
-                const Word* mask = &g.masks[edge.mask];
-                const Word* reach = &g.reachable[static_cast<size_t>(edge.to) * stride];
+                const Word* mask = g.masks.data() + edge.mask;
+                const Word* reach = g.reachable.data() + static_cast<size_t>(edge.to) * stride;
+                const Word* full = g.full.data();
+                Word* out = next.data();
                 bool solved = true;
                 bool dead = false;
                 for (size_t w = 0; w < stride; ++w) {
-                    next[w] = state[w] | mask[w];
+                    out[w] = state[w] | mask[w];
                     if (w < paintWords) {
-                        const Word missing = g.full[w] & ~next[w];
+                        const Word missing = full[w] & ~out[w];
                         if (missing) solved = false;
                         if (missing & ~reach[w]) dead = true;
                     }
