@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "anim/AnimationMgr.h"
+#include "app/Register.h"
 #include "board/BGPanelMgr.h"
 #include "board/MoveMgr.h"
 #include "board/ObstacleMgr.h"
@@ -18,6 +19,9 @@
 #include "core/GameLevelMgr.h"
 #include "core/PlayMgr.h"
 #include "engine/Engine.h"
+#include "engine/backends/desktop/DesktopAndroidBase.h"
+#include "platform/Device.h"
+#include "platform/JavaBridge.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -100,6 +104,9 @@ struct GameScene {
         RegisterEngineComponents();
         RegisterUiComponents();
         RegisterBoardComponents();
+        // The scene's start-up component counts the login through the reminder bridge.
+        RegisterAppComponents();
+        JavaBridge::SetBackend(std::make_unique<DesktopAndroidBase>(FileSystem::DataPath()));
         UIManager::RegisterScreen(UITagType::UIStart, [] { return std::make_unique<StubStart>(); });
         root = engine->LoadScene("Scenes\\Game");
         board = _3DMgr::Instacne();
