@@ -14,7 +14,8 @@ public:
     DriverAllocations() { __lsan_disable(); }
     ~DriverAllocations() { __lsan_enable(); }
 #else
-    DriverAllocations() = default;
+    DriverAllocations() {}
+    ~DriverAllocations() {}  // user-provided, so an unused scope object draws no warning
 #endif
     DriverAllocations(const DriverAllocations&) = delete;
     DriverAllocations& operator=(const DriverAllocations&) = delete;
