@@ -1,0 +1,122 @@
+#include "anim/HandTipAnimation.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/GameObject.h"
+#include "platform/Transform.h"
+#include "platform/UI.h"
+
+namespace tumblo {
+namespace {
+
+Transform* HandOf(GameObject* tip) {
+    if (tip == nullptr) throw std::invalid_argument("HandTipAnimation: a hint object is missing");
+    Transform* hand = tip->transform()->Find("Hand");
+    if (hand == nullptr) throw std::runtime_error("HandTipAnimation: " + tip->Path() + " has no child \"Hand\"");
+    return hand;
+}
+
+CanvasGroup* GroupOf(GameObject* tip) {
+    auto* group = tip->GetComponent<CanvasGroup>();
+    if (group == nullptr) throw std::runtime_error("HandTipAnimation: " + tip->Path() + " has no CanvasGroup");
+    return group;
+}
+
+}  // namespace
+
+HandTipAnimation::HandTipAnimation(GameObject* root, GameObject* horizontalTip, GameObject* verticalTip) {
+    if (root == nullptr) throw std::invalid_argument("HandTipAnimation: no hint root");
+    TarTrf = root->transform();
+    HandTip1 = horizontalTip;
+    HandTip2 = verticalTip;
+    HandTrf1 = HandOf(HandTip1);
+    HandTrf2 = HandOf(HandTip2);
+    Group1 = GroupOf(HandTip1);
+    Group2 = GroupOf(HandTip2);
+    SetAnimationID("HandTipAnimation");
+}
+
+void HandTipAnimation::Play() {
+    if (aniState == AniState::Playing) return;
+    if (aniState == AniState::Stoped) {
+        if (AniTween) AniTween.Play();
+    } else {
+        HandAni();
+    }
+    aniState = AniState::Playing;
+}
+
+void HandTipAnimation::Stop() {
+    aniState = AniState::Stoped;
+    if (AniTween) AniTween.Pause();
+}
+
+void HandTipAnimation::Kill() {
+    aniState = AniState::Killed;
+    if (AniTween) {
+        AniTween.Kill();
+        AniTween = Tween();
+    }
+}
+
+// Hiding the hint ends the cycle; the next showing starts again with the horizontal hand.
+void HandTipAnimation::OnDisable() {
+    Kill();
+    HandAniState = 0;
+    LoopState_ = false;
+}
+
+void HandTipAnimation::OnDestroy() {
+    Kill();
+    HandAniState = 0;
+    LoopState_ = false;
+}
+
+void HandTipAnimation::HandAni() {
+    if (!TarTrf->gameObject()->activeInHierarchy()) return;
+    Group1->alpha = 1.0f;
+    Group2->alpha = 1.0f;
+    const std::weak_ptr<int> alive = alive_;
+
+    if (HandAniState == 0) {
+        HandAniState = 1;
+        HandTip2->SetActive(false);
+        HandTip1->SetActive(true);
+        Vector3 p = HandTrf1->localPosition();
+        p.x = LeftX;
+        HandTrf1->SetLocalPosition(p);
+        AniTween = Tweens::LocalMoveX(HandTrf1, RightX, kSlideTime);
+        AniTween.OnComplete([this, alive] {
+            if (alive.expired()) return;
+            AniTween = Tweens::Fade(Group1, 0.0f, kFadeTime);
+            AniTween.OnComplete([this, alive] {
+                if (alive.expired()) return;
+                HandAni();
+            });
+        });
+        return;
+    }
+
+    HandAniState = 0;
+    HandTip1->SetActive(false);
+    HandTip2->SetActive(true);
+    Vector3 p = HandTrf2->localPosition();
+    p.y = LowY;
+    HandTrf2->SetLocalPosition(p);
+    AniTween = Tweens::LocalMoveY(HandTrf2, HighY, kSlideTime);
+    AniTween.OnComplete([this, alive] {
+        if (alive.expired()) return;
+        AniTween = Tweens::Fade(Group2, 0.0f, kFadeTime);
+        AniTween.OnComplete([this, alive] {
+            if (alive.expired()) return;
+            if (LoopState()) {
+                HandAni();
+            } else {
+                TarTrf->gameObject()->SetActive(false);
+            }
+        });
+    });
+}
+
+}  // namespace tumblo

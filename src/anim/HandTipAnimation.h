@@ -1,0 +1,59 @@
+#pragma once
+// The swipe hint: a hand slides left to right (1 s) and fades (0.5 s), then a second hand
+// slides bottom to top (1 s) and fades (0.5 s). With LoopState set the 3 s cycle repeats;
+// without it the hint root hides itself at the end, which kills the animation through the
+// root's registry. A cycle runs only while the root is active in the scene.
+#include <cstdint>
+#include <memory>
+
+#include "anim/AnimationBase.h"
+#include "platform/Tween.h"
+
+namespace tumblo {
+
+class CanvasGroup;
+class GameObject;
+class Transform;
+
+class HandTipAnimation : public AnimationBase {
+public:
+    // Throws when a hint object lacks its child "Hand" or its CanvasGroup.
+    HandTipAnimation(GameObject* root, GameObject* horizontalTip, GameObject* verticalTip);
+
+    void SetLoopState(bool loop) { LoopState_ = loop; }
+
+    void Play() override;
+    void Stop() override;
+    void Kill() override;
+    void Update() override {}
+    void FixedUpdate() override {}
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    Transform* TarTrf = nullptr;
+    Tween AniTween;
+    GameObject* HandTip1 = nullptr;
+    GameObject* HandTip2 = nullptr;
+    Transform* HandTrf1 = nullptr;
+    Transform* HandTrf2 = nullptr;
+    CanvasGroup* Group1 = nullptr;
+    CanvasGroup* Group2 = nullptr;
+    float LowY = -50.0f;
+    float HighY = 20.0f;
+    float LeftX = -20.0f;
+    float RightX = 50.0f;
+    int32_t HandAniState = 0;  // 0: the horizontal hand comes next, 1: the vertical one
+
+    static constexpr float kSlideTime = 1.0f;
+    static constexpr float kFadeTime = 0.5f;
+
+private:
+    bool LoopState() const { return LoopState_; }
+    // One step of the cycle (one hand); also the start routine.
+    void HandAni();
+
+    bool LoopState_ = false;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace tumblo
