@@ -56,6 +56,52 @@ bool PathExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
+// A prefs table of another shape (made by hand or by another program) would take the
+// game's writes and convert or drop them by its own column types: an integer written into a
+// TEXT column reads back as nothing, so progress would be lost without a word. Such a file
+// is not our store: it is reported as not a database, so it is moved aside (and kept) like
+// a damaged one. No prefs yet is fine: the table is made next.
+bool TableIsOursOrAbsent(sqlite3* db, std::string& failure, int& code) {
+    static const char* const kColumns[][2] = {{"key", "TEXT"}, {"kind", "INTEGER"}, {"ivalue", "INTEGER"}, {"svalue", "TEXT"}};
+    sqlite3_stmt* st = nullptr;
+    code = sqlite3_prepare_v2(db, "SELECT type FROM sqlite_master WHERE name = 'prefs' COLLATE NOCASE", -1, &st, nullptr);
+    std::string kind;
+    while (code == SQLITE_OK && (code = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        kind = type ? type : "?";
+        code = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    if (code != SQLITE_DONE) {
+        failure = Describe(db, code);
+        return false;
+    }
+    if (kind.empty()) return true;
+    std::string shape;
+    size_t matching = 0, count = 0;
+    code = sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &st, nullptr);
+    while (code == SQLITE_OK && (code = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+        if (count < 4 && name && type && sqlite3_stricmp(name, kColumns[count][0]) == 0 &&
+            sqlite3_stricmp(type, kColumns[count][1]) == 0) {
+            ++matching;
+        }
+        ++count;
+        shape += std::string(shape.empty() ? "" : ", ") + (name ? name : "?") + (type && *type ? " " : "") + (type ? type : "");
+        code = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    if (code != SQLITE_DONE) {
+        failure = Describe(db, code);
+        return false;
+    }
+    if (kind == "table" && count == 4 && matching == 4) return true;
+    failure = "not this game's preference table (prefs is a " + kind + " of (" + OneLine(shape.c_str()) + "))";
+    code = SQLITE_NOTADB;
+    return false;
+}
+
 }  // namespace
 
 struct SqlitePreferenceStore::Row {
@@ -127,6 +173,7 @@ bool SqlitePreferenceStore::Open() {
 
 bool SqlitePreferenceStore::Setup(std::string& failure, int& code) {
     for (const char* sql : kSetup) {
+        if (std::strncmp(sql, "CREATE TABLE", 12) == 0 && !TableIsOursOrAbsent(db_, failure, code)) return false;
         sqlite3_stmt* st = nullptr;
         code = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
         if (code != SQLITE_OK) {
