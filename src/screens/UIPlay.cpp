@@ -1,25 +1,130 @@
 #include "screens/UIPlay.h"
 
+#include <stdexcept>
 #include <string>
 
+#include "ads/AdsShowManager.h"
+#include "app/PlayerPrefsManager.h"
+#include "core/GameLevelMgr.h"
+#include "core/PlayMgr.h"
+#include "input/FingerEvent.h"
 #include "platform/GameObject.h"
+#include "platform/Transform.h"
+#include "platform/Tween.h"
 #include "platform/UI.h"
+#include "services/MusicManager.h"
+#include "ui/UIEventManager.h"
+#include "ui/UIManager.h"
+#include "ui/UITagType.h"
 
 namespace tumblo {
+namespace {
+
+GameObject* Named(const std::map<std::string, GameObject*>& objects, const char* name) {
+    auto it = objects.find(name);
+    if (it == objects.end() || it->second == nullptr) {
+        throw std::runtime_error(std::string("UIPlay: the panel lists no child \"") + name + "\"");
+    }
+    return it->second;
+}
+
+template <class T>
+T* Need(GameObject* object, const char* what) {
+    T* c = object->GetComponent<T>();
+    if (c == nullptr) throw std::runtime_error("UIPlay: \"" + object->name() + "\" has no " + what);
+    return c;
+}
+
+std::string LevelLabel(int32_t level) { return "LEVEL " + std::to_string(level); }
+
+}  // namespace
 
 UIPlay::UIPlay() = default;
 
-void UIPlay::Update() {}
+// The play controller keeps its screen for the run; a screen taken away must not stay
+// behind as a dangling receiver of progress.
+UIPlay::~UIPlay() {
+    if (PlayMgr::Instance().uiPlay() == this) PlayMgr::Instance().SetUiPlay(nullptr);
+}
 
-void UIPlay::OnCreate(const std::string& /*TargetUI*/) {}
+void UIPlay::OnCreate(const std::string& TargetUI) {
+    UIObjects = CreatePanel(TargetUI);
+    PlayMgr::Instance().SetUiPlay(this);
+    AdsShowManager* ads = AdsShowManager::Instance();
+    if (ads == nullptr) throw std::runtime_error("UIPlay: the scene has no AdsShowManager");
+    ads->SetIsCanSetTime(true);
+    BindUIObjects();
+    for (const char* name : {"AddLevel", "StoreLevel", "NextLevel"}) {
+        Named(UIObjects, name)->SetActive(ShowDesignButtons);
+    }
+    ReceiveMessage();
+}
 
-void UIPlay::OnShow() {}
+void UIPlay::BindUIObjects() {
+    LevelText = Need<Text>(Named(UIObjects, "LevelText"), "Text");
+    RateText = Need<Text>(Named(UIObjects, "RateText"), "Text");
+    SliderRate = Need<RectTransform>(Named(UIObjects, "Rate"), "RectTransform");
+    Restart = Named(UIObjects, "Restart");
 
-void UIPlay::OnFocused() {}
+    for (const char* name : {"Set", "Restart", "AddLevel", "StoreLevel", "NextLevel"}) {
+        UIEventManager::Get(Named(UIObjects, name))->OnClick = [this](GameObject* go) { OnClick(go); };
+    }
 
-void UIPlay::OnHide() {}
+    DragObj = Named(UIObjects, "FingerEvent");
+    Fevent = Need<FingerEvent>(DragObj, "FingerEvent");
+    Fevent->OnTouchFinished.push_back([this](FingerDir d) { OnTouchFinished(d); });
+    RestartOriPos = Restart->transform()->localPosition();
+}
 
-void UIPlay::OnDestroy() {}
+void UIPlay::OnShow() { ThisPanel()->SetActive(true); }
+
+void UIPlay::OnFocused() {
+    EnterAnimation();
+    Need<Image>(SliderRate->gameObject(), "Image")->color = PlayMgr::Instance().GameThemeColor();
+    dirPools.clear();
+    Fevent->IsLocked = false;
+    PlayMgr::Instance().SetProgress();
+    LevelText->text = LevelLabel(PlayerPrefsManager::Instance().CurrentLevel());
+}
+
+void UIPlay::OnHide() {
+    ThisPanel()->SetActive(false);
+    Fevent->IsLocked = true;
+    Fevent->IsCanMove = false;
+}
+
+void UIPlay::OnDestroy() { GameObject::Destroy(ThisPanel()); }
+
+void UIPlay::DropSwipesOfOtherLevels() {
+    const PlayLogic* current = PlayMgr::Instance().playLogic.get();
+    if (queuedFor_ != current) {
+        dirPools.clear();
+        queuedFor_ = current;
+    }
+}
+
+void UIPlay::Update() {
+    DropSwipesOfOtherLevels();
+    if (dirPools.empty() || PlayMgr::Instance().MState() != MoveState::Stoped) return;
+    const FingerDir next = dirPools.front();
+    dirPools.erase(dirPools.begin());
+    Move(next);
+}
+
+void UIPlay::OnTouchFinished(FingerDir fDir) {
+    DropSwipesOfOtherLevels();
+    if (dirPools.size() < kMaxQueued) dirPools.push_back(fDir);
+}
+
+void UIPlay::Move(FingerDir fDir) { PlayMgr::Instance().Move(fDir); }
+
+void UIPlay::EnterAnimation() {
+    Transform* button = Restart->transform();
+    Vector3 p = RestartOriPos;
+    p.x -= kEnterOffset;
+    button->SetLocalPosition(p);
+    Tweens::LocalMoveX(button, RestartOriPos.x, kEnterTime);
+}
 
 void UIPlay::SetRate(int32_t curCount, int32_t tarCount) {
     if (RateText != nullptr) RateText->text = std::to_string(curCount) + "/" + std::to_string(tarCount);
@@ -31,14 +136,30 @@ void UIPlay::SetRate(int32_t curCount, int32_t tarCount) {
     SliderRate->transform()->SetLocalPosition(Vector3(static_cast<float>((filled - 1.0) * width), 0.0f, 0.0f));
 }
 
-void UIPlay::OnClick(GameObject* /*Go*/) {}
-
-void UIPlay::OnTouchFinished(FingerDir /*fDir*/) {}
-
-void UIPlay::Move(FingerDir /*fDir*/) {}
-
-void UIPlay::EnterAnimation() {}
-
-void UIPlay::BindUIObjects() {}
+void UIPlay::OnClick(GameObject* Go) {
+    if (Go == nullptr) return;
+    PlayMgr& play = PlayMgr::Instance();
+    const std::string& name = Go->name();
+    if (name == "Set") {
+        MusicManager::Instance().PlayShotMusic("Click_1", 1.0f);
+        UIManager::ShowUI(UITagType::UISet);
+    } else if (name == "Restart") {
+        if (play.MState() == MoveState::Stoped) play.Restart();
+    } else if (name == "AddLevel") {
+        play.AddLevel();
+    } else if (name == "StoreLevel") {
+        play.StoreGameLevel();
+    } else if (name == "NextLevel") {
+        PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
+        const int32_t count = GameLevelMgr::Instance().levelCout();
+        int32_t next = PlayMgr::ClampStoredLevel(prefs.CurrentLevel(), count) + 1;
+        if (next > count) next = 1;
+        // Started before it is stored: a level that cannot be shown leaves the stored
+        // level, the board and the label as they were.
+        play.Play(next);
+        prefs.SetCurrentLevel(next);
+        LevelText->text = LevelLabel(next);
+    }
+}
 
 }  // namespace tumblo

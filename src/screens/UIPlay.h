@@ -15,10 +15,12 @@ class GameObject;
 class RectTransform;
 class Text;
 class FingerEvent;
+class PlayLogic;
 
 class UIPlay : public UIBase {
 public:
     UIPlay();
+    ~UIPlay() override;
 
     // The three level-design buttons ("AddLevel", "StoreLevel", "NextLevel") are shown only
     // in designer mode (tumblo3d --designer); players never see them.
@@ -52,8 +54,19 @@ public:
     GameObject* Restart = nullptr;
     Vector3 RestartOriPos{0.0f};
 
+    static constexpr size_t kMaxQueued = 2;
+    static constexpr float kEnterOffset = 100.0f;
+    static constexpr float kEnterTime = 0.35f;
+
 protected:
     void ReceiveMessage() override {}
+
+private:
+    // The level the queued swipes were made on. Swipes are meant for the board they were
+    // made on: once another level has started (the designer's "NextLevel" during a slide),
+    // those still waiting are dropped instead of being played on the new board.
+    const PlayLogic* queuedFor_ = nullptr;
+    void DropSwipesOfOtherLevels();
 };
 
 }  // namespace tumblo

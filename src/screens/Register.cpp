@@ -1,0 +1,22 @@
+#include "screens/Register.h"
+
+#include <memory>
+
+#include "platform/ComponentRegistry.h"
+#include "screens/TipManager.h"
+#include "screens/UIPlay.h"
+#include "screens/UISet.h"
+#include "screens/UIStart.h"
+#include "ui/UIManager.h"
+#include "ui/UITagType.h"
+
+namespace tumblo {
+
+void RegisterScreens() {
+    UIManager::RegisterScreen(UITagType::UIStart, [] { return std::make_unique<UIStart>(); });
+    UIManager::RegisterScreen(UITagType::UIPlay, [] { return std::make_unique<UIPlay>(); });
+    UIManager::RegisterScreen(UITagType::UISet, [] { return std::make_unique<UISet>(); });
+    ComponentRegistry::Register<TipManager>();
+}
+
+}  // namespace tumblo

@@ -1,0 +1,87 @@
+#include "screens/TipManager.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "anim/AnimationExtend.h"
+#include "anim/HandTipAnimation.h"
+#include "app/PlayerPrefsManager.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Resources.h"
+#include "platform/Time.h"
+#include "platform/Transform.h"
+
+namespace tumblo {
+namespace {
+
+GameObject* HintChild(GameObject* panel, const char* name) {
+    Transform* child = panel->transform()->Find(name);
+    if (child == nullptr) {
+        throw std::runtime_error(std::string("TipManager: the hint panel \"UIPrefab\\HandTip\" has no child \"") +
+                                 name + "\"");
+    }
+    return child->gameObject();
+}
+
+// A touch reported in its Ended or Canceled phase has already left the screen: the tap
+// that opens the play screen ends in the very frame the hint starts, and must not hide it.
+bool FingerOnScreen() {
+    for (int i = 0; i < Input::touchCount(); ++i) {
+        const TouchPhase phase = Input::GetTouch(i).phase;
+        if (phase != TouchPhase::Ended && phase != TouchPhase::Canceled) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void TipManager::ResetIdle() {
+    idleMicros_ = 0;
+    NoOperateTime = 0.0f;
+}
+
+void TipManager::OnEnable() {
+    ResetIdle();
+    CurLevel = PlayerPrefsManager::Instance().CurrentLevel();
+}
+
+void TipManager::Start() {
+    HandTipObj = Resources::Instantiate("UIPrefab\\HandTip", transform());
+    HandTipObj->SetActive(false);
+    GameObject* horizontal = HintChild(HandTipObj, "LeftToRight");
+    GameObject* vertical = HintChild(HandTipObj, "DowToUp");
+    HandAni = std::make_shared<HandTipAnimation>(HandTipObj, horizontal, vertical);
+    AnimationExtend::AddAni(HandTipObj, {HandAni});
+    if (PlayerPrefsManager::Instance().CurrentLevel() == 1) SetHandTipLoop();
+}
+
+void TipManager::Update() {
+    idleMicros_ += std::llround(static_cast<double>(Time::deltaTime()) * 1e6);
+    NoOperateTime = static_cast<float>(static_cast<double>(idleMicros_) / 1e6);
+    if (FingerOnScreen() || Input::GetMouseButtonDown(0)) {
+        ResetIdle();
+        if (HandTipObj != nullptr && HandTipObj->activeSelf()) HandTipObj->SetActive(false);
+    }
+    if (idleMicros_ > kIdleMicros) {
+        ResetIdle();
+        if (CurLevel > 1) SetHandTipAutoKill();
+    }
+}
+
+void TipManager::SetHandTipLoop() {
+    if (HandTipObj == nullptr || !HandAni) return;
+    HandTipObj->SetActive(true);
+    HandAni->SetLoopState(true);
+    AnimationExtend::PlayAni(HandTipObj, {"HandTipAnimation"});
+}
+
+void TipManager::SetHandTipAutoKill() {
+    if (HandTipObj == nullptr || !HandAni) return;
+    HandTipObj->SetActive(true);
+    HandAni->SetLoopState(false);
+    AnimationExtend::PlayAni(HandTipObj, {"HandTipAnimation"});
+}
+
+}  // namespace tumblo

@@ -1,0 +1,109 @@
+#include "screens/UISet.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "anim/AnimationExtend.h"
+#include "anim/PopOutAnimation.h"
+#include "app/PlayerPrefsManager.h"
+#include "platform/GameObject.h"
+#include "platform/Transform.h"
+#include "services/AndroidBase.h"
+#include "services/MusicManager.h"
+#include "services/NotifyManager.h"
+#include "ui/UIEventManager.h"
+#include "ui/UIManager.h"
+#include "ui/UITagType.h"
+
+namespace tumblo {
+namespace {
+
+GameObject* Named(const std::map<std::string, GameObject*>& objects, const char* name) {
+    auto it = objects.find(name);
+    if (it == objects.end() || it->second == nullptr) {
+        throw std::runtime_error(std::string("UISet: the panel lists no child \"") + name + "\"");
+    }
+    return it->second;
+}
+
+// Only 1 is on: a stored value the game never writes (2, -1) counts as off.
+bool IsOn(int32_t stored) { return stored == 1; }
+
+}  // namespace
+
+void UISet::OnCreate(const std::string& UITag) {
+    UIObjects = CreatePanel(UITag);
+    BindUIObjects();
+    BindPanelAnimation();
+    BindUIComponent();
+    ReceiveMessage();
+}
+
+void UISet::BindUIObjects() {
+    Rate = Named(UIObjects, "RateUs");
+    Back = Named(UIObjects, "Close");
+    Notification = Named(UIObjects, "Notification");
+    Sound = Named(UIObjects, "Sound");
+    NBG = Named(UIObjects, "NBG");
+    SoundBG = Named(UIObjects, "SoundBG");
+    MaskObj = Named(UIObjects, "Mask");
+    RootObj = Named(UIObjects, "Root");
+
+    for (GameObject* button : {Rate, Back, Notification, Sound}) {
+        UIEventManager::Get(button)->OnClick = [this](GameObject* go) { OnClick(go); };
+    }
+}
+
+// Without a registry on "Root" the pop-out is silently not added, and later plays do
+// nothing: the popup then simply appears at its laid-out size.
+void UISet::BindPanelAnimation() {
+    AnimationExtend::AddAni(RootObj, {std::make_shared<PopOutAnimation>(RootObj)});
+}
+
+void UISet::OnShow() { ThisPanel()->SetActive(true); }
+
+void UISet::OnHide() { ThisPanel()->SetActive(false); }
+
+void UISet::OnDestroy() { GameObject::Destroy(ThisPanel()); }
+
+void UISet::OnFocused() {
+    PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
+    MaskObj->SetActive(false);
+    SoundBG->SetActive(IsOn(prefs.Sound()));
+    NBG->SetActive(IsOn(prefs.Notify()));
+    ThisPanel()->transform()->SetAsLastSibling();
+    AnimationExtend::PlayAni(RootObj, {"PopOutAnimation"});
+}
+
+void UISet::OnClick(GameObject* Go) {
+    if (Go == nullptr) return;
+    PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
+    const std::string& name = Go->name();
+    if (name == "Close") {
+        UIManager::HideUI(UITagType::UISet);
+    } else if (name == "RateUs") {
+        AndroidBase::JumpToMarket();
+        UIManager::HideUI(UITagType::UISet);
+    } else if (name == "Notification") {
+        if (IsOn(prefs.Notify())) {
+            prefs.SetNotify(0);
+            NBG->SetActive(false);
+            NotifyManager::Instance().CancelNotify();
+        } else {
+            prefs.SetNotify(1);
+            NBG->SetActive(true);
+            NotifyManager::Instance().SetNotify();
+        }
+    } else if (name == "Sound") {
+        if (IsOn(prefs.Sound())) {
+            prefs.SetSound(0);
+            SoundBG->SetActive(false);
+        } else {
+            prefs.SetSound(1);
+            SoundBG->SetActive(true);
+        }
+        MusicManager::Instance().SoundState(IsOn(prefs.Sound()));
+    }
+}
+
+}  // namespace tumblo

@@ -1,0 +1,113 @@
+#include "screens/UIStart.h"
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "ads/AdsShowManager.h"
+#include "app/PlayerPrefsManager.h"
+#include "core/GameLevelMgr.h"
+#include "core/PlayMgr.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Rendering.h"
+#include "platform/Transform.h"
+#include "platform/Tween.h"
+#include "platform/UI.h"
+#include "services/MusicManager.h"
+#include "ui/UIEventManager.h"
+#include "ui/UIManager.h"
+#include "ui/UITagType.h"
+
+namespace tumblo {
+namespace {
+
+GameObject* Named(const std::map<std::string, GameObject*>& objects, const char* name) {
+    auto it = objects.find(name);
+    if (it == objects.end() || it->second == nullptr) {
+        throw std::runtime_error(std::string("UIStart: the panel lists no child \"") + name + "\"");
+    }
+    return it->second;
+}
+
+}  // namespace
+
+void UIStart::OnCreate(const std::string& UITag) {
+    UIObjects = CreatePanel(UITag);
+    BindUIObjects();
+    BindUIComponent();
+    ReceiveMessage();
+    // A level that cannot be shown must not cost the game its start screen: the player can
+    // still open the settings, and the log names the level.
+    try {
+        PlayStoredLevel();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("UIStart: the stored level was not started: ") + e.what());
+    }
+}
+
+void UIStart::BindUIObjects() {
+    Play = Named(UIObjects, "Play");
+    Set = Named(UIObjects, "Set");
+    GameObject* label = Named(UIObjects, "PlayText");
+    PlayText = label->GetComponent<Text>();
+    if (PlayText == nullptr) throw std::runtime_error("UIStart: \"PlayText\" has no Text");
+    Effect = Named(UIObjects, "Effect");
+
+    UIEventManager::Get(Play)->OnClick = [this](GameObject* go) { OnClick(go); };
+    UIEventManager::Get(Set)->OnClick = [this](GameObject* go) { OnClick(go); };
+}
+
+void UIStart::PlayStoredLevel() {
+    PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
+    const int32_t stored = prefs.CurrentLevel();
+    const int32_t level = PlayMgr::ClampStoredLevel(stored, GameLevelMgr::Instance().levelCout());
+    if (level != stored) prefs.SetCurrentLevel(level);
+    PlayMgr::Instance().Play(level);
+}
+
+void UIStart::OnShow() { ThisPanel()->SetActive(true); }
+
+void UIStart::OnHide() { ThisPanel()->SetActive(false); }
+
+void UIStart::OnDestroy() { GameObject::Destroy(ThisPanel()); }
+
+void UIStart::OnFocused() {
+    if (EnterTime >= 1) {
+        PlayNextAnimation();
+        MusicManager::Instance().PlayShotMusic("SuccessMusic", 1.0f);
+        Effect->SetActive(true);
+        auto* particles = Effect->GetComponent<ParticleSystem>();
+        if (particles == nullptr) throw std::runtime_error("UIStart: \"Effect\" has no ParticleSystem");
+        particles->Play();
+        AdsShowManager* ads = AdsShowManager::Instance();
+        if (ads == nullptr) throw std::runtime_error("UIStart: the scene has no AdsShowManager");
+        ads->ShowInterstitial();
+    }
+    ++EnterTime;
+}
+
+void UIStart::PlayNextAnimation() {
+    PlayText->text = "TAP TO NEXT";
+    Transform* label = PlayText->transform();
+    label->SetLocalScale(Vector3(0.0f));
+    Tweens::Scale(label, kPopScale, kPopTime).OnComplete([label] { Tweens::Scale(label, 1.0f, kSettleTime); });
+}
+
+void UIStart::OnClick(GameObject* Go) {
+    if (Go == nullptr) return;
+    const std::string& name = Go->name();
+    if (name == "Play") {
+        MusicManager::Instance().PlayShotMusic("Click", 1.0f);
+        Effect->SetActive(false);
+        // On the first visit the level started at creation is still on the board.
+        if (EnterTime >= 2) PlayStoredLevel();
+        UIManager::ShowUI(UITagType::UIPlay);
+        UIManager::HideUI(UITagType::UIStart);
+    } else if (name == "Set") {
+        MusicManager::Instance().PlayShotMusic("Click_1", 1.0f);
+        UIManager::ShowUI(UITagType::UISet);
+    }
+}
+
+}  // namespace tumblo

@@ -1,0 +1,106 @@
+// The start screen: the level it starts behind itself, the first visit, and the
+// celebration after a win.
+#include <gtest/gtest.h>
+
+#include "ScreenScene.h"
+#include "platform/Rendering.h"
+
+namespace tumblo::test {
+namespace {
+
+TEST(StartScreen, FirstShowStartsTheStoredLevelQuietly) {
+    ScreenScene s;
+    s.Prefs().SetCurrentLevel(2);
+    s.Load(TinyLevels(1) + CorridorLevel());
+
+    UIStart* start = s.Start();
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(UIManager::UIStack, std::vector<std::string>{"UIStart"});
+    EXPECT_EQ(start->EnterTime, 1);
+    EXPECT_EQ(PlayMgr::Instance().GameTarget, 20);  // level 2, the corridor, stands ready
+    EXPECT_TRUE(s.engine->TakePlayedSounds().empty());
+    EXPECT_FALSE(start->Effect->activeSelf());
+    EXPECT_EQ(AdsShowManager::Instance()->SpacedTime, 0);  // no interstitial asked for
+    EXPECT_EQ(start->PlayText->text, "TAP TO PLAY");
+    EXPECT_EQ(start->PlayText->transform()->localScale(), Vector3(1.0f));
+}
+
+TEST(StartScreen, PlayOnTheFirstVisitKeepsTheLevelOnTheBoard) {
+    ScreenScene s;
+    s.Load(CorridorLevel());
+    const PlayLogic* standing = PlayMgr::Instance().playLogic.get();
+    const int theme = PlayMgr::Instance().Theme;
+
+    s.Tap("Play");
+    EXPECT_EQ(PlayMgr::Instance().playLogic.get(), standing);
+    EXPECT_EQ(PlayMgr::Instance().Theme, theme);
+    EXPECT_EQ(UIManager::UIStack, std::vector<std::string>{"UIPlay"});
+    EXPECT_FALSE(s.Start()->ThisPanel()->activeSelf());
+    EXPECT_EQ(s.engine->TakePlayedSounds(), std::vector<std::string>{"Click"});
+}
+
+TEST(StartScreen, AWinCelebratesOnceAndPlayStartsTheNextLevel) {
+    ScreenScene s;
+    s.Load(TinyLevels(1) + CorridorLevel());
+    s.Tap("Play");
+    s.engine->TakePlayedSounds();
+
+    s.Swipe(FingerDir::Right);
+    for (int i = 0; i < 50 && UIManager::TopUI() != "UIStart"; ++i) s.Frames(1);
+    ASSERT_EQ(UIManager::UIStack, std::vector<std::string>{"UIStart"});
+    UIStart* start = s.Start();
+    Transform* label = start->PlayText->transform();
+
+    // The frame of the win: the label has just been emptied out.
+    EXPECT_EQ(start->PlayText->text, "TAP TO NEXT");
+    EXPECT_EQ(label->localScale(), Vector3(0.0f));
+    EXPECT_EQ(start->EnterTime, 2);
+    EXPECT_EQ(s.engine->TakePlayedSounds(), std::vector<std::string>{"SuccessMusic"});
+    EXPECT_TRUE(start->Effect->activeSelf());
+    EXPECT_TRUE(start->Effect->GetComponent<ParticleSystem>()->isPlaying());
+    EXPECT_EQ(AdsShowManager::Instance()->SpacedTime, 1);
+    EXPECT_EQ(s.Prefs().CurrentLevel(), 2);
+
+    s.Advance(150'000);
+    EXPECT_NEAR(label->localScale().x, 0.6f, 1e-4f);
+    s.Advance(150'000);
+    EXPECT_NEAR(label->localScale().x, 1.2f, 1e-4f);
+    s.Advance(75'000);
+    EXPECT_NEAR(label->localScale().x, 1.1f, 1e-4f);
+    s.Advance(75'000);
+    EXPECT_EQ(label->localScale(), Vector3(1.0f));
+    s.Frames(5);
+    EXPECT_EQ(AdsShowManager::Instance()->SpacedTime, 1);  // still one request
+
+    // Set during the celebration: the popup opens over it, the effect plays on.
+    s.Tap("Set");
+    EXPECT_EQ(UIManager::UIStack, (std::vector<std::string>{"UISet", "UIStart"}));
+    s.Seconds(0.4);
+    EXPECT_TRUE(start->Effect->activeSelf());
+    s.Tap("Close");
+
+    s.Tap("Play");
+    EXPECT_FALSE(start->Effect->activeSelf());
+    EXPECT_EQ(PlayMgr::Instance().GameTarget, 20);  // level 2 started
+    EXPECT_EQ(s.Play()->LevelText->text, "LEVEL 2");
+    EXPECT_EQ(s.engine->TakePlayedSounds(), (std::vector<std::string>{"Click_1", "Click"}));
+}
+
+// The level file may have shrunk since the level was stored: the start screen plays
+// level 1 and stores it, so that the label, the next win and the next run agree.
+class StoredLevelOutOfRange : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(StoredLevelOutOfRange, StartsLevelOneAndStoresIt) {
+    ScreenScene s;
+    s.Prefs().SetCurrentLevel(GetParam());
+    s.Load(CorridorLevel() + TinyLevels(2));
+    EXPECT_EQ(s.Prefs().CurrentLevel(), 1);
+    EXPECT_EQ(PlayMgr::Instance().GameTarget, 20);
+    s.Tap("Play");
+    EXPECT_EQ(s.Play()->LevelText->text, "LEVEL 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, StoredLevelOutOfRange, ::testing::Values(4, 99, 0, -3));
+
+}  // namespace
+}  // namespace tumblo::test
