@@ -219,6 +219,9 @@ int GameSession::Impl::Setup() {
         std::fprintf(stderr, "tumblo3d: %s\n", e.what());
         return 1;
     }
+    // The start steps run with the first frame: a frame of no length at time 0 puts up the
+    // start screen and the banner before the script's first command.
+    engine->Frame(0);
     return 0;
 }
 
