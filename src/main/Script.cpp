@@ -37,7 +37,9 @@ bool ParseScriptLine(const std::string& raw, std::optional<ScriptCommand>& comma
     command.reset();
     std::string line = raw;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const auto first = line.find_first_not_of(" \t");
+    // Blank by the same rule that splits the words, so that a line of form feeds or
+    // vertical tabs is skipped instead of leaving no command word.
+    const auto first = line.find_first_not_of(" \t\n\v\f\r");
     if (first == std::string::npos || line[first] == '#') return true;
     const auto w = Words(line);
     const std::string& verb = w[0];
