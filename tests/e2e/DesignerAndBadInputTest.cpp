@@ -83,7 +83,7 @@ TEST(BadInput, ALevelFileThatStopsParsingPlaysTheLevelsBeforeIt) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.dumps[0]["levels"], 2);
     EXPECT_EQ(run.dumps[0]["errors"], 1);
-    EXPECT_NE(run.err.find("line 3"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("partial.txt:3: "), std::string::npos) << run.err;
 }
 
 TEST(BadInput, AnUnusableDataFolderKeepsTheGameRunning) {
