@@ -203,6 +203,9 @@ GameObject* Resources::Instantiate(const std::string& path, Transform* parent) {
         doc = Json::parse(text);
     } catch (const Json::parse_error& e) {
         throw ResourceError(file + ": parse error at byte " + std::to_string(e.byte) + ": " + ParseReason(e));
+    } catch (const Json::exception& e) {
+        // The parser's other refusals, such as a number beyond any double ("1e400").
+        throw ResourceError(file + ": " + e.what());
     }
     return TemplateBuilder(file, doc).Build(parent);
 }
