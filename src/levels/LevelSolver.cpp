@@ -13,6 +13,8 @@ constexpr FingerDir kDirs[4] = {FingerDir::Up, FingerDir::Down, FingerDir::Left,
 
 using Word = uint64_t;
 
+constexpr size_t kMaxStoreBytes = size_t{2} << 30;
+
 std::string CellText(Vector2Int p) { return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"; }
 
 // The slides of one level between the cells where the block can come to rest.
@@ -371,7 +373,10 @@ SolveResult SolveBoard(const SlideBoard& board, const SolveLimits& limits) {
 
     const size_t stride = g.stride;
     const size_t paintWords = (static_cast<size_t>(g.paintBits) + 63) / 64;
-    const size_t maxStates = std::min<size_t>(limits.maxStates, 0xFFFFFFF0u);
+    // Whatever the limit, the store stays within memory: a board of a million free cells
+    // makes every state 125 KB.
+    const size_t bytesPerState = stride * sizeof(Word) + 48;
+    const size_t maxStates = std::min({limits.maxStates, size_t{0xFFFFFFF0u}, kMaxStoreBytes / bytesPerState});
     StateStore store(stride);
     std::vector<Word> next(stride, 0);  // nothing painted, block on stop 0
     store.Reach(next.data(), 0, FingerDir::None, 0);

@@ -25,8 +25,9 @@ constexpr const char* kHelp =
     "\n"
     "check prints one line per level: \"N WxH free=F moves=M\" (F counts the cells that are not\n"
     "obstacles, the start included; M is the length of a shortest solution), \"N invalid: reason\" or\n"
-    "\"N unsolvable\", then \"line L: reason\" for a line that does not load, then\n"
-    "\"levels=N valid=V solvable=S\".\n"
+    "\"N unsolvable\" (or \"N not solved: gave up after S states\" when the search is too big),\n"
+    "then \"line L: reason\" for a line that does not load, then \"levels=N valid=V solvable=S\".\n"
+    "count prints only the number; a line that stops loading is noted on standard error.\n"
     "\n"
     "show draws the top row first: '#' obstacle, 'S' start, '.' free, '+' free and painted from\n"
     "the start, '?' a type outside 0..3, ' ' a grid cell the level does not list.\n"
@@ -101,9 +102,12 @@ void Expect(const std::vector<std::string>& args, size_t count) {
     if (args.size() != count) throw UsageError("\"" + args[0] + "\" takes " + std::to_string(count - 1) + " argument" + (count == 2 ? "" : "s"));
 }
 
-int Count(const std::vector<std::string>& args, std::ostream& out) {
+int Count(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Expect(args, 2);
-    out << LoadFile(args[1]).levels.size() << '\n';
+    const LevelTextResult loaded = LoadFile(args[1]);
+    out << loaded.levels.size() << '\n';
+    // Only the number goes to standard output; why it is short is worth a note.
+    if (loaded.errorLine != 0) err << args[1] << ":" << loaded.errorLine << ": " << loaded.errorReason << "; loading stops there\n";
     return 0;
 }
 
@@ -228,7 +232,7 @@ int RunLevelTool(const std::vector<std::string>& args, std::ostream& out, std::o
             out << kHelp;
             return 0;
         }
-        if (command == "count") return Count(args, out);
+        if (command == "count") return Count(args, out, err);
         if (command == "check") return Check(args, out);
         if (command == "solve") return Solve(args, out);
         if (command == "show") return Show(args, out);

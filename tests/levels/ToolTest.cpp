@@ -31,6 +31,10 @@ protected:
               "3\t3\t0-0-2_1-0-0_2-0-1_0-1-1_1-1-0_2-1-1_0-2-1_1-2-1_2-2-0\n"
               "2\t1\t0-0-2_1-0-3\n"
               "2\t1\t0-0-2_1-0-0_1-0-1\n");
+        Write("odd.txt",
+              "100000\t100000\t0-0-2\n"
+              "2\t1\t0-0-2_1-0-0\n"
+              "2\t1\t0-0-2_1-0\n");
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -92,7 +96,7 @@ TEST_F(LevelToolProgram, CountCheckAndSolve) {
     EXPECT_EQ(Tool("check good.txt").status, 0);
 }
 
-TEST_F(LevelToolProgram, FailuresAreOneLine) {
+TEST_F(LevelToolProgram, FailuresAndNotesAreOneLine) {
     struct Case {
         const char* args;
         int status;
@@ -106,6 +110,9 @@ TEST_F(LevelToolProgram, FailuresAreOneLine) {
         {"solve levels.txt 0", 1, "level 0 does not exist"},
         {"solve levels.txt 4", 1, "listed twice"},
         {"show levels.txt 9", 1, "level 9 does not exist"},
+        {"show odd.txt 1", 1, "too large to draw"},
+        {"solve odd.txt 3", 1, "loading stops at line 3"},
+        {"count odd.txt", 0, "odd.txt:3:"},
         {"solve levels.txt two", 2, "usage:"},
         {"", 2, "usage:"},
         {"frobnicate", 2, "usage:"},
@@ -120,6 +127,9 @@ TEST_F(LevelToolProgram, FailuresAreOneLine) {
         const ToolRun r = Tool(c.args);
         EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_NE(r.err.find(c.errHas), std::string::npos) << c.args << ": " << r.err;
+        if (c.status == 0) {
+            EXPECT_EQ(r.out, "2\n") << c.args;
+        }
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << ": " << r.err;
     }
 }
