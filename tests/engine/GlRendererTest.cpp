@@ -170,6 +170,38 @@ TEST_F(GlSceneTest, WorldRightIsScreenRightAndForwardIsScreenUp) {
     EXPECT_GT(centroid(f, isBlock).first, bx + 5);
 }
 
+// World particles face the camera, fade with age and draw with the sprites; translucent
+// runs blend, opaque runs do not.
+TEST_F(GlSceneTest, WorldParticlesDrawAsBlendedBillboards) {
+    GameObject* cameraObject = GameObject::Create("Camera");
+    cameraObject->transform()->SetLocalPosition({0.0f, 0.0f, -10.0f});
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->isMain = true;
+    camera->orthographic = true;
+    camera->backgroundColor = Color(0.0f, 0.0f, 0.0f);
+    GameObject* floor = GameObject::Create("Floor");
+    floor->transform()->SetLocalPosition({0.0f, 0.0f, 1.0f});
+    floor->transform()->SetLocalScale({4.0f, 4.0f, 1.0f});
+    floor->AddComponent<SpriteRenderer>()->color = Color(0.0f, 0.0f, 1.0f);
+    GameObject* effect = GameObject::Create("Effect");
+    auto* particles = effect->AddComponent<ParticleSystem>();
+    particles->speed = 0.5f;
+    particles->size = 0.4f;
+    particles->gravity = 0.0f;
+    particles->lifetime = 10.0f;
+    particles->colors = {Color(1.0f, 0.0f, 0.0f)};
+    particles->Play();
+    engine_->StepFrames(3);
+    ASSERT_FALSE(particles->particles().empty());
+    const Frame f = Step("particles");
+    // Red over the blue floor, nearly opaque so early in their life: blended, never pure.
+    const int reddish = f.Count(0, 0, f.width, f.height, [](const Rgb& p) { return p.r > 150 && p.g == 0; });
+    EXPECT_GT(reddish, 20);
+    const GlRenderer::Stats& s = device_->glRenderer()->lastFrame();
+    EXPECT_EQ(s.flats, 1 + static_cast<int>(particles->particles().size()));
+    EXPECT_EQ(s.drawCalls, 2) << "the opaque floor, then the translucent particles";
+}
+
 TEST_F(GlSceneTest, OneDrawCallPerMeshKindAndPass) {
     GameObject* cameraObject = GameObject::Create("Camera");
     cameraObject->transform()->SetLocalPosition({15.0f, 30.0f, -5.0f});

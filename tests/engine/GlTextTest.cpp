@@ -108,6 +108,10 @@ TEST(GlText, AlignsLinesInsideTheRectangle) {
     const auto [n5, wrapped] = layout("TAP TAP TAP TAP TAP TAP TAP TAP", TextAnchor::UpperLeft, 300.0f, H);
     EXPECT_LE(wrapped.x1, 300.0f + 1.0f);
     EXPECT_GT(wrapped.y1 - wrapped.y0, 60.0f);
+    // A word wider than the box is not broken.
+    const auto [n6, word] = layout("PAINTEVERYTILE", TextAnchor::UpperLeft, 50.0f, H);
+    EXPECT_EQ(n6, 14u);
+    EXPECT_LT(word.y1 - word.y0, 40.0f);
     EXPECT_EQ(layout("", TextAnchor::MiddleCenter, W, H).first, 0u);
 }
 

@@ -112,6 +112,7 @@ std::vector<FlatDraw> SceneDrawList::SortedFlats(const Camera& camera) const {
     std::vector<size_t> index(out.size());
     for (size_t i = 0; i < out.size(); ++i) {
         depth[i] = glm::dot(Vector3(out[i].model[3]) - eyePos, forward);
+        if (!std::isfinite(depth[i])) depth[i] = 0.0f;  // a broken placement must not break the sort
         index[i] = i;
     }
     std::stable_sort(index.begin(), index.end(), [&](size_t a, size_t b) {

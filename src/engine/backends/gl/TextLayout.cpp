@@ -59,52 +59,53 @@ struct Line {
     float width = 0.0f;         // pixels
 };
 
-// Pixel advance of [begin, end), kerning included.
-float MeasureRun(const std::vector<uint32_t>& cps, size_t begin, size_t end, int px, bool bold, GlyphAtlas& atlas) {
-    float w = 0.0f;
-    GlyphAtlas::Glyph prev;
-    bool hasPrev = false;
-    for (size_t i = begin; i < end; ++i) {
-        const GlyphAtlas::Glyph g = atlas.Get(cps[i], px, bold);
-        if (hasPrev) w += atlas.Kerning(prev, g, px, bold);
-        w += g.advance;
-        prev = g;
-        hasPrev = true;
-    }
-    return w;
-}
-
-// Breaks at newlines, then wraps at spaces (a word wider than the box stays whole on its line).
+// Breaks at newlines, then wraps at spaces to the box width (a word wider than the box
+// stays whole on its line); one pass over the text.
 std::vector<Line> BreakLines(const std::vector<uint32_t>& cps, float maxWidth, int px, bool bold, GlyphAtlas& atlas) {
     std::vector<Line> lines;
-    size_t start = 0;
-    while (start <= cps.size()) {
-        size_t stop = start;
-        while (stop < cps.size() && cps[stop] != '\n') ++stop;
-        // Wrap [start, stop).
-        size_t lineBegin = start;
-        while (true) {
-            size_t lineEnd = stop;
-            float width = MeasureRun(cps, lineBegin, stop, px, bold, atlas);
-            if (maxWidth > 0.0f && width > maxWidth + 0.5f) {
-                size_t best = lineBegin;
-                for (size_t i = lineBegin + 1; i < stop; ++i) {
-                    if (cps[i] != ' ') continue;
-                    if (MeasureRun(cps, lineBegin, i, px, bold, atlas) <= maxWidth + 0.5f) best = i;
-                    else break;
-                }
-                if (best > lineBegin) {
-                    lineEnd = best;
-                    width = MeasureRun(cps, lineBegin, lineEnd, px, bold, atlas);
-                }
-            }
-            lines.push_back({lineBegin, lineEnd, width});
-            if (lineEnd >= stop) break;
-            lineBegin = lineEnd;
-            while (lineBegin < stop && cps[lineBegin] == ' ') ++lineBegin;
-            if (lineBegin >= stop) break;
+    const float limit = maxWidth > 0.0f ? maxWidth + 0.5f : 0.0f;
+    Line line;
+    float width = 0.0f;
+    size_t lastSpace = 0;          // index of the last space on the line, 0: none yet
+    float widthAtSpace = 0.0f;     // the line's width before that space
+    GlyphAtlas::Glyph prev;
+    bool hasPrev = false;
+    size_t i = 0;
+    while (i <= cps.size()) {
+        if (i == cps.size() || cps[i] == '\n') {
+            line.end = i;
+            line.width = width;
+            lines.push_back(line);
+            line = Line{i + 1, i + 1, 0.0f};
+            width = 0.0f;
+            lastSpace = 0;
+            hasPrev = false;
+            ++i;
+            continue;
         }
-        start = stop + 1;
+        const GlyphAtlas::Glyph g = atlas.Get(cps[i], px, bold);
+        const float kern = hasPrev ? atlas.Kerning(prev, g, px, bold) : 0.0f;
+        if (cps[i] == ' ') {
+            lastSpace = i;
+            widthAtSpace = width;
+        }
+        if (limit > 0.0f && cps[i] != ' ' && width + kern + g.advance > limit && lastSpace > line.begin) {
+            // Wrap at the last space: the line ends before it, the next starts after the
+            // spaces, and the word in hand is measured again from there.
+            lines.push_back({line.begin, lastSpace, widthAtSpace});
+            size_t next = lastSpace;
+            while (next < cps.size() && cps[next] == ' ') ++next;
+            line = Line{next, next, 0.0f};
+            width = 0.0f;
+            lastSpace = 0;
+            hasPrev = false;
+            i = next;
+            continue;
+        }
+        width += kern + g.advance;
+        prev = g;
+        hasPrev = true;
+        ++i;
     }
     return lines;
 }
