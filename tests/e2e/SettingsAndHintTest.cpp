@@ -1,0 +1,70 @@
+// The settings popup and the swipe hint as a player meets them.
+#include <gtest/gtest.h>
+
+#include "GameProcess.h"
+
+namespace tumblo::test {
+namespace {
+
+using nlohmann::json;
+
+TEST(SettingsFlow, SoundSwitchFromTheStartScreen) {
+    const std::string script =
+        "tap Set\nwait 0.5\ndump\n"        // the popup opens over the start screen
+        "tap Sound\ntap Close\nwait 0.2\n"
+        "tap Set\nwait 0.5\ntap Close\ndump\n"  // with sound off, Set plays nothing
+        "tap Set\nwait 0.5\ntap Sound\ntap Close\ntap Play\ndump\n";
+    const GameRun run = RunGame(script, FreshFolder("data"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 3u);
+    EXPECT_EQ(run.dumps[0]["screens"], json::array({"UISet", "UIStart"}));
+    EXPECT_EQ(run.dumps[0]["sounds"], json::array({"Click_1"}));
+    EXPECT_EQ(run.dumps[1]["prefs"]["Sound"], 0);
+    EXPECT_EQ(run.dumps[1]["sounds"], json::array());
+    EXPECT_EQ(run.dumps[1]["screens"], json::array({"UIStart"}));
+    EXPECT_EQ(run.dumps[2]["prefs"]["Sound"], 1);
+    EXPECT_EQ(run.dumps[2]["sounds"], json::array({"Click"}));
+    EXPECT_EQ(run.dumps[2]["screens"][0], "UIPlay");
+}
+
+TEST(SettingsFlow, RemindersSwitchFromThePlayScreen) {
+    const std::string script =
+        "tap Play\ntap Set\nwait 0.5\ndump\n"
+        "tap Notification\ndump\n"
+        "tap Notification\ndump\n"
+        "tap Close\ndump\n";
+    const GameRun run = RunGame(script, FreshFolder("data"), {"--now", "2026-05-02T12:00:00"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 4u);
+    EXPECT_EQ(run.dumps[0]["screens"], json::array({"UISet", "UIPlay"}));
+    EXPECT_EQ(run.dumps[0]["notifications"].size(), 6u);
+    EXPECT_EQ(run.dumps[1]["prefs"]["Notify"], 0);
+    EXPECT_EQ(run.dumps[1]["notifications"], json::array());
+    EXPECT_EQ(run.dumps[2]["prefs"]["Notify"], 1);
+    ASSERT_EQ(run.dumps[2]["notifications"].size(), 6u);
+    EXPECT_EQ(run.dumps[2]["notifications"][0]["id"], 2001);
+    EXPECT_EQ(run.dumps[2]["notifications"][5]["id"], 2006);
+    EXPECT_EQ(run.dumps[3]["screens"], json::array({"UIPlay"}));
+    EXPECT_EQ(run.dumps[3]["errors"], 0);
+}
+
+TEST(SettingsFlow, RateUsClosesThePopup) {
+    const GameRun run = RunGame("tap Set\nwait 0.5\ntap RateUs\ndump\n", FreshFolder("data"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.dumps[0]["screens"], json::array({"UIStart"}));
+    EXPECT_NE(run.err.find("JumpToMarket"), std::string::npos) << run.err;
+}
+
+TEST(HintFlow, ShownOnLevelOneUntilTheFirstTouch) {
+    const std::string script = "dump\ntap Play\nwait 4\ndump\ntouch down 540 1200\ndump\ntouch up\nwait 70\ndump\n";
+    const GameRun run = RunGame(script, FreshFolder("data"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 4u);
+    EXPECT_FALSE(run.dumps[0]["hand_tip"]);  // not before the play screen exists
+    EXPECT_TRUE(run.dumps[1]["hand_tip"]);   // still looping after a whole cycle
+    EXPECT_FALSE(run.dumps[2]["hand_tip"]);
+    EXPECT_FALSE(run.dumps[3]["hand_tip"]);  // level 1 shows it no more
+}
+
+}  // namespace
+}  // namespace tumblo::test
