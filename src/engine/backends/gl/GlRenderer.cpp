@@ -108,46 +108,39 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vTexCoord).r); }
 )";
 
-GLuint CompileShader(GLenum kind, const char* source, std::string& error) {
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error = std::string("shader does not compile: ") + log;
-        glDeleteShader(shader);
-        return 0;
+// Compiling and linking are only started here; the status is asked for later (FinishProgram),
+// so that drivers that compile in the background (KHR_parallel_shader_compile) do so while
+// the fonts load.
+GLuint StartProgram(const char* vertex, const char* fragment) {
+    const GLuint program = glCreateProgram();
+    for (const auto& [kind, source] : {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}}) {
+        const GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);  // goes with the program
     }
-    return shader;
+    glLinkProgram(program);
+    return program;
 }
 
-GLuint LinkProgram(const char* vertex, const char* fragment, std::string& error) {
-    GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex, error);
-    if (!vs) return 0;
-    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragment, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return 0;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+bool FinishProgram(GLuint program, const char* what, std::string& error) {
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        error = std::string("shader program does not link: ") + log;
-        glDeleteProgram(program);
-        return 0;
+    if (ok) return true;
+    std::string log(1024, '\0');
+    glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    // A compile error shows in the shaders' logs, not the program's.
+    GLint count = 0;
+    GLuint shaders[2] = {};
+    glGetAttachedShaders(program, 2, &count, shaders);
+    for (GLint i = 0; i < count; ++i) {
+        GLint compiled = 0;
+        glGetShaderiv(shaders[i], GL_COMPILE_STATUS, &compiled);
+        if (!compiled) glGetShaderInfoLog(shaders[i], static_cast<GLsizei>(log.size()), nullptr, log.data());
     }
-    return program;
+    error = std::string("the ") + what + " shaders do not build: " + log.c_str();
+    return false;
 }
 
 // Unit cube centred on the pivot: position and normal, 36 vertices.
@@ -254,10 +247,10 @@ struct GlRenderer::Impl {
 };
 
 bool GlRenderer::Impl::Init(std::string& error) {
-    litProgram = LinkProgram(kLitVertex, kLitFragment, error);
-    flatProgram = litProgram ? LinkProgram(kFlatVertex, kFlatFragment, error) : 0;
-    uiProgram = flatProgram ? LinkProgram(kUiVertex, kUiFragment, error) : 0;
-    if (!uiProgram) return false;
+    if (!FinishProgram(litProgram, "lit mesh", error) || !FinishProgram(flatProgram, "flat", error) ||
+        !FinishProgram(uiProgram, "overlay", error)) {
+        return false;
+    }
     litViewProjection = glGetUniformLocation(litProgram, "uViewProjection");
     litLight = glGetUniformLocation(litProgram, "uLightDirection");
     litAmbient = glGetUniformLocation(litProgram, "uAmbient");
@@ -567,6 +560,9 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error, const std::st
         error = std::string("an OpenGL ES 3 context is needed, got ") + (version ? version : "none");
         return nullptr;
     }
+    impl->litProgram = StartProgram(kLitVertex, kLitFragment);
+    impl->flatProgram = StartProgram(kFlatVertex, kFlatFragment);
+    impl->uiProgram = StartProgram(kUiVertex, kUiFragment);
     if (!impl->atlas.LoadFonts(regularFont, boldFont, error)) return nullptr;
     if (!impl->Init(error)) return nullptr;
     return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
