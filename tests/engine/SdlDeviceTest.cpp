@@ -2,11 +2,15 @@
 // SDL's dummy audio driver (no sound card needed).
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <cstdlib>
 
+#include "engine/GlTestSupport.h"
 #include "engine/backends/sdl/SdlAudioDevice.h"
 #include "engine/backends/sdl/SdlDevice.h"
 #include "platform/Audio.h"
+#include "platform/Input.h"
 
 namespace tumblo::test {
 namespace {
@@ -73,6 +77,87 @@ TEST(SdlAudioDevice, PlaysStopsAndReportsVoices) {
     AudioClip bad = clip;
     bad.channels = 0;
     EXPECT_EQ(device->Play(bad, 1.0f, false), 0);
+}
+
+}  // namespace
+}  // namespace tumblo::test
+
+// Events go through SDL's own queue into the engine: the mouse is touch 0 with y flipped
+// once, fingers map to small ids, closing the window ends the loop.
+namespace tumblo::test {
+namespace {
+
+class SdlEventsTest : public GlSceneTest {
+protected:
+    static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    static SDL_Event Mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        return e;
+    }
+};
+
+TEST_F(SdlEventsTest, MouseIsTouchZeroWithTheOriginAtTheBottomLeft) {
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
+    ASSERT_TRUE(device_->PumpEvents(*engine_));
+    engine_->StepFrames(1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_FLOAT_EQ(Input::GetTouch(0).position.x, 10.0f);
+    EXPECT_FLOAT_EQ(Input::GetTouch(0).position.y, kHeight - 20.0f);
+
+    Push(Mouse(SDL_MOUSEMOTION, 30, 120));
+    ASSERT_TRUE(device_->PumpEvents(*engine_));
+    engine_->StepFrames(1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_FLOAT_EQ(Input::GetTouch(0).position.y, kHeight - 120.0f) << "moving up the screen lowers SDL's y";
+
+    Push(Mouse(SDL_MOUSEBUTTONUP, 30, 120));
+    ASSERT_TRUE(device_->PumpEvents(*engine_));
+    engine_->StepFrames(1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+}
+
+TEST_F(SdlEventsTest, FingersArriveAsTouchesInDrawablePixels) {
+    SDL_Event down{};
+    down.type = SDL_FINGERDOWN;
+    down.tfinger.fingerId = 987654321;
+    down.tfinger.x = 0.25f;
+    down.tfinger.y = 0.75f;
+    Push(down);
+    ASSERT_TRUE(device_->PumpEvents(*engine_));
+    engine_->StepFrames(1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+    EXPECT_FLOAT_EQ(Input::GetTouch(0).position.x, kWidth * 0.25f);
+    EXPECT_FLOAT_EQ(Input::GetTouch(0).position.y, kHeight * 0.25f);
+
+    SDL_Event up = down;
+    up.type = SDL_FINGERUP;
+    Push(up);
+    ASSERT_TRUE(device_->PumpEvents(*engine_));
+    engine_->StepFrames(1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+}
+
+TEST_F(SdlEventsTest, QuitEndsTheLoop) {
+    EXPECT_TRUE(device_->PumpEvents(*engine_));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    EXPECT_FALSE(device_->PumpEvents(*engine_));
 }
 
 }  // namespace
