@@ -109,6 +109,39 @@ TEST_F(GlSceneTest, OverlayDrawsImagesTextGroupAlphaAndNestedSorting) {
     EXPECT_EQ(CountColour(f, gone, kBackground), Area(gone));
 }
 
+// A later canvas that needs more glyphs than the atlas holds makes it regrow in the middle
+// of the frame; the labels laid out before must still show their own glyphs.
+TEST_F(GlSceneTest, AtlasRegrowingMidFrameKeepsEarlierLabels) {
+    engine_->LoadScene("Scenes\\Pixels");
+    auto dark = [](const Rgb& p) { return p.r < 80 && p.g < 80 && p.b < 80; };
+    const Box panel = CanvasRect(0, -300, 600, 200);
+    const std::vector<uint8_t> before = Step().rgb;
+
+    GameObject* overlay = GameObject::Create("Overlay");
+    overlay->AddComponent<RectTransform>();
+    overlay->AddComponent<Canvas>();  // no camera: drawn after the camera's canvases
+    for (int size : {400, 600, 800, 1000}) {
+        GameObject* label = GameObject::Create("Big", overlay->transform());
+        auto* rt = label->AddComponent<RectTransform>();
+        rt->anchoredPosition = {0.0f, 700.0f};
+        rt->sizeDelta = {1080.0f, 400.0f};
+        auto* text = label->AddComponent<Text>();
+        text->text = "W";
+        text->fontSize = size;
+    }
+    const Frame f = Step("regrow");
+    int same = 0, darkNow = 0;
+    for (int y = panel.y0; y < panel.y1; ++y) {
+        for (int x = panel.x0; x < panel.x1; ++x) {
+            const size_t i = (static_cast<size_t>(y) * f.width + x) * 3;
+            same += f.rgb[i] == before[i] && f.rgb[i + 1] == before[i + 1] && f.rgb[i + 2] == before[i + 2];
+            darkNow += dark(f.At(x, y));
+        }
+    }
+    EXPECT_GT(darkNow, 150);
+    EXPECT_EQ(same, Area(panel));
+}
+
 // The game's coordinates: the board lies in the x-z plane under a camera tilted down from
 // behind; grid x (world +x) must go to the right of the screen and grid y (world +z) up it.
 // A mirrored projection would still look right on a symmetric board.

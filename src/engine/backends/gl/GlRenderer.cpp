@@ -240,6 +240,7 @@ struct GlRenderer::Impl {
     bool Init(std::string& error);
     void RecordWorld(Pass& pass);
     void RecordOverlay(Pass& pass, const std::vector<CanvasDraw>& canvases);
+    void Record();
     void Upload();
     void Issue(const Pass& pass, GLuint instanceBuffer);
     void UploadAtlas();
@@ -371,10 +372,7 @@ void GlRenderer::Impl::RecordWorld(Pass& pass) {
 
 void GlRenderer::Impl::RecordOverlay(Pass& pass, const std::vector<CanvasDraw>& canvases) {
     if (canvases.empty()) return;
-    const uint32_t generation = atlas.generation();
     ui.Build(canvases, width, height, atlas);
-    // The atlas made room mid-build: the texels handed out before are stale.
-    if (atlas.generation() != generation) ui.Build(canvases, width, height, atlas);
     pass.uiFirst = uiVertices.size() / 4;
     pass.uiCount = ui.quads.size();
     for (const UiQuad& q : ui.quads) {
@@ -499,9 +497,8 @@ void GlRenderer::Impl::Issue(const Pass& pass, GLuint instanceBuffer) {
     }
 }
 
-void GlRenderer::Impl::Frame(const std::vector<GameObject*>& roots) {
+void GlRenderer::Impl::Record() {
     stats = Stats{};
-    scene.Collect(roots);
     passes.clear();
     instances.clear();
     uiVertices.clear();
@@ -516,6 +513,14 @@ void GlRenderer::Impl::Frame(const std::vector<GameObject*>& roots) {
     Pass overlay;
     RecordOverlay(overlay, scene.CanvasesOf(nullptr));
     passes.push_back(std::move(overlay));
+}
+
+void GlRenderer::Impl::Frame(const std::vector<GameObject*>& roots) {
+    scene.Collect(roots);
+    const uint32_t generation = atlas.generation();
+    Record();
+    // The atlas made room while glyphs were laid out: texels handed out before are stale.
+    if (atlas.generation() != generation) Record();
     Upload();
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
