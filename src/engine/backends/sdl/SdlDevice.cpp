@@ -238,13 +238,15 @@ void SdlDevice::Present() {
 
 int64_t SdlDevice::PaceFrame(int targetFps) {
     Impl& d = *impl_;
+    if (targetFps <= 0) targetFps = 60;  // no rate set: the default, as the engine's clock takes it
+    targetFps = std::min(targetFps, 1000);
     const uint64_t frequency = SDL_GetPerformanceFrequency();
-    const uint64_t period = frequency / static_cast<uint64_t>(std::clamp(targetFps, 1, 1000));
+    const uint64_t period = frequency / static_cast<uint64_t>(targetFps);
     uint64_t now = SDL_GetPerformanceCounter();
     if (d.lastPace == 0) {
         d.lastPace = now;
         d.nextDue = now + period;
-        return static_cast<int64_t>(1000000 / std::clamp(targetFps, 1, 1000));
+        return 1000000 / targetFps;
     }
     // Sleep to the slot, then spin the last millisecond (SDL_Delay is coarse). Slots are
     // kept on a fixed grid so that a vsync rate above the target still averages to it.
