@@ -204,6 +204,8 @@ BENCHMARK(BM_FirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMill
 
 // --- steady frames ---
 
+// Our frame and the bare one alternate in every iteration on the same surface and context,
+// so that a busy machine slows both alike.
 void BM_BoardFrame(benchmark::State& state) {
     Engine engine(BenchEngineOptions());
     SdlDeviceOptions d;
@@ -218,40 +220,36 @@ void BM_BoardFrame(benchmark::State& state) {
     }
     BuildBoard(30);
     GlRenderer* renderer = device->glRenderer();
-    renderer->RenderFrame();  // warm: atlas baked, buffers sized
+    renderer->RenderFrame();  // warm: atlas baked, buffers sized, pipeline variants built
     glFinish();
+    using Clock = std::chrono::steady_clock;
+    double ours = 0.0, bare = 0.0;
     for (auto _ : state) {
-        renderer->RenderFrame();
-        device->Present();
-        glFinish();
-    }
-    state.counters["draw_calls"] = renderer->lastFrame().drawCalls;
-    state.counters["flats"] = renderer->lastFrame().flats;
-    state.counters["ui_quads"] = renderer->lastFrame().uiQuads;
-}
-BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-void BM_BareClearAndSwap(benchmark::State& state) {
-    Engine engine(BenchEngineOptions());
-    SdlDeviceOptions d;
-    d.width = kWidth;
-    d.height = kHeight;
-    d.offscreen = true;
-    std::string error;
-    auto device = SdlDevice::Create(d, error);  // the same surface and context
-    if (!device) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    glViewport(0, 0, kWidth, kHeight);
-    for (auto _ : state) {
+        auto t0 = Clock::now();
+        glViewport(0, 0, kWidth, kHeight);
         glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         device->Present();
         glFinish();
+        auto t1 = Clock::now();
+        renderer->RenderFrame();
+        device->Present();
+        glFinish();
+        auto t2 = Clock::now();
+        bare += std::chrono::duration<double>(t1 - t0).count();
+        const double o = std::chrono::duration<double>(t2 - t1).count();
+        ours += o;
+        state.SetIterationTime(o);
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = ours / n * 1e3;
+    state.counters["bare_ms"] = bare / n * 1e3;
+    state.counters["ratio_vs_bare"] = ours / bare;
+    state.counters["draw_calls"] = renderer->lastFrame().drawCalls;
+    state.counters["flats"] = renderer->lastFrame().flats;
+    state.counters["ui_quads"] = renderer->lastFrame().uiQuads;
 }
-BENCHMARK(BM_BareClearAndSwap)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BoardFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 
