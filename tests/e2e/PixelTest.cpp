@@ -1,0 +1,127 @@
+// What the player sees, checked pixel by pixel on frames the real renderer drew offscreen
+// (tumblo3d --offscreen --script ... screenshot FILE). No check depends on anti-aliasing:
+// flat colours are counted only where they stand in exactly.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include "GameProcess.h"
+
+namespace tumblo::test {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb Hex(const char* text) {  // "#RRGGBB"
+    auto byte = [&](int i) { return std::stoi(std::string(text + 1 + 2 * i, 2), nullptr, 16); };
+    return {byte(0), byte(1), byte(2)};
+}
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+
+    explicit Image(const std::string& file) {
+        int channels = 0;
+        uint8_t* data = stbi_load(file.c_str(), &width, &height, &channels, 4);
+        if (data) {
+            rgba.assign(data, data + static_cast<size_t>(width) * height * 4);
+            stbi_image_free(data);
+        }
+    }
+    Rgb At(int x, int y) const {  // y from the top, as the PNG stores rows
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    // Pixels within `tolerance` of the colour, in rows [top, bottom) and columns [left, right).
+    int Count(Rgb c, double top, double bottom, double left = 0.0, double right = 1.0, int tolerance = 2) const {
+        int n = 0;
+        for (int y = static_cast<int>(top * height); y < static_cast<int>(bottom * height); ++y) {
+            for (int x = static_cast<int>(left * width); x < static_cast<int>(right * width); ++x) {
+                const Rgb p = At(x, y);
+                if (std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance &&
+                    std::abs(p.b - c.b) <= tolerance) {
+                    ++n;
+                }
+            }
+        }
+        return n;
+    }
+};
+
+// The floor paint colour of each theme, as the play controller draws it.
+const std::array<const char*, 7> kPaint{"#6EAADC", "#63E4D5", "#EFB1EF", "#00FFA0", "#00BEFF", "#C293FE", "#FFD439"};
+const Rgb kBackground = Hex("#1C1F26");  // the main camera's clear colour
+const Rgb kPlayButton = Hex("#FFD439");
+const Rgb kPopupBody = Hex("#1E2230");
+
+// The board area lies between the header (top) and the buttons (bottom).
+constexpr double kBoardTop = 0.18;
+constexpr double kBoardBottom = 0.78;
+
+TEST(Pixels, BoardPaintPopupAndLabelsAsThePlayerSeesThem) {
+    const std::string shots = FreshFolder("shots");
+    const std::string script = "wait 0.5\nscreenshot " + shots + "/start.png\n" +
+                               "tap Play\nwait 0.5\nscreenshot " + shots + "/before.png\n" +
+                               "swipe down\nwait 0.5\nscreenshot " + shots + "/after.png\n" +
+                               "tap Set\nwait 0.5\nscreenshot " + shots + "/settings.png\ndump\n";
+    const GameRun run = RunGame(script, FreshFolder("data"), {"--seed", "11"}, /*headless=*/false);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 1u);
+    const Rgb paint = Hex(kPaint.at(run.dumps[0]["theme"].get<size_t>()));
+
+    const Image start(shots + "/start.png"), before(shots + "/before.png"), after(shots + "/after.png"),
+        settings(shots + "/settings.png");
+    ASSERT_EQ(start.width, 1080);
+    ASSERT_EQ(start.height, 1920);
+
+    // The backdrop: the strip at the left edge between header and board is all clear colour.
+    const int strip = static_cast<int>(0.05 * start.width) * static_cast<int>(0.15 * start.height);
+    EXPECT_GE(before.Count(kBackground, 0.25, 0.40, 0.0, 0.05), strip * 99 / 100);
+
+    // No tile is painted before the first swipe; the swipe down paints two tiles.
+    EXPECT_EQ(before.Count(paint, kBoardTop, kBoardBottom), 0);
+    const int painted = after.Count(paint, kBoardTop, kBoardBottom);
+    EXPECT_GT(painted, 2 * 40 * 40) << "two tiles of at least 40x40 pixels";
+
+    // The settings popup covers the centre of the screen.
+    const int centre = static_cast<int>(0.2 * settings.width) * static_cast<int>(0.1 * settings.height);
+    EXPECT_GE(settings.Count(kPopupBody, 0.45, 0.55, 0.4, 0.6) + settings.Count(Hex("#2A2F40"), 0.45, 0.55, 0.4, 0.6) +
+                  settings.Count(kPlayButton, 0.45, 0.55, 0.4, 0.6),
+              centre / 2);
+    EXPECT_EQ(settings.Count(paint, 0.45, 0.55, 0.4, 0.6), 0);
+
+    // The Play button's label is drawn: dark text pixels inside the yellow button.
+    int top = start.height, bottom = 0, left = start.width, right = 0;
+    for (int y = start.height / 3; y < start.height; ++y) {
+        for (int x = 0; x < start.width; ++x) {
+            const Rgb p = start.At(x, y);
+            if (p.r == kPlayButton.r && p.g == kPlayButton.g && p.b == kPlayButton.b) {
+                top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x), right = std::max(right, x);
+            }
+        }
+    }
+    ASSERT_LT(top, bottom) << "no Play button on the start screen";
+    int dark = 0, area = 0;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            const Rgb p = start.At(x, y);
+            dark += (p.r + p.g + p.b) < 240 ? 1 : 0;
+            ++area;
+        }
+    }
+    EXPECT_GT(dark, area / 50) << "the label's dark pixels";
+    EXPECT_LT(dark, area / 2);
+}
+
+}  // namespace
+}  // namespace tumblo::test
