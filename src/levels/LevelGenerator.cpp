@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <optional>
 #include <set>
 #include <thread>
@@ -147,22 +148,30 @@ Draft Carve(Rng& rng, int32_t w, int32_t h) {
     return d;
 }
 
-// Marks every cell that some slide reachable from the start passes.
-std::vector<uint8_t> PaintableCells(const Draft& d) {
-    std::vector<uint8_t> painted(d.closed.size(), 0);
+// The cells that some slide reachable from the start passes, and the number of cells
+// where the block can come to rest.
+struct Reach {
+    std::vector<uint8_t> painted;
+    int32_t stops = 0;
+};
+
+Reach Explore(const Draft& d) {
+    Reach reach;
+    reach.painted.assign(d.closed.size(), 0);
     std::vector<uint8_t> stop(d.closed.size(), 0);
     std::vector<Vector2Int> todo{d.start};
     stop[d.At(d.start)] = 1;
-    painted[d.At(d.start)] = 1;
+    reach.painted[d.At(d.start)] = 1;
     while (!todo.empty()) {
         const Vector2Int from = todo.back();
         todo.pop_back();
+        ++reach.stops;
         for (FingerDir dir : kDirs) {
             const Vector2Int s = StepOf(dir);
             Vector2Int p = from;
             while (d.Inside(p + s) && !d.closed[d.At(p + s)]) {
                 p = p + s;
-                painted[d.At(p)] = 1;
+                reach.painted[d.At(p)] = 1;
             }
             if (!stop[d.At(p)]) {
                 stop[d.At(p)] = 1;
@@ -170,7 +179,7 @@ std::vector<uint8_t> PaintableCells(const Draft& d) {
             }
         }
     }
-    return painted;
+    return reach;
 }
 
 Draft Scatter(Rng& rng, int32_t w, int32_t h) {
@@ -184,7 +193,7 @@ Draft Scatter(Rng& rng, int32_t w, int32_t h) {
     d.closed[d.At(d.start)] = 0;
     // Closing a cell changes the slides, so repeat until every free cell is paintable.
     for (;;) {
-        const std::vector<uint8_t> painted = PaintableCells(d);
+        const std::vector<uint8_t> painted = Explore(d).painted;
         bool changed = false;
         for (size_t i = 0; i < d.closed.size(); ++i) {
             if (!d.closed[i] && !painted[i]) {
@@ -229,9 +238,11 @@ std::optional<Candidate> MakeCandidate(const GenerateOptions& o, uint64_t seed) 
     if (result.status != SolveStatus::Solved) return std::nullopt;
     c.moves = static_cast<int32_t>(result.moves.size());
     if (c.moves < o.minMoves || (o.maxMoves > 0 && c.moves > o.maxMoves)) return std::nullopt;
-    // Long solutions for the board's size, with a little weight on harder searches so
-    // that of two equally long levels the less obvious one wins.
-    c.score = c.moves / std::sqrt(static_cast<double>(c.freeCells)) + 0.02 * std::log1p(static_cast<double>(result.states));
+    // Long solutions for the board's size; of two equally long ones, the level with more
+    // places to stop offers more wrong turns. Nothing here depends on how the solver
+    // searches, so a better solver makes the same levels from the same seed.
+    const int32_t stops = Explore(d).stops;
+    c.score = c.moves / std::sqrt(static_cast<double>(c.freeCells)) + 0.01 * stops / std::sqrt(static_cast<double>(c.freeCells));
     c.key = CanonicalKey(c.level);
     return c;
 }
@@ -247,9 +258,14 @@ int32_t ThreadCount(const GenerateOptions& o) {
 std::vector<std::optional<Candidate>> MakeBatch(const GenerateOptions& o, int32_t level, int32_t first, int32_t n) {
     std::vector<std::optional<Candidate>> out(static_cast<size_t>(n));
     const int32_t threads = std::min(ThreadCount(o), n);
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(threads));
     const auto work = [&](int32_t t) {
-        for (int32_t i = t; i < n; i += threads) {
-            out[static_cast<size_t>(i)] = MakeCandidate(o, CandidateSeed(o.seed, level, first + i));
+        try {
+            for (int32_t i = t; i < n; i += threads) {
+                out[static_cast<size_t>(i)] = MakeCandidate(o, CandidateSeed(o.seed, level, first + i));
+            }
+        } catch (...) {
+            failures[static_cast<size_t>(t)] = std::current_exception();  // out of memory
         }
     };
     if (threads <= 1) {
@@ -259,6 +275,9 @@ std::vector<std::optional<Candidate>> MakeBatch(const GenerateOptions& o, int32_
     std::vector<std::thread> pool;
     for (int32_t t = 0; t < threads; ++t) pool.emplace_back(work, t);
     for (std::thread& th : pool) th.join();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
+    }
     return out;
 }
 
