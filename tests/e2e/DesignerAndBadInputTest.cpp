@@ -111,3 +111,16 @@ TEST(Progress, StoredValuesSurviveARestart) {
 
 }  // namespace
 }  // namespace tumblo::test
+
+namespace tumblo::test {
+namespace {
+
+TEST(BadInput, AFolderIsNoLevelFile) {
+    const std::string data = FreshFolder("data");
+    const GameRun run = RunGame("dump\n", data, {"--levels", data});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("it is a folder"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace tumblo::test

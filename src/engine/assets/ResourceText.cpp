@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -35,6 +36,9 @@ void DropByteOrderMark(std::string& text) {
 }  // namespace
 
 std::string ReadTextFile(const std::string& file) {
+    // A folder opens as an empty stream on Linux; it must not pass for an empty text.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) throw ResourceError("cannot read " + file + ": it is a folder");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ResourceError("cannot read " + file + ": " + std::strerror(errno));
     std::ostringstream buffer;
