@@ -25,50 +25,17 @@ CanvasGroup* GroupOf(GameObject* tip) {
 
 }  // namespace
 
-HandTipAnimation::HandTipAnimation(GameObject* root, GameObject* horizontalTip, GameObject* verticalTip) {
-    if (root == nullptr) throw std::invalid_argument("HandTipAnimation: no hint root");
-    TarTrf = root->transform();
+HandTipAnimation::HandTipAnimation(GameObject* root, GameObject* horizontalTip, GameObject* verticalTip)
+    : TweenedAnimation(root, "HandTipAnimation") {
     HandTip1 = horizontalTip;
     HandTip2 = verticalTip;
     HandTrf1 = HandOf(HandTip1);
     HandTrf2 = HandOf(HandTip2);
     Group1 = GroupOf(HandTip1);
     Group2 = GroupOf(HandTip2);
-    SetAnimationID("HandTipAnimation");
 }
 
-void HandTipAnimation::Play() {
-    if (aniState == AniState::Playing) return;
-    if (aniState == AniState::Stoped) {
-        if (AniTween) AniTween.Play();
-    } else {
-        HandAni();
-    }
-    aniState = AniState::Playing;
-}
-
-void HandTipAnimation::Stop() {
-    aniState = AniState::Stoped;
-    if (AniTween) AniTween.Pause();
-}
-
-void HandTipAnimation::Kill() {
-    aniState = AniState::Killed;
-    if (AniTween) {
-        AniTween.Kill();
-        AniTween = Tween();
-    }
-}
-
-// Hiding the hint ends the cycle; the next showing starts again with the horizontal hand.
-void HandTipAnimation::OnDisable() {
-    Kill();
-    HandAniState = 0;
-    LoopState_ = false;
-}
-
-void HandTipAnimation::OnDestroy() {
-    Kill();
+void HandTipAnimation::Restore() {
     HandAniState = 0;
     LoopState_ = false;
 }
@@ -77,7 +44,6 @@ void HandTipAnimation::HandAni() {
     if (!TarTrf->gameObject()->activeInHierarchy()) return;
     Group1->alpha = 1.0f;
     Group2->alpha = 1.0f;
-    const std::weak_ptr<int> alive = alive_;
 
     if (HandAniState == 0) {
         HandAniState = 1;
@@ -87,14 +53,10 @@ void HandTipAnimation::HandAni() {
         p.x = LeftX;
         HandTrf1->SetLocalPosition(p);
         AniTween = Tweens::LocalMoveX(HandTrf1, RightX, kSlideTime);
-        AniTween.OnComplete([this, alive] {
-            if (alive.expired()) return;
+        AniTween.OnComplete(WhileAlive([this] {
             AniTween = Tweens::Fade(Group1, 0.0f, kFadeTime);
-            AniTween.OnComplete([this, alive] {
-                if (alive.expired()) return;
-                HandAni();
-            });
-        });
+            AniTween.OnComplete(WhileAlive([this] { HandAni(); }));
+        }));
         return;
     }
 
@@ -105,18 +67,16 @@ void HandTipAnimation::HandAni() {
     p.y = LowY;
     HandTrf2->SetLocalPosition(p);
     AniTween = Tweens::LocalMoveY(HandTrf2, HighY, kSlideTime);
-    AniTween.OnComplete([this, alive] {
-        if (alive.expired()) return;
+    AniTween.OnComplete(WhileAlive([this] {
         AniTween = Tweens::Fade(Group2, 0.0f, kFadeTime);
-        AniTween.OnComplete([this, alive] {
-            if (alive.expired()) return;
+        AniTween.OnComplete(WhileAlive([this] {
             if (LoopState()) {
                 HandAni();
             } else {
                 TarTrf->gameObject()->SetActive(false);
             }
-        });
-    });
+        }));
+    }));
 }
 
 }  // namespace tumblo

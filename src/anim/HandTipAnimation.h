@@ -4,10 +4,8 @@
 // without it the hint root hides itself at the end, which kills the animation through the
 // root's registry. A cycle runs only while the root is active in the scene.
 #include <cstdint>
-#include <memory>
 
-#include "anim/AnimationBase.h"
-#include "platform/Tween.h"
+#include "anim/TweenedAnimation.h"
 
 namespace tumblo {
 
@@ -15,23 +13,13 @@ class CanvasGroup;
 class GameObject;
 class Transform;
 
-class HandTipAnimation : public AnimationBase {
+class HandTipAnimation : public TweenedAnimation {
 public:
     // Throws when a hint object lacks its child "Hand" or its CanvasGroup.
     HandTipAnimation(GameObject* root, GameObject* horizontalTip, GameObject* verticalTip);
 
     void SetLoopState(bool loop) { LoopState_ = loop; }
 
-    void Play() override;
-    void Stop() override;
-    void Kill() override;
-    void Update() override {}
-    void FixedUpdate() override {}
-    void OnDisable() override;
-    void OnDestroy() override;
-
-    Transform* TarTrf = nullptr;
-    Tween AniTween;
     GameObject* HandTip1 = nullptr;
     GameObject* HandTip2 = nullptr;
     Transform* HandTrf1 = nullptr;
@@ -47,13 +35,17 @@ public:
     static constexpr float kSlideTime = 1.0f;
     static constexpr float kFadeTime = 0.5f;
 
+protected:
+    void StartAni() override { HandAni(); }
+    // Hiding the hint ends the cycle; the next showing starts again with the horizontal hand.
+    void Restore() override;
+
 private:
     bool LoopState() const { return LoopState_; }
     // One step of the cycle (one hand); also the start routine.
     void HandAni();
 
     bool LoopState_ = false;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace tumblo

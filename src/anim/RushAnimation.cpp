@@ -5,43 +5,8 @@
 
 namespace tumblo {
 
-RushAnimation::RushAnimation(GameObject* obj) : TarTrf(obj->transform()), TrfOriScale(TarTrf->localScale()) {
-    SetAnimationID("RushAnimation");
-}
-
-void RushAnimation::Play() {
-    if (aniState == AniState::Playing) return;
-    if (aniState == AniState::Stoped) {
-        if (AniTween) AniTween.Play();
-    } else {
-        RushAni();
-    }
-    aniState = AniState::Playing;
-}
-
-void RushAnimation::Stop() {
-    aniState = AniState::Stoped;
-    if (AniTween) AniTween.Pause();
-}
-
-void RushAnimation::Kill() {
-    aniState = AniState::Killed;
-    if (AniTween) {
-        AniTween.Kill();
-        AniTween = Tween();
-    }
-    Reset();
-}
-
-void RushAnimation::OnDisable() {
-    Kill();
-    Reset();
-}
-
-void RushAnimation::OnDestroy() {
-    Kill();
-    Reset();
-}
+RushAnimation::RushAnimation(GameObject* obj)
+    : TweenedAnimation(obj, "RushAnimation"), TrfOriScale(TarTrf->localScale()) {}
 
 void RushAnimation::RushAni() {
     Tweens::CompleteAll(TarTrf);
