@@ -9,7 +9,6 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/EngineModules.h"
-#include "engine/backends/gl/DriverAllocations.h"
 #include "engine/backends/gl/GlyphAtlas.h"
 #include "engine/backends/gl/SceneDrawList.h"
 #include "engine/backends/gl/UiDrawList.h"
@@ -530,7 +529,6 @@ void GlRenderer::Impl::Frame(const std::vector<GameObject*>& roots) {
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     bool cleared = false;
-    DriverAllocations driverScope;  // the driver compiles pipeline variants on first use
     const GLuint instanceBuffer = instanceBuffers[frames % kRing];
     for (const Pass& pass : passes) {
         if (pass.camera) {

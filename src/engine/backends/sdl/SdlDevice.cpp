@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/backends/gl/DriverAllocations.h"
+#include "engine/backends/gl/DriverModules.h"
 #include "engine/backends/gl/GlRenderer.h"
 #include "engine/backends/sdl/SdlAudioDevice.h"
 
@@ -41,7 +41,6 @@ struct SdlDevice::Impl {
     std::map<SDL_FingerID, int> fingers;  // SDL's finger ids to the engine's small ones
 
     ~Impl() {
-        DriverAllocations driverScope;
         renderer.reset();  // its GL objects go while the context is current
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
@@ -72,7 +71,6 @@ SdlDevice::SdlDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SdlDevice::~SdlDevice() = default;
 
 std::unique_ptr<SdlDevice> SdlDevice::Create(const SdlDeviceOptions& options, std::string& error) {
-    DriverAllocations driverScope;
     if (options.offscreen) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     } else {
@@ -126,6 +124,7 @@ std::unique_ptr<SdlDevice> SdlDevice::Create(const SdlDeviceOptions& options, st
         return nullptr;
     }
     impl->context = SDL_GL_CreateContext(impl->window);
+    KeepDriverModulesLoaded();
     if (!impl->context) {
         error = std::string("cannot create an OpenGL ES 3.0 context: ") + SDL_GetError();
         return nullptr;
