@@ -144,6 +144,7 @@ int LiveGame::Finish() {
         while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
         }
         pid_ = -1;
+        ExpectNoSanitizerReport("tumblo3d", Err());
     }
     return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
 }

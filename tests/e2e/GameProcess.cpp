@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -80,11 +82,18 @@ GameRun RunProgram(const std::string& program, const std::vector<std::string>& a
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = ReadAll(outFile);
     run.err = ReadAll(errFile);
+    ExpectNoSanitizerReport(program, run.err);
     std::istringstream lines(run.out);
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line[0] == '{') run.dumps.push_back(nlohmann::json::parse(line));
     }
     return run;
+}
+
+void ExpectNoSanitizerReport(const std::string& program, const std::string& err) {
+    if (err.find("Sanitizer") != std::string::npos || err.find("runtime error:") != std::string::npos) {
+        ADD_FAILURE() << program << " reported a sanitizer error:\n" << err;
+    }
 }
 
 GameRun RunGame(const std::string& script, const std::string& dataDir, const std::vector<std::string>& args,

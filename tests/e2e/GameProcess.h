@@ -25,6 +25,10 @@ GameRun RunGame(const std::string& script, const std::string& dataDir, const std
 // Runs any program of the build with arguments; stdout and stderr captured.
 GameRun RunProgram(const std::string& program, const std::vector<std::string>& args);
 
+// Fails the test when a sanitizer reported on the program's standard error. Its exit
+// status alone would not tell: AddressSanitizer exits with 1, as the game does on bad input.
+void ExpectNoSanitizerReport(const std::string& program, const std::string& err);
+
 // The shipped levels, and a level file of the test's own.
 std::string ShippedLevels();
 std::string WriteFile(const std::string& path, const std::string& text);

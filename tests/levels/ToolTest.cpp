@@ -62,6 +62,9 @@ protected:
         std::stringstream ss;
         ss << in.rdbuf();
         run.err = ss.str();
+        // AddressSanitizer exits with 1, as the tool does on a bad level: its report decides.
+        EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("runtime error:"), std::string::npos) << run.err;
         return run;
     }
 
