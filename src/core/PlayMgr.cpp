@@ -68,6 +68,7 @@ void PlayMgr::Play(int32_t levelId) {
     MobjColor = ParseColor(MObjColor[static_cast<size_t>(Theme)]);
 
     playLogic = std::make_unique<PlayLogic>();
+    ++LevelStarts;
     board.LoadScene(level);
     playLogic->SetMoveTrf(board.moveTrf());
     playLogic->SetMapState(level.cubeItems, level.x, level.y);

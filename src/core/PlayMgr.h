@@ -63,6 +63,9 @@ public:
     Color MobjColor;
     std::string GameLevelDatas;
     int32_t Theme = 0;  // the theme row drawn by the last level start
+    // Counts level starts, so that whatever was meant for one level (queued swipes) can
+    // tell that another has started; an address of the rules could be reused.
+    int64_t LevelStarts = 0;
 
 private:
     PlayMgr() = default;

@@ -96,7 +96,7 @@ void UIPlay::OnHide() {
 void UIPlay::OnDestroy() { GameObject::Destroy(ThisPanel()); }
 
 void UIPlay::DropSwipesOfOtherLevels() {
-    const PlayLogic* current = PlayMgr::Instance().playLogic.get();
+    const int64_t current = PlayMgr::Instance().LevelStarts;
     if (queuedFor_ != current) {
         dirPools.clear();
         queuedFor_ = current;

@@ -65,7 +65,7 @@ private:
     // The level the queued swipes were made on. Swipes are meant for the board they were
     // made on: once another level has started (the designer's "NextLevel" during a slide),
     // those still waiting are dropped instead of being played on the new board.
-    const PlayLogic* queuedFor_ = nullptr;
+    int64_t queuedFor_ = -1;
     void DropSwipesOfOtherLevels();
 };
 
