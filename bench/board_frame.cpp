@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "app/Register.h"
 #include "board/BGPanelMgr.h"
 #include "board/Register.h"
 #include "board/_3DMgr.h"
@@ -15,6 +16,8 @@
 #include "core/PlayLogic.h"
 #include "core/PlayMgr.h"
 #include "engine/Engine.h"
+#include "engine/backends/desktop/DesktopAndroidBase.h"
+#include "platform/JavaBridge.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Device.h"
 #include "ui/Register.h"
@@ -71,6 +74,8 @@ struct Scene {
         RegisterEngineComponents();
         RegisterUiComponents();
         RegisterBoardComponents();
+        RegisterAppComponents();  // the scene's start-up component counts the login
+        JavaBridge::SetBackend(std::make_unique<DesktopAndroidBase>(FileSystem::DataPath()));
         UIManager::RegisterScreen(UITagType::UIStart, [] { return std::make_unique<QuietStart>(); });
         engine->LoadScene("Scenes\\Game");
         engine->StepFrames(1);

@@ -92,6 +92,11 @@ private:
     bool hidden_ = false;
     bool destroyed_ = false;
     bool dontDestroyOnLoad_ = false;
+    // activeInHierarchy is asked for every component every frame; the answer is kept until
+    // anything changes an object's active flag, parent or destruction (the epoch moves).
+    static inline uint64_t activityEpoch_ = 1;
+    mutable uint64_t activeCacheEpoch_ = 0;
+    mutable bool activeCache_ = false;
 };
 
 template <class T>

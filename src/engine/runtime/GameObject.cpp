@@ -26,14 +26,17 @@ void GameObject::DontDestroyOnLoad(GameObject* object) {
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    ++activityEpoch_;
     World::Current().Refresh(this);
 }
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->transform_.parent() ? o->transform_.parent()->gameObject() : nullptr) {
-        if (!o->activeSelf_ || o->destroyed_) return false;
-    }
-    return true;
+    if (activeCacheEpoch_ == activityEpoch_) return activeCache_;
+    bool active = activeSelf_ && !destroyed_;
+    if (active && transform_.parent()) active = transform_.parent()->gameObject()->activeInHierarchy();
+    activeCache_ = active;
+    activeCacheEpoch_ = activityEpoch_;
+    return active;
 }
 
 Component* GameObject::AddComponent(const std::string& typeName) {

@@ -63,9 +63,11 @@ GameObject* World::CreateObject(const std::string& name, Transform* parent, bool
     auto owned = std::make_unique<GameObject>(name);
     GameObject* object = owned.get();
     object->activeSelf_ = activeSelf;
+    ++GameObject::activityEpoch_;
     objects_.push_back(std::move(owned));
     Transform* t = object->transform();
     t->parent_ = parent;
+    ++GameObject::activityEpoch_;
     (parent ? parent->children_ : roots_).push_back(t);
     return object;
 }
@@ -83,6 +85,7 @@ Component* World::Attach(GameObject* object, std::unique_ptr<Component> componen
 
 void World::FinishBuild(GameObject* root, bool activeSelf) {
     root->activeSelf_ = activeSelf;
+    ++GameObject::activityEpoch_;
     Refresh(root);
 }
 
@@ -101,6 +104,7 @@ void World::Reparent(Transform* child, Transform* newParent) {
     auto& old = SiblingsOf(child);
     old.erase(std::remove(old.begin(), old.end(), child), old.end());
     child->parent_ = newParent;
+    ++GameObject::activityEpoch_;
     if (newParent) {
         newParent->children_.push_back(child);
     } else {
@@ -176,6 +180,7 @@ void World::MarkDestroyed(GameObject* object) {
     CollectObjects(object, subtree);
     for (GameObject* o : subtree) {
         o->destroyed_ = true;
+        ++GameObject::activityEpoch_;
         Tweens::KillAll(o->transform());
     }
     pendingDestroy_.push_back(object);
@@ -204,6 +209,7 @@ void World::RunDestruction() {
         if (o->destroyed_) escaped.push_back(o.get());
     }
     for (GameObject* o : escaped) o->destroyed_ = false;
+    ++GameObject::activityEpoch_;
     for (GameObject* o : escaped) {
         if (!o->transform()->parent() || !o->transform()->parent()->gameObject()->destroyed_) Refresh(o);
     }
@@ -224,10 +230,12 @@ void World::Free(const std::vector<GameObject*>& subtreeRoots) {
         auto& siblings = SiblingsOf(t);
         siblings.erase(std::remove(siblings.begin(), siblings.end(), t), siblings.end());
         t->parent_ = nullptr;
+        ++GameObject::activityEpoch_;
     }
     std::unordered_set<const Component*> gone;
     for (GameObject* o : all) {
         o->destroyed_ = true;
+        ++GameObject::activityEpoch_;
         // Also the tweens started by the destroy steps, and those of components that never
         // woke and so never ended their own.
         Tweens::KillAll(o->transform());
