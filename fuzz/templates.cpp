@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Register.h"
-#include "board/Register.h"
 #include "engine/Engine.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
@@ -25,7 +23,6 @@
 #include "platform/Resources.h"
 #include "platform/Time.h"
 #include "screens/Register.h"
-#include "ui/Register.h"
 
 using namespace tumblo;
 
@@ -70,11 +67,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     gEngine = new Engine(options);
     Log::SetFile("");
     Application::SetTargetFrameRate(50);
-    RegisterEngineComponents();
-    RegisterUiComponents();
-    RegisterBoardComponents();
-    RegisterAppComponents();
-    RegisterScreens();
+    RegisterGame();
     return 0;
 }
 

@@ -9,8 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/Register.h"
-#include "board/Register.h"
 #include "core/GameLevelMgr.h"
 #include "engine/Engine.h"
 #include "engine/EngineModules.h"
@@ -31,7 +29,6 @@
 #include "platform/UI.h"
 #include "screens/Register.h"
 #include "screens/UIPlay.h"
-#include "ui/Register.h"
 
 #ifdef TUMBLO_HAVE_JNI
 #include "engine/backends/jni/JniJavaBridge.h"
@@ -206,11 +203,7 @@ int GameSession::Impl::Setup() {
     ads = plugin.get();
     AdPlugin::Set(std::move(plugin));
 
-    RegisterEngineComponents();
-    RegisterUiComponents();
-    RegisterBoardComponents();
-    RegisterAppComponents();
-    RegisterScreens();
+    RegisterGame();
     UIPlay::ShowDesignButtons = options.designer;
 
     try {

@@ -2,12 +2,15 @@
 
 #include <memory>
 
+#include "app/Register.h"
+#include "board/Register.h"
 #include "platform/ComponentRegistry.h"
 #include "screens/TipManager.h"
 #include "screens/UIPlay.h"
 #include "screens/UISet.h"
 #include "screens/UIStart.h"
 #include "ui/UIManager.h"
+#include "ui/Register.h"
 #include "ui/UITagType.h"
 
 namespace tumblo {
@@ -17,6 +20,14 @@ void RegisterScreens() {
     UIManager::RegisterScreen(UITagType::UIPlay, [] { return std::make_unique<UIPlay>(); });
     UIManager::RegisterScreen(UITagType::UISet, [] { return std::make_unique<UISet>(); });
     ComponentRegistry::Register<TipManager>();
+}
+
+void RegisterGame() {
+    RegisterEngineComponents();
+    RegisterUiComponents();
+    RegisterBoardComponents();
+    RegisterAppComponents();
+    RegisterScreens();
 }
 
 }  // namespace tumblo

@@ -6,4 +6,8 @@ namespace tumblo {
 // scene components (the hand tip's TipManager).
 void RegisterScreens();
 
+// Everything a template of the game may name and every screen tag: the engine's
+// components, then each game folder's, then the screens.
+void RegisterGame();
+
 }  // namespace tumblo

@@ -6,15 +6,12 @@
 #include <fstream>
 #include <string>
 
-#include "app/Register.h"
-#include "board/Register.h"
 #include "engine/Engine.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
 #include "platform/Time.h"
 #include "screens/Register.h"
-#include "ui/Register.h"
 
 namespace tumblo {
 namespace {
@@ -30,10 +27,7 @@ TEST(TemplateFuzz, CrashInputsLoadOrFailWithTheFileNamed) {
     options.quietLog = true;
     Engine engine(options);
     Application::SetTargetFrameRate(50);
-    RegisterUiComponents();
-    RegisterBoardComponents();
-    RegisterAppComponents();
-    RegisterScreens();
+    RegisterGame();
 
     int inputs = 0;
     for (const auto& entry : std::filesystem::directory_iterator(std::string(TUMBLO_SOURCE_DIR) + "/fuzz/seeds/templates")) {

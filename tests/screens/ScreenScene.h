@@ -10,9 +10,7 @@
 
 #include "ads/AdsShowManager.h"
 #include "app/PlayerPrefsManager.h"
-#include "app/Register.h"
 #include "board/BGPanelMgr.h"
-#include "board/Register.h"
 #include "board/_3DMgr.h"
 #include "core/GameLevelMgr.h"
 #include "core/PlayMgr.h"
@@ -33,7 +31,6 @@
 #include "screens/UIPlay.h"
 #include "screens/UISet.h"
 #include "screens/UIStart.h"
-#include "ui/Register.h"
 #include "ui/UIManager.h"
 #include "ui/UITagType.h"
 
@@ -78,11 +75,7 @@ public:
         ads = plugin.get();
         AdPlugin::Set(std::move(plugin));
 
-        RegisterEngineComponents();
-        RegisterUiComponents();
-        RegisterBoardComponents();
-        RegisterAppComponents();
-        RegisterScreens();
+        RegisterGame();
     }
 
     // Preferences may be set between construction and Load.
