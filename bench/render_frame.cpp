@@ -121,16 +121,21 @@ EngineOptions BenchEngineOptions() {
     return o;
 }
 
-// --- the two programs of the first-frame comparison (run as children) ---
-
-int FirstFrameOurs() {
-    Engine engine(BenchEngineOptions());
+// The offscreen surface every measurement of ours draws into.
+std::unique_ptr<SdlDevice> OpenOffscreen(std::string& error) {
     SdlDeviceOptions d;
     d.width = kWidth;
     d.height = kHeight;
     d.offscreen = true;
+    return SdlDevice::Create(d, error);
+}
+
+// --- the two programs of the first-frame comparison (run as children) ---
+
+int FirstFrameOurs() {
+    Engine engine(BenchEngineOptions());
     std::string error;
-    auto device = SdlDevice::Create(d, error);
+    auto device = OpenOffscreen(error);
     if (!device) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
@@ -208,12 +213,8 @@ BENCHMARK(BM_FirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMill
 // so that a busy machine slows both alike.
 void BM_BoardFrame(benchmark::State& state) {
     Engine engine(BenchEngineOptions());
-    SdlDeviceOptions d;
-    d.width = kWidth;
-    d.height = kHeight;
-    d.offscreen = true;
     std::string error;
-    auto device = SdlDevice::Create(d, error);
+    auto device = OpenOffscreen(error);
     if (!device) {
         state.SkipWithError(error.c_str());
         return;
