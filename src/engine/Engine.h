@@ -44,6 +44,11 @@ public:
 
     void SetScreenSize(int width, int height);
 
+    // The host was hidden or minimised (true) or shown again (false): components hear
+    // OnApplicationPause and the audio holds. The host runs no frames while paused.
+    void SetApplicationPaused(bool paused);
+    bool applicationPaused() const;
+
     // Builds the scene template at that resource path (e.g. "Scenes\\Game"): the tree whole,
     // then every creation step, then the enable steps; start steps run on the first frame.
     GameObject* LoadScene(const std::string& path);

@@ -43,28 +43,8 @@ std::string LabelText(const Text* label) { return label ? label->text : std::str
 
 Json Notifications(const DumpSources& s) {
     Json list = Json::array();
-    std::vector<PendingNotification> pending;
-    if (s.notifications) {
-        pending = s.notifications->Pending();
-    } else if (!s.notificationFile.empty() && FileSystem::Exists(s.notificationFile)) {
-        // The JVM bridge keeps its schedule in the same file format.
-        try {
-            const auto doc = Json::parse(FileSystem::ReadAllText(s.notificationFile));
-            for (const auto& item : doc.at("pending")) {
-                PendingNotification n;
-                n.id = item.at("id").get<int32_t>();
-                n.delayDays = item.at("delay_days").get<int32_t>();
-                n.ticker = item.at("ticker").get<std::string>();
-                n.title = item.at("title").get<std::string>();
-                n.text = item.at("text").get<std::string>();
-                pending.push_back(n);
-            }
-            std::sort(pending.begin(), pending.end(), [](auto& a, auto& b) { return a.id < b.id; });
-        } catch (const std::exception& e) {
-            Log::Error("notification schedule " + s.notificationFile + " unreadable: " + e.what());
-        }
-    }
-    for (const auto& n : pending) {
+    if (!s.pendingNotifications) return list;
+    for (const auto& n : s.pendingNotifications()) {
         list.push_back({{"id", n.id}, {"delay_days", n.delayDays}, {"ticker", n.ticker}, {"title", n.title},
                         {"text", n.text}});
     }

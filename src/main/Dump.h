@@ -1,19 +1,20 @@
 #pragma once
 // The automation's view of the game state: one JSON object on one line.
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace tumblo {
 
-class DesktopAndroidBase;
 class HouseAdPlugin;
 class Engine;
+struct PendingNotification;
 
 struct DumpSources {
     Engine* engine = nullptr;
-    DesktopAndroidBase* notifications = nullptr;  // nullptr: the JVM bridge keeps them
+    // The reminders pending on the device, by increasing id (empty: none known).
+    std::function<std::vector<PendingNotification>()> pendingNotifications;
     HouseAdPlugin* ads = nullptr;
-    // For the JVM bridge: the schedule file it keeps in the data folder.
-    std::string notificationFile;
 };
 
 std::string DumpState(const DumpSources& sources);

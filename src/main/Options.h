@@ -8,7 +8,7 @@
 
 namespace tumblo {
 
-enum class RunMode { Window, Headless, Offscreen };
+enum class RunMode { Window, Headless, Offscreen, Web };
 
 struct DriverOptions {
     std::string dataDir;                 // empty: $XDG_DATA_HOME/tumblo3d or ~/.local/share/tumblo3d

@@ -49,6 +49,9 @@ public:
     virtual void FixedUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // The application was hidden or minimised (true) or came back (false); no frames run
+    // in between.
+    virtual void OnApplicationPause(bool /*paused*/) {}
 
     // The serialized fields (template settings); the default has none.
     virtual void Fields(FieldVisitor& /*visitor*/) {}

@@ -37,6 +37,9 @@ public:
     static const std::string& Root();
     // Serve a text resource from another file (tumblo3d --levels FILE).
     static void OverrideText(const std::string& path, const std::string& filePath);
+    // Serve a text resource from text already read from `fileName` (which messages name),
+    // so that a pipe or FIFO given as the file is read only once.
+    static void ServeText(const std::string& path, const std::string& fileName, std::string text);
     // The file a resource path maps to, e.g. FileOf("Data\\LevelData", ".txt").
     static std::string FileOf(const std::string& path, const std::string& extension);
     // The file LoadText reads for that path (an override's file, or FileOf(path, ".txt")),

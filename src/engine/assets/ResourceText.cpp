@@ -14,6 +14,7 @@ namespace {
 struct ResourceState {
     std::string root;
     std::map<std::string, std::string> textOverrides;
+    std::map<std::string, std::string> servedTexts;  // by resource path
 };
 
 ResourceState& State() {
@@ -55,6 +56,12 @@ const std::string& Resources::Root() { return State().root; }
 
 void Resources::OverrideText(const std::string& path, const std::string& filePath) {
     State().textOverrides[path] = filePath;
+    State().servedTexts.erase(path);
+}
+
+void Resources::ServeText(const std::string& path, const std::string& fileName, std::string text) {
+    State().textOverrides[path] = fileName;
+    State().servedTexts[path] = std::move(text);
 }
 
 std::string Resources::FileOf(const std::string& path, const std::string& extension) {
@@ -70,6 +77,10 @@ std::string Resources::TextFileOf(const std::string& path) {
     return it != State().textOverrides.end() ? it->second : FileOf(path, ".txt");
 }
 
-std::string Resources::LoadText(const std::string& path) { return ReadTextFile(TextFileOf(path)); }
+std::string Resources::LoadText(const std::string& path) {
+    auto served = State().servedTexts.find(path);
+    if (served != State().servedTexts.end()) return served->second;
+    return ReadTextFile(TextFileOf(path));
+}
 
 }  // namespace tumblo

@@ -13,6 +13,8 @@ public:
     virtual int64_t Play(const AudioClip& clip, float volume, bool loop) = 0;
     virtual void Stop(int64_t voice) = 0;
     virtual bool IsPlaying(int64_t voice) const = 0;
+    // The application is hidden: every voice holds where it is until resumed.
+    virtual void SetPaused(bool /*paused*/) {}
 };
 
 }  // namespace tumblo

@@ -73,6 +73,7 @@ struct Engine::Impl {
     std::unique_ptr<PreferenceStore> prefs;
     FrameRenderer* renderer = nullptr;
     int64_t fixedAccumulator = 0;
+    bool applicationPaused = false;
 };
 
 Engine::Engine(const EngineOptions& options) : impl_(std::make_unique<Impl>()) {
@@ -143,6 +144,16 @@ void Engine::SetScreenSize(int width, int height) {
     engine::FrameClock().screenWidth = width;
     engine::FrameClock().screenHeight = height;
 }
+
+void Engine::SetApplicationPaused(bool paused) {
+    Impl& s = *impl_;
+    if (s.applicationPaused == paused) return;
+    s.applicationPaused = paused;
+    if (s.audio) s.audio->SetPaused(paused);
+    s.world.RunApplicationPause(paused);
+}
+
+bool Engine::applicationPaused() const { return impl_->applicationPaused; }
 
 GameObject* Engine::LoadScene(const std::string& path) { return Resources::Instantiate(path, nullptr); }
 

@@ -34,6 +34,8 @@ const char* LifecycleStepName(LifecycleStep step) {
         case LifecycleStep::FixedUpdate: return "FixedUpdate";
         case LifecycleStep::OnDisable: return "OnDisable";
         case LifecycleStep::OnDestroy: return "OnDestroy";
+        case LifecycleStep::ApplicationPause: return "OnApplicationPause(true)";
+        case LifecycleStep::ApplicationResume: return "OnApplicationPause(false)";
     }
     return "?";
 }
@@ -122,6 +124,8 @@ void World::Call(Component* component, LifecycleStep step) {
             case LifecycleStep::FixedUpdate: component->FixedUpdate(); break;
             case LifecycleStep::OnDisable: component->OnDisable(); break;
             case LifecycleStep::OnDestroy: component->OnDestroy(); break;
+            case LifecycleStep::ApplicationPause: component->OnApplicationPause(true); break;
+            case LifecycleStep::ApplicationResume: component->OnApplicationPause(false); break;
         }
     } catch (const std::exception& e) {
         Log::Error(std::string(component->TypeName()) + " on " + component->gameObject()->Path() + " in " +
@@ -292,6 +296,14 @@ void World::RunFixedUpdates() {
 
 void World::RunUpdates() {
     FramePass(components_, [](Component* c) { Call(c, LifecycleStep::Update); });
+}
+
+void World::RunApplicationPause(bool paused) {
+    const std::vector<Component*> snapshot = components_;
+    for (Component* c : snapshot) {
+        if (!c || L::destroyed(*c) || !L::enableDelivered(*c)) continue;
+        Call(c, paused ? LifecycleStep::ApplicationPause : LifecycleStep::ApplicationResume);
+    }
 }
 
 void World::Clear() {

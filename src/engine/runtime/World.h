@@ -40,7 +40,9 @@ public:
     static void SetEnabledFlag(Component& c, bool v) { c.enabled_ = v; }
 };
 
-enum class LifecycleStep : int32_t { Awake, OnEnable, Start, Update, FixedUpdate, OnDisable, OnDestroy };
+enum class LifecycleStep : int32_t {
+    Awake, OnEnable, Start, Update, FixedUpdate, OnDisable, OnDestroy, ApplicationPause, ApplicationResume
+};
 const char* LifecycleStepName(LifecycleStep step);
 
 class World {
@@ -78,6 +80,8 @@ public:
     void RunPendingStarts();
     void RunFixedUpdates();
     void RunUpdates();
+    // Tells every enabled component that the application paused or resumed.
+    void RunApplicationPause(bool paused);
     void RunDestruction();
     // Shutting down: every object destroyed with its steps, then freed.
     void Clear();

@@ -126,4 +126,9 @@ bool SdlAudioDevice::IsPlaying(int64_t voice) const {
     return false;
 }
 
+void SdlAudioDevice::SetPaused(bool paused) {
+    if (paused) Mix_Pause(-1);
+    else Mix_Resume(-1);
+}
+
 }  // namespace tumblo

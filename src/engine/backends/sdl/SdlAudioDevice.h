@@ -16,6 +16,7 @@ public:
     int64_t Play(const AudioClip& clip, float volume, bool loop) override;
     void Stop(int64_t voice) override;
     bool IsPlaying(int64_t voice) const override;
+    void SetPaused(bool paused) override;
 
 private:
     struct Impl;

@@ -1,10 +1,16 @@
 #include "engine/backends/sdl/SdlDevice.h"
 
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -32,12 +38,14 @@ struct SdlDevice::Impl {
     std::unique_ptr<GlRenderer> renderer;
     bool offscreen = false;
     bool vsync = false;
+    bool minimised = false;  // minimised or hidden: no frames run
     int drawableW = 0, drawableH = 0;
     uint64_t presentedFrame = 0;  // renderer's frame count at the last swap
     bool presentedAny = false;
-    // Pacing: the next frame's due time on the performance counter.
-    uint64_t lastPace = 0;
-    uint64_t nextDue = 0;
+    // Pacing: the previous frame's start and the next one's due time.
+    std::chrono::steady_clock::time_point lastPace{};
+    std::chrono::steady_clock::time_point nextDue{};
+    bool paced = false;
     std::map<SDL_FingerID, int> fingers;  // SDL's finger ids to the engine's small ones
 
     ~Impl() {
@@ -139,10 +147,22 @@ std::unique_ptr<SdlDevice> SdlDevice::Create(const SdlDeviceOptions& options, st
     return std::unique_ptr<SdlDevice>(new SdlDevice(std::move(impl)));
 }
 
+const char* SdlDevice::name() const { return impl_->offscreen ? "offscreen" : "window"; }
+
 FrameRenderer* SdlDevice::renderer() { return impl_->renderer.get(); }
 GlRenderer* SdlDevice::glRenderer() { return impl_->renderer.get(); }
 
-std::unique_ptr<AudioDevice> SdlDevice::CreateAudioDevice() { return SdlAudioDevice::Open(); }
+std::unique_ptr<AudioDevice> SdlDevice::CreateAudioDevice() {
+    if (impl_->offscreen) return nullptr;
+    return SdlAudioDevice::Open();
+}
+
+bool SdlDevice::paused() const { return impl_->minimised; }
+
+void SdlDevice::WaitForEvents(int64_t maxMicros) {
+    const int ms = static_cast<int>(std::clamp<int64_t>(maxMicros / 1000, 1, 1000));
+    SDL_WaitEventTimeout(nullptr, ms);
+}
 
 int SdlDevice::drawableWidth() const { return impl_->drawableW; }
 int SdlDevice::drawableHeight() const { return impl_->drawableH; }
@@ -174,6 +194,18 @@ bool SdlDevice::PumpEvents(Engine& engine) {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                    d.minimised = true;
+                    engine.SetApplicationPaused(true);
+                }
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+                    if (d.minimised) {
+                        d.minimised = false;
+                        d.paced = false;  // the time spent away is no frame
+                        engine.SetApplicationPaused(false);
+                    }
+                }
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
                     d.UpdateDrawable();
                     SDL_GetWindowSize(d.window, &windowW, &windowH);
@@ -213,16 +245,45 @@ bool SdlDevice::PumpEvents(Engine& engine) {
     return open;
 }
 
+namespace {
+
+struct PngSink {
+    std::FILE* file = nullptr;
+    bool failed = false;
+};
+
+void WritePngBytes(void* context, void* data, int size) {
+    auto* sink = static_cast<PngSink*>(context);
+    if (!sink->failed && std::fwrite(data, 1, static_cast<size_t>(size), sink->file) != static_cast<size_t>(size)) {
+        sink->failed = true;
+    }
+}
+
+}  // namespace
+
 bool SdlDevice::Screenshot(const std::string& pngPath, std::string& error) {
     Impl& d = *impl_;
     // A swapped back buffer holds nothing dependable: draw the same scene again first.
-    if (!d.offscreen && d.presentedAny && d.presentedFrame == d.renderer->framesRendered()) d.renderer->RenderFrame();
+    if (d.presentedAny && d.presentedFrame == d.renderer->framesRendered()) d.renderer->RenderFrame();
     if (d.renderer->framesRendered() == 0) d.renderer->RenderFrame();
     const int w = d.renderer->viewportWidth();
     const int h = d.renderer->viewportHeight();
     const std::vector<uint8_t> rgb = d.renderer->ReadPixels();
-    if (!stbi_write_png(pngPath.c_str(), w, h, 3, rgb.data(), w * 3)) {
-        error = "cannot write " + pngPath;
+    PngSink sink;
+    sink.file = std::fopen(pngPath.c_str(), "wb");
+    if (!sink.file) {
+        error = "cannot write " + pngPath + ": " + std::strerror(errno);
+        return false;
+    }
+    // Every write is checked: a full disk must not leave a truncated picture behind a success.
+    const bool encoded = stbi_write_png_to_func(WritePngBytes, &sink, w, h, 3, rgb.data(), w * 3) != 0;
+    errno = 0;
+    const bool flushed = std::fflush(sink.file) == 0;
+    const int flushErrno = errno;
+    const bool closed = std::fclose(sink.file) == 0;
+    if (!encoded || sink.failed || !flushed || !closed) {
+        error = "cannot write " + pngPath + ": " + std::strerror(flushErrno ? flushErrno : (errno ? errno : EIO));
+        std::remove(pngPath.c_str());
         return false;
     }
     return true;
@@ -230,6 +291,9 @@ bool SdlDevice::Screenshot(const std::string& pngPath, std::string& error) {
 
 void SdlDevice::Present() {
     Impl& d = *impl_;
+    // A pbuffer's swap retires nothing: without a finish the driver would queue every
+    // frame of a long script (gigabytes over an hour of simulated play).
+    if (d.offscreen) glFinish();
     SDL_GL_SwapWindow(d.window);
     d.presentedFrame = d.renderer->framesRendered();
     d.presentedAny = true;
@@ -239,28 +303,28 @@ int64_t SdlDevice::PaceFrame(int targetFps) {
     Impl& d = *impl_;
     if (targetFps <= 0) targetFps = 60;  // no rate set: the default, as the engine's clock takes it
     targetFps = std::min(targetFps, 1000);
-    const uint64_t frequency = SDL_GetPerformanceFrequency();
-    const uint64_t period = frequency / static_cast<uint64_t>(targetFps);
-    uint64_t now = SDL_GetPerformanceCounter();
-    if (d.lastPace == 0) {
+    if (d.offscreen) return 1000000 / targetFps;
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::microseconds(1000000 / targetFps);
+    auto now = Clock::now();
+    if (!d.paced) {
+        d.paced = true;
         d.lastPace = now;
         d.nextDue = now + period;
-        return 1000000 / targetFps;
+        return period.count();
     }
-    // Sleep to the slot, then spin the last millisecond (SDL_Delay is coarse). Slots are
-    // kept on a fixed grid so that a vsync rate above the target still averages to it.
+    // Sleep to the slot (the kernel's timers are good to well under a millisecond); no spin,
+    // so an idle game burns no core. Slots are kept on a fixed grid so that a vsync rate
+    // above the target still averages to it.
     if (now < d.nextDue) {
-        const uint64_t waitMs = (d.nextDue - now) * 1000 / frequency;
-        if (waitMs > 1) SDL_Delay(static_cast<Uint32>(waitMs - 1));
-        while ((now = SDL_GetPerformanceCounter()) < d.nextDue) {
-        }
+        std::this_thread::sleep_until(d.nextDue);
+        now = Clock::now();
     }
     d.nextDue += period;
     if (now > d.nextDue + period) d.nextDue = now + period;  // fell behind: start a new grid
-    const uint64_t elapsed = now - d.lastPace;
+    const int64_t elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - d.lastPace).count();
     d.lastPace = now;
-    const double micros = static_cast<double>(elapsed) * 1e6 / static_cast<double>(frequency);
-    return std::min(static_cast<int64_t>(micros), kMaxFrameMicros);
+    return std::min(elapsed, kMaxFrameMicros);
 }
 
 }  // namespace tumblo

@@ -1,10 +1,12 @@
 #pragma once
-// The window (or, offscreen, an invisible surface of SDL's offscreen driver), its OpenGL
-// ES 3.0 context, events into the engine, frame pacing, screenshots and the SDL_mixer
-// audio device. The only place that talks to SDL's video and events.
+// The SDL host: the window (or, offscreen, an invisible surface of SDL's offscreen driver),
+// its OpenGL ES 3.0 context, events into the engine, frame pacing, screenshots and the
+// SDL_mixer audio device. The only place that talks to SDL's video and events.
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "engine/backends/desktop/DesktopHost.h"
 
 namespace tumblo {
 
@@ -21,35 +23,47 @@ struct SdlDeviceOptions {
     std::string title = "Tumblo 3D";
 };
 
-class SdlDevice {
+class SdlDevice : public DesktopHost {
 public:
     // nullptr with a one-line reason when there is no display, no ES 3 context, no font.
     static std::unique_ptr<SdlDevice> Create(const SdlDeviceOptions& options, std::string& error);
-    ~SdlDevice();
+    ~SdlDevice() override;
     SdlDevice(const SdlDevice&) = delete;
     SdlDevice& operator=(const SdlDevice&) = delete;
 
-    FrameRenderer* renderer();
+    const char* name() const override;
+    int surfaceWidth() const override { return drawableWidth(); }
+    int surfaceHeight() const override { return drawableHeight(); }
+    // Offscreen runs are simulated, as headless ones are.
+    bool simulatedClock() const override { return offscreen(); }
+
+    FrameRenderer* renderer() override;
     GlRenderer* glRenderer();
-    // SDL_mixer on the default output; nullptr when no audio device can be opened.
-    std::unique_ptr<AudioDevice> CreateAudioDevice();
+    // SDL_mixer on the default output in a window; nullptr offscreen or when no audio
+    // device can be opened.
+    std::unique_ptr<AudioDevice> CreateAudioDevice() override;
 
     // Feeds the pending window events to the engine: mouse and touch (flipped once to the
-    // engine's bottom-left origin, in drawable pixels), resizes (screen size). False when
-    // the window was closed.
-    bool PumpEvents(Engine& engine);
+    // engine's bottom-left origin, in drawable pixels), resizes (screen size), minimise and
+    // restore (the engine's application pause). False when the window was closed.
+    bool PumpEvents(Engine& engine) override;
+    bool paused() const override;
+    void WaitForEvents(int64_t maxMicros) override;
 
     int drawableWidth() const;
     int drawableHeight() const;
     bool offscreen() const;
 
-    // The last rendered frame as PNG.
-    bool Screenshot(const std::string& pngPath, std::string& error);
+    // The last rendered frame as PNG; every write is checked, so a full disk is an error.
+    bool Screenshot(const std::string& pngPath, std::string& error) override;
 
-    void Present();
-    // Waits for the next frame slot at the target rate (vsync where the display offers
-    // it); returns the real time since the previous call in microseconds, at most 100,000.
-    int64_t PaceFrame(int targetFps);
+    // Swaps the window; offscreen it swaps too, so the driver retires the frame instead
+    // of queueing every frame of a long script.
+    void Present() override;
+    // A window waits for the next frame slot at the target rate, sleeping (vsync where
+    // the display offers it) and returns the real time since the previous call in
+    // microseconds, at most 100,000. Offscreen returns the simulated frame at once.
+    int64_t PaceFrame(int targetFps) override;
 
     // SDL's window point (origin top-left, y down) to the engine's screen pixel (origin
     // bottom-left, y up) for a window of that size and drawable.

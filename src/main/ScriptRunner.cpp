@@ -1,0 +1,161 @@
+#include "main/ScriptRunner.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "engine/Engine.h"
+#include "main/SceneQuery.h"
+#include "platform/Time.h"
+#include "platform/UI.h"
+
+namespace tumblo {
+namespace {
+
+constexpr float kSwipeCanvasUnits = 30.0f;
+constexpr float kCanvasReferenceWidth = 1080.0f;
+
+std::string LinePrefix(int number) { return "script line " + std::to_string(number) + ": "; }
+
+Vector2 FromTopLeft(float x, float yFromTop) { return {x, static_cast<float>(Screen::height()) - yFromTop}; }
+
+std::optional<ScriptCommand> ParseOrThrow(const std::string& line, int number) {
+    std::optional<ScriptCommand> command;
+    std::string error;
+    if (!ParseScriptLine(line, command, error)) throw ScriptLineError{LinePrefix(number) + error};
+    return command;
+}
+
+std::string TooLong(int number) {
+    return LinePrefix(number) + "longer than the limit of " + std::to_string(kMaxScriptLineBytes) + " bytes";
+}
+
+}  // namespace
+
+void CheckScript(const std::vector<std::string>& lines) {
+    for (size_t i = 0; i < lines.size(); ++i) ParseOrThrow(lines[i], static_cast<int>(i + 1));
+}
+
+bool ScriptRunner::RunLine(const std::string& line, int number) {
+    const std::optional<ScriptCommand> command = ParseOrThrow(line, number);
+    if (!command) return true;
+    bool quit = false;
+    try {
+        Execute(*command, quit);
+    } catch (const ScriptLineError& e) {
+        throw ScriptLineError{LinePrefix(number) + e.message};
+    }
+    return !quit;
+}
+
+void ScriptRunner::RunLines(const std::vector<std::string>& lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!RunLine(lines[i], static_cast<int>(i + 1))) return;
+    }
+}
+
+void ScriptRunner::Swipe(FingerDir direction) {
+    GameObject* area = FindShownUiObject("FingerEvent");
+    Vector2 centre;
+    if (!area || !EventSystem::CenterOnScreen(area, centre)) throw ScriptLineError{"swipe: no swipe area is shown"};
+    const float step = kSwipeCanvasUnits * static_cast<float>(Screen::width()) / kCanvasReferenceWidth;
+    Vector2 delta{0.0f, 0.0f};
+    switch (direction) {
+        case FingerDir::Up: delta.y = step; break;
+        case FingerDir::Down: delta.y = -step; break;
+        case FingerDir::Left: delta.x = -step; break;
+        default: delta.x = step; break;
+    }
+    Engine& engine = target_.engine();
+    engine.TouchDown(0, centre);
+    target_.StepFrames(1);
+    engine.TouchMove(0, centre + delta);
+    target_.StepFrames(1);
+    engine.TouchUp(0);
+    target_.StepFrames(1);
+}
+
+void ScriptRunner::Tap(const std::string& name) {
+    GameObject* object = FindShownUiObject(name);
+    Vector2 centre;
+    if (!object || !EventSystem::CenterOnScreen(object, centre)) {
+        throw ScriptLineError{"tap: no shown object is named \"" + name + "\""};
+    }
+    Engine& engine = target_.engine();
+    engine.TouchDown(0, centre);
+    target_.StepFrames(1);
+    engine.TouchUp(0);
+    target_.StepFrames(1);
+}
+
+void ScriptRunner::Execute(const ScriptCommand& c, bool& quit) {
+    using Kind = ScriptCommand::Kind;
+    Engine& engine = target_.engine();
+    switch (c.kind) {
+        case Kind::Wait: {
+            const int64_t frame = engine.simulatedFrameMicros();
+            target_.StepFrames(static_cast<int>(std::llround(c.seconds * 1e6 / static_cast<double>(frame))));
+            break;
+        }
+        case Kind::Frames: target_.StepFrames(static_cast<int>(c.frames)); break;
+        case Kind::Swipe: Swipe(c.direction); break;
+        case Kind::Tap: Tap(c.argument); break;
+        case Kind::TouchDown:
+            engine.TouchDown(0, FromTopLeft(c.x, c.y));
+            target_.StepFrames(1);
+            break;
+        case Kind::TouchMove:
+            engine.TouchMove(0, FromTopLeft(c.x, c.y));
+            target_.StepFrames(1);
+            break;
+        case Kind::TouchUp:
+            engine.TouchUp(0);
+            target_.StepFrames(1);
+            break;
+        case Kind::Dump: target_.EmitDump(); break;
+        case Kind::Screenshot: {
+            std::string error;
+            if (!target_.Screenshot(c.argument, error)) throw ScriptLineError{error};
+            break;
+        }
+        case Kind::Quit: quit = true; break;
+    }
+}
+
+bool ReadScriptLine(std::FILE* in, std::string& line, int number) {
+    line.clear();
+    int ch = 0;
+    bool any = false;
+    while ((ch = std::fgetc(in)) != EOF) {
+        any = true;
+        if (ch == '\n') return true;
+        if (line.size() >= kMaxScriptLineBytes) throw ScriptLineError{TooLong(number)};
+        line.push_back(static_cast<char>(ch));
+    }
+    return any;
+}
+
+std::vector<std::string> ReadScriptFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw ScriptLineError{"cannot read script " + path + ": it is a folder"};
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) throw ScriptLineError{"cannot read script " + path + ": " + std::strerror(errno)};
+    std::vector<std::string> lines;
+    try {
+        std::string line;
+        for (int number = 1; ReadScriptLine(in, line, number); ++number) lines.push_back(line);
+    } catch (const ScriptLineError& e) {
+        std::fclose(in);
+        throw ScriptLineError{"script " + path + ": " + e.message};
+    }
+    const bool failed = std::ferror(in) != 0;
+    const int readErrno = errno;
+    std::fclose(in);
+    if (failed) throw ScriptLineError{"cannot read script " + path + ": " + std::strerror(readErrno)};
+    return lines;
+}
+
+}  // namespace tumblo

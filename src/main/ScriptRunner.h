@@ -1,0 +1,69 @@
+#pragma once
+// Runs script commands against a running game, on simulated time. The same runner serves
+// `--script FILE`, `--script -` and the browser page's `tumblo.run(text)`.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "main/Script.h"
+
+namespace tumblo {
+
+class Engine;
+
+// A bad script line, found when it is read or when it runs: exit status 2.
+struct ScriptLineError {
+    std::string message;
+};
+
+// Output the user asked for could not be written (a full disk, a closed pipe): exit 1.
+struct OutputError {
+    std::string message;
+};
+
+// What a script drives; the session provides it.
+class ScriptTarget {
+public:
+    virtual ~ScriptTarget() = default;
+    virtual Engine& engine() = 0;
+    // Simulated frames, each drawn and presented as the host does.
+    virtual void StepFrames(int count) = 0;
+    // Prints the `dump` line; throws OutputError when it cannot be written.
+    virtual void EmitDump() = 0;
+    // False with a reason when this host takes no screenshots; throws OutputError when the
+    // file cannot be written.
+    virtual bool Screenshot(const std::string& pngPath, std::string& error) = 0;
+};
+
+// Lines longer than this are refused, so a runaway input cannot eat memory.
+inline constexpr size_t kMaxScriptLineBytes = 64 * 1024;
+
+// Every line of a script must parse before any of it runs, so a typo at its end costs no
+// run. Throws ScriptLineError ("script line 7: ...").
+void CheckScript(const std::vector<std::string>& lines);
+
+class ScriptRunner {
+public:
+    explicit ScriptRunner(ScriptTarget& target) : target_(target) {}
+
+    // Runs one line (number: for messages); false after `quit`.
+    bool RunLine(const std::string& line, int number);
+    // Runs checked lines until the end or `quit`.
+    void RunLines(const std::vector<std::string>& lines);
+
+private:
+    void Execute(const ScriptCommand& command, bool& quit);
+    void Swipe(FingerDir direction);
+    void Tap(const std::string& name);
+
+    ScriptTarget& target_;
+};
+
+// Reads a script file whole, line by line, refusing a line over the limit. Throws
+// ScriptLineError naming the file when it cannot be read (a folder, a missing file).
+std::vector<std::string> ReadScriptFile(const std::string& path);
+// Reads one line of standard input; false at its end. Throws ScriptLineError for a line
+// over the limit.
+bool ReadScriptLine(std::FILE* in, std::string& line, int number);
+
+}  // namespace tumblo
