@@ -1,7 +1,9 @@
 #include "GameProcess.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,7 +58,7 @@ std::string WriteFile(const std::string& path, const std::string& text) {
     return path;
 }
 
-GameRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
+GameRun RunProgram(const std::string& program, const std::vector<std::string>& args, const Stdout& stdoutTo) {
     const std::string folder = FreshFolder("proc");
     const std::string outFile = folder + "/stdout";
     const std::string errFile = folder + "/stderr";
@@ -66,22 +68,52 @@ GameRun RunProgram(const std::string& program, const std::vector<std::string>& a
     for (auto& a : argvStore) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) throw std::runtime_error("cannot start " + program);
+    std::string limitedErr;  // read through a pipe: the size limit holds for every file
+    if (stdoutTo.maxFileBytes >= 0) {
+        // The limit needs a step between fork and exec that posix_spawn cannot take.
+        int errPipe[2];
+        if (::pipe(errPipe) != 0) throw std::runtime_error("no pipe");
+        pid = ::fork();
+        if (pid == 0) {
+            const rlimit limit{static_cast<rlim_t>(stdoutTo.maxFileBytes), static_cast<rlim_t>(stdoutTo.maxFileBytes)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
+            const int in = ::open("/dev/null", O_RDONLY);
+            const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(in, 0);
+            ::dup2(out, 1);
+            ::dup2(errPipe[1], 2);
+            ::close(errPipe[0]);
+            ::execve(program.c_str(), argv.data(), environ);
+            ::_exit(127);
+        }
+        ::close(errPipe[1]);
+        if (pid < 0) throw std::runtime_error("cannot start " + program);
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(errPipe[0], buffer, sizeof buffer)) > 0;) limitedErr.append(buffer, static_cast<size_t>(n));
+        ::close(errPipe[0]);
+    } else {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        if (stdoutTo.closed) {
+            posix_spawn_file_actions_addclose(&actions, 1);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) throw std::runtime_error("cannot start " + program);
+    }
     int status = 0;
     waitpid(pid, &status, 0);
 
     GameRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = ReadAll(outFile);
-    run.err = ReadAll(errFile);
+    run.err = stdoutTo.maxFileBytes >= 0 ? limitedErr : ReadAll(errFile);
     ExpectNoSanitizerReport(program, run.err);
     std::istringstream lines(run.out);
     for (std::string line; std::getline(lines, line);) {

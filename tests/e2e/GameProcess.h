@@ -22,8 +22,16 @@ std::string FreshFolder(const std::string& name);
 GameRun RunGame(const std::string& script, const std::string& dataDir, const std::vector<std::string>& args = {},
                 bool headless = true);
 
+// Where a program's standard output goes: captured (the default) or closed; and how large
+// a file the program may write (a full disk, without needing one: a write past the limit
+// fails with EFBIG).
+struct Stdout {
+    bool closed = false;
+    long maxFileBytes = -1;  // -1: no limit
+};
+
 // Runs any program of the build with arguments; stdout and stderr captured.
-GameRun RunProgram(const std::string& program, const std::vector<std::string>& args);
+GameRun RunProgram(const std::string& program, const std::vector<std::string>& args, const Stdout& stdoutTo = {});
 
 // Fails the test when a sanitizer reported on the program's standard error. Its exit
 // status alone would not tell: AddressSanitizer exits with 1, as the game does on bad input.

@@ -249,13 +249,13 @@ namespace {
 
 struct PngSink {
     std::FILE* file = nullptr;
-    bool failed = false;
+    int error = 0;  // errno of the first failed write
 };
 
 void WritePngBytes(void* context, void* data, int size) {
     auto* sink = static_cast<PngSink*>(context);
-    if (!sink->failed && std::fwrite(data, 1, static_cast<size_t>(size), sink->file) != static_cast<size_t>(size)) {
-        sink->failed = true;
+    if (sink->error == 0 && std::fwrite(data, 1, static_cast<size_t>(size), sink->file) != static_cast<size_t>(size)) {
+        sink->error = errno ? errno : EIO;
     }
 }
 
@@ -277,12 +277,10 @@ bool SdlDevice::Screenshot(const std::string& pngPath, std::string& error) {
     }
     // Every write is checked: a full disk must not leave a truncated picture behind a success.
     const bool encoded = stbi_write_png_to_func(WritePngBytes, &sink, w, h, 3, rgb.data(), w * 3) != 0;
-    errno = 0;
-    const bool flushed = std::fflush(sink.file) == 0;
-    const int flushErrno = errno;
-    const bool closed = std::fclose(sink.file) == 0;
-    if (!encoded || sink.failed || !flushed || !closed) {
-        error = "cannot write " + pngPath + ": " + std::strerror(flushErrno ? flushErrno : (errno ? errno : EIO));
+    if (sink.error == 0 && std::fflush(sink.file) != 0) sink.error = errno ? errno : EIO;
+    if (std::fclose(sink.file) != 0 && sink.error == 0) sink.error = errno ? errno : EIO;
+    if (!encoded || sink.error != 0) {
+        error = "cannot write " + pngPath + ": " + std::strerror(sink.error ? sink.error : EIO);
         std::remove(pngPath.c_str());
         return false;
     }

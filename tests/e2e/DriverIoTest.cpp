@@ -1,0 +1,89 @@
+// What the driver does when its own input or output fails: nothing is reported as a
+// success that was not one, and a bad script costs no run.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "GameProcess.h"
+
+namespace tumblo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+const std::string kGame = std::string(TUMBLO_BIN_DIR) + "/tumblo3d";
+
+TEST(DriverOutput, OutputThatCannotBeWrittenExitsOneNamingTheTarget) {
+    const std::string shots = FreshFolder("shots");
+    struct Case {
+        const char* name;
+        std::string mode;
+        std::string script;
+        Stdout stdoutTo;
+        std::string message;
+    };
+    // A file size limit makes any write past it fail as a full disk would (EFBIG). The log
+    // is kept out of the way: its writes are allowed to fail, the user's output is not.
+    const std::vector<Case> cases = {
+        {"dump to a full disk", "--headless", "dump\n", {false, 0}, "cannot write standard output"},
+        {"dump to a closed output", "--headless", "dump\n", {true, -1}, "cannot write standard output"},
+        {"screenshot to a full disk", "--offscreen", "screenshot " + shots + "/shot.png\n", {false, 4096},
+         shots + "/shot.png"},
+    };
+    for (const Case& c : cases) {
+        const std::string script = WriteFile(FreshFolder("script") + "/run.script", c.script);
+        const GameRun run =
+            RunProgram(kGame, {c.mode, "--script", script, "--data-dir", FreshFolder("data")}, c.stdoutTo);
+        EXPECT_EQ(run.exitCode, 1) << c.name << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
+    }
+    EXPECT_FALSE(fs::exists(shots + "/shot.png")) << "a truncated picture was left behind";
+}
+
+TEST(DriverInput, AScriptThatCannotBeReadFailsBeforeAnythingIsWritten) {
+    const std::string folder = FreshFolder("scripts");
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", folder, "it is a folder"},
+        {"a missing file", folder + "/none.script", "none.script"},
+        {"a line over the limit", WriteFile(folder + "/long.script", "dump\n" + std::string(70000, 'x') + "\n"),
+         "script line 2: longer than the limit"},
+    };
+    for (const Case& c : cases) {
+        const std::string data = FreshFolder("data");
+        const GameRun run = RunProgram(kGame, {"--headless", "--script", c.script, "--data-dir", data});
+        EXPECT_EQ(run.exitCode, 2) << c.name << "\n" << run.err;
+        EXPECT_NE(FirstLine(run.err).find(c.message), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.name << ": one line, not " << run.err;
+        EXPECT_TRUE(fs::is_empty(data)) << c.name << ": the run wrote to its data folder first";
+    }
+}
+
+TEST(DriverInput, ALevelFileIsReadOnceSoAPipeWorks) {
+    const std::string folder = FreshFolder("fifo");
+    const std::string fifo = folder + "/levels.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        std::ofstream out(fifo);
+        out << "3\t2\t0-0-2_1-0-0_2-0-0_0-1-0_1-1-0_2-1-0\n4\t1\t0-0-2_1-0-0_2-0-0_3-0-0\n";
+    });
+    const std::string script = WriteFile(folder + "/run.script", "dump\n");
+    const GameRun run =
+        RunProgram(kGame, {"--headless", "--script", script, "--data-dir", FreshFolder("data"), "--levels", fifo});
+    writer.join();
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 1u);
+    EXPECT_EQ(run.dumps[0]["levels"], 2);
+    EXPECT_EQ(run.dumps[0]["target"], 6);
+}
+
+}  // namespace
+}  // namespace tumblo::test
