@@ -69,6 +69,7 @@ public:
     }
     void OnDisable() override { Record("OnDisable"); }
     void OnDestroy() override { Record("OnDestroy"); }
+    void OnApplicationPause(bool paused) override { Record(paused ? "Pause" : "Resume"); }
 
 private:
     void Record(const std::string& step) {

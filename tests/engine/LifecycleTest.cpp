@@ -208,6 +208,21 @@ TEST_F(Lifecycle, AChildMovedOutOfADestroyedTreeBeforeTheFrameEndsLivesOn) {
     EXPECT_EQ(a->GetComponent<Probe>()->updates, 1);
 }
 
+TEST_F(Lifecycle, ApplicationPauseReachesEveryEnabledComponentOnceAChange) {
+    GameObject* scene = engine_.LoadScene("Scenes\\Lifecycle");
+    ASSERT_NE(scene, nullptr);
+    engine_.StepFrames(1);
+    Steps().clear();
+    engine_.SetApplicationPaused(true);
+    engine_.SetApplicationPaused(true);  // hidden twice is one pause
+    // The inactive branch hears nothing, as it hears no frame either.
+    EXPECT_THAT(Steps(), ElementsAre("Scene.Pause", "A.Pause", "A.Pause", "B.Pause"));
+    EXPECT_TRUE(engine_.applicationPaused());
+    Steps().clear();
+    engine_.SetApplicationPaused(false);
+    EXPECT_THAT(Steps(), ElementsAre("Scene.Resume", "A.Resume", "A.Resume", "B.Resume"));
+}
+
 TEST_F(Lifecycle, AThrowingStepIsLoggedWithTypeAndPathAndTheRestGoesOn) {
     GameObject* scene = engine_.LoadScene("Scenes\\Lifecycle");
     GameObject* a = scene->transform()->Find("A")->gameObject();

@@ -152,6 +152,27 @@ TEST_F(SdlEventsTest, FingersArriveAsTouchesInDrawablePixels) {
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
 }
 
+TEST_F(SdlEventsTest, HidingTheWindowPausesTheGameUntilItIsShownAgain) {
+    auto window = [](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        return e;
+    };
+    struct Step {
+        Uint8 event;
+        bool paused;
+    };
+    const std::vector<Step> steps = {{SDL_WINDOWEVENT_MINIMIZED, true}, {SDL_WINDOWEVENT_RESTORED, false},
+                                     {SDL_WINDOWEVENT_HIDDEN, true},    {SDL_WINDOWEVENT_SHOWN, false}};
+    for (const Step& s : steps) {
+        Push(window(s.event));
+        ASSERT_TRUE(device_->PumpEvents(*engine_));
+        EXPECT_EQ(device_->paused(), s.paused) << int(s.event);
+        EXPECT_EQ(engine_->applicationPaused(), s.paused) << int(s.event);
+    }
+}
+
 TEST_F(SdlEventsTest, QuitEndsTheLoop) {
     EXPECT_TRUE(device_->PumpEvents(*engine_));
     SDL_Event quit{};
