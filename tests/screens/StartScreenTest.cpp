@@ -134,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Stored, StoredLevelOutOfRange, ::testing::Values(4, 99,
 struct UnshowableCase {
     const char* what;
     bool reachedByWinning;
+    friend void PrintTo(const UnshowableCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class UnshowableStoredLevel : public ::testing::TestWithParam<UnshowableCase> {};
