@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/PlayerPrefsManager.h"
 #include "board/_3DMgr.h"
@@ -69,6 +70,7 @@ void PlayMgr::Play(int32_t levelId) {
 
     playLogic = std::make_unique<PlayLogic>();
     ++LevelStarts;
+    LevelInPlay = levelId;
     board.LoadScene(level);
     playLogic->SetMoveTrf(board.moveTrf());
     playLogic->SetMapState(level.cubeItems, level.x, level.y);
@@ -121,6 +123,13 @@ void PlayMgr::GameSuccess() {
     if (next > count) next = 1;
     prefs.SetCurrentLevel(next);
     UIManager::HideUI(UITagType::UIPlay);
+    // Whatever was opened over the board (the settings popup, tapped during the winning
+    // slide) closes with it: left on the stack, it would lie under the next play screen's
+    // swipe area, where nothing could close it.
+    const std::vector<std::string> over = UIManager::UIStack;
+    for (const std::string& tag : over) {
+        if (tag != UITagType::UIStart) UIManager::HideUI(tag);
+    }
     UIManager::ShowUI(UITagType::UIStart);
 }
 

@@ -66,6 +66,9 @@ public:
     // Counts level starts, so that whatever was meant for one level (queued swipes) can
     // tell that another has started; an address of the rules could be reused.
     int64_t LevelStarts = 0;
+    // The number of the level in play, 0 before the first start. It is the stored current
+    // level unless that one could not be played and level 1 was played instead.
+    int32_t LevelInPlay = 0;
 
 private:
     PlayMgr() = default;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Device.h"
+#include "platform/Input.h"
 #include "platform/Math.h"
 
 namespace tumblo {
@@ -66,6 +67,8 @@ public:
     void TouchUp(int fingerId);
     void MouseButton(bool down, Vector2 position);
     void MouseMove(Vector2 position);
+    // A key press for the next frame (hosts send no auto-repeat: one press, one call).
+    void KeyDown(Key key);
 
     // The one-shot sounds played since the last call, in order.
     std::vector<std::string> TakePlayedSounds();

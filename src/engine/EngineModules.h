@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Input.h"
 #include "platform/Math.h"
 
 namespace tumblo {
@@ -27,6 +28,7 @@ void InputQueueTouchMove(int fingerId, Vector2 position);
 void InputQueueTouchUp(int fingerId);
 void InputQueueMouseButton(bool down, Vector2 position);
 void InputQueueMouseMove(Vector2 position);
+void InputQueueKeyDown(Key key);
 void InputBeginFrame();
 
 // ui/EventDispatch.cpp

@@ -35,6 +35,7 @@ bool ToCanvas(const Vector2& screenPos, const Camera* camera, Vector2& local) {
 void FingerEvent::OnPointerDown(PointerEventData& eventData) {
     StartPos = FingerPosInRect(eventData);
     IsCanMove = true;
+    lastEmitted_ = FingerDir::None;
 }
 
 void FingerEvent::OnPointerUp(PointerEventData& /*eventData*/) { IsCanMove = false; }
@@ -47,11 +48,13 @@ void FingerEvent::Update() {
     if (!ToCanvas(touch.position, UIManager::UICamera, p)) return;
     const FingerDir d = GetFingerDir(Vector3(StartPos, 0.0f), Vector3(p, 0.0f));
     if (d == FingerDir::None) return;
+    StartPos = p;
+    if (d == lastEmitted_) return;
+    lastEmitted_ = d;  // before the receivers, which may drop it again
     // By index: a receiver may clear or extend the list while it runs.
     for (size_t i = 0; i < OnTouchFinished.size(); ++i) {
         if (OnTouchFinished[i]) OnTouchFinished[i](d);
     }
-    StartPos = p;
 }
 
 FingerDir FingerEvent::GetFingerDir(const Vector3& startPos, const Vector3& endPos) {

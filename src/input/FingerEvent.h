@@ -2,6 +2,12 @@
 // The swipe area of the play screen. A swipe is recognised while the finger moves: once
 // it is 10 canvas units from the reference point along x or y a direction goes to every
 // receiver and the reference point moves to the finger.
+//
+// A long drag would emit its direction again every 10 units, but a second swipe in the
+// direction just taken can never move the block (it slides until it is stopped), and the
+// copies would fill the play screen's queue ahead of the player's next real swipe. So a
+// touch does not emit the direction it emitted last, unless a receiver dropped that one
+// (DirectionDropped); the reference point moves on all the same.
 #include <functional>
 #include <vector>
 
@@ -23,6 +29,9 @@ public:
     void Update() override;
 
     void ClearEvent() { OnTouchFinished.clear(); }
+    // Called by a receiver that could not take the direction it is being given: the same
+    // touch may then emit that direction again.
+    void DirectionDropped() { lastEmitted_ = FingerDir::None; }
 
     static FingerDir GetFingerDir(const Vector3& startPos, const Vector3& endPos);
     // A screen point in the local coordinates of the overlay canvas's rectangle: through
@@ -38,6 +47,9 @@ public:
     std::vector<std::function<void(FingerDir)>> OnTouchFinished;
     Vector2 StartPos{0.0f};
     bool IsCanMove = false;
+
+private:
+    FingerDir lastEmitted_ = FingerDir::None;  // by the touch under way
 };
 
 }  // namespace tumblo

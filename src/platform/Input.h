@@ -1,7 +1,7 @@
 #pragma once
-// Touch input, polled by the game each frame. The held primary mouse button is reported
-// as touch 0, so every touch rule works with the mouse. Positions are screen pixels with
-// the origin at the bottom-left corner.
+// Touch and key input, polled by the game each frame. The held primary mouse button is
+// reported as touch 0, so every touch rule works with the mouse. Positions are screen pixels
+// with the origin at the bottom-left corner.
 #include <cstdint>
 
 #include "platform/Math.h"
@@ -17,6 +17,10 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// The keys the game answers. Back is a phone's back button; the hosts map the desktop's and
+// the browser's keys onto these.
+enum class Key : int32_t { Escape = 0, Back = 1, UpArrow = 2, DownArrow = 3, LeftArrow = 4, RightArrow = 5 };
+
 class Input {
 public:
     static int touchCount();
@@ -25,6 +29,8 @@ public:
     static bool GetMouseButton(int button);      // held
     static bool GetMouseButtonUp(int button);    // went up in this frame
     static Vector2 mousePosition();
+    // The key went down in this frame. Keys go down one a frame, in the order pressed.
+    static bool GetKeyDown(Key key);
     // With multi-touch off only the first finger is reported.
     static bool multiTouchEnabled();
     static void SetMultiTouchEnabled(bool enabled);

@@ -7,6 +7,7 @@
 #include "anim/AnimationExtend.h"
 #include "anim/HandTipAnimation.h"
 #include "app/PlayerPrefsManager.h"
+#include "core/PlayMgr.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Resources.h"
@@ -35,6 +36,13 @@ bool FingerOnScreen() {
     return false;
 }
 
+// The level on the board: the stored one, unless that could not be played and the start
+// screen played level 1 instead (a shorter level file), which the hint then teaches.
+int32_t LevelOnBoard() {
+    const int32_t inPlay = PlayMgr::Instance().LevelInPlay;
+    return inPlay > 0 ? inPlay : PlayerPrefsManager::Instance().CurrentLevel();
+}
+
 }  // namespace
 
 void TipManager::ResetIdle() {
@@ -44,7 +52,7 @@ void TipManager::ResetIdle() {
 
 void TipManager::OnEnable() {
     ResetIdle();
-    CurLevel = PlayerPrefsManager::Instance().CurrentLevel();
+    CurLevel = LevelOnBoard();
 }
 
 void TipManager::Start() {
@@ -54,7 +62,7 @@ void TipManager::Start() {
     GameObject* vertical = HintChild(HandTipObj, "DowToUp");
     HandAni = std::make_shared<HandTipAnimation>(HandTipObj, horizontal, vertical);
     AnimationExtend::AddAni(HandTipObj, {HandAni});
-    if (PlayerPrefsManager::Instance().CurrentLevel() == 1) SetHandTipLoop();
+    if (LevelOnBoard() == 1) SetHandTipLoop();
 }
 
 void TipManager::Update() {

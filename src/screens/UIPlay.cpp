@@ -9,6 +9,7 @@
 #include "core/PlayMgr.h"
 #include "input/FingerEvent.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
 #include "platform/Transform.h"
 #include "platform/Tween.h"
 #include "platform/UI.h"
@@ -36,6 +37,22 @@ T* Need(GameObject* object, const char* what) {
 }
 
 std::string LevelLabel(int32_t level) { return "LEVEL " + std::to_string(level); }
+
+// The label names the level on the board, which is the stored one unless that could not be
+// played (UIStart plays level 1 then, and leaves the stored value alone).
+int32_t LevelOnBoard() {
+    const int32_t inPlay = PlayMgr::Instance().LevelInPlay;
+    return inPlay > 0 ? inPlay : PlayerPrefsManager::Instance().CurrentLevel();
+}
+
+struct Arrow {
+    Key key;
+    FingerDir dir;
+};
+constexpr Arrow kArrows[] = {{Key::UpArrow, FingerDir::Up},
+                             {Key::DownArrow, FingerDir::Down},
+                             {Key::LeftArrow, FingerDir::Left},
+                             {Key::RightArrow, FingerDir::Right}};
 
 }  // namespace
 
@@ -73,7 +90,8 @@ void UIPlay::BindUIObjects() {
     DragObj = Named(UIObjects, "FingerEvent");
     Fevent = Need<FingerEvent>(DragObj, "FingerEvent");
     Fevent->OnTouchFinished.push_back([this](FingerDir d) { OnTouchFinished(d); });
-    RestartOriPos = Restart->transform()->localPosition();
+    const RectTransform* restartRect = Need<RectTransform>(Restart, "RectTransform");
+    RestartOriPos = Vector3(restartRect->anchoredPosition, Restart->transform()->localPosition().z);
 }
 
 void UIPlay::OnShow() { ThisPanel()->SetActive(true); }
@@ -84,7 +102,7 @@ void UIPlay::OnFocused() {
     dirPools.clear();
     Fevent->IsLocked = false;
     PlayMgr::Instance().SetProgress();
-    LevelText->text = LevelLabel(PlayerPrefsManager::Instance().CurrentLevel());
+    LevelText->text = LevelLabel(LevelOnBoard());
 }
 
 void UIPlay::OnHide() {
@@ -105,6 +123,7 @@ void UIPlay::DropSwipesOfOtherLevels() {
 
 void UIPlay::Update() {
     DropSwipesOfOtherLevels();
+    TakeArrowKeys();
     if (dirPools.empty() || PlayMgr::Instance().MState() != MoveState::Stoped) return;
     const FingerDir next = dirPools.front();
     dirPools.erase(dirPools.begin());
@@ -112,18 +131,48 @@ void UIPlay::Update() {
 }
 
 void UIPlay::OnTouchFinished(FingerDir fDir) {
+    // A drop is told back, so that the same drag may offer the direction again later.
+    if (!Enqueue(fDir) && Fevent != nullptr) Fevent->DirectionDropped();
+}
+
+bool UIPlay::Enqueue(FingerDir fDir) {
     DropSwipesOfOtherLevels();
-    if (dirPools.size() < kMaxQueued) dirPools.push_back(fDir);
+    if (dirPools.size() >= kMaxQueued) return false;
+    dirPools.push_back(fDir);
+    return true;
+}
+
+void UIPlay::TakeArrowKeys() {
+    for (const Arrow& arrow : kArrows) {
+        if (Input::GetKeyDown(arrow.key) && SwipeAreaReachable()) Enqueue(arrow.dir);
+    }
+}
+
+bool UIPlay::SwipeAreaReachable() const {
+    if (Fevent == nullptr || Fevent->IsLocked || !DragObj->activeInHierarchy()) return false;
+    Vector2 centre;
+    if (!EventSystem::CenterOnScreen(DragObj, centre)) return false;
+    GameObject* hit = EventSystem::RaycastTop(centre);
+    for (const Transform* t = hit != nullptr ? hit->transform() : nullptr; t != nullptr; t = t->parent()) {
+        if (t->gameObject() == DragObj) return true;
+    }
+    return false;
 }
 
 void UIPlay::Move(FingerDir fDir) { PlayMgr::Instance().Move(fDir); }
 
 void UIPlay::EnterAnimation() {
+    // A slide still running from the last show would fight this one.
+    enterTween_.Kill();
+    RectTransform* rect = Need<RectTransform>(Restart, "RectTransform");
+    const Vector2 home(RestartOriPos.x, RestartOriPos.y);
+    rect->anchoredPosition = Vector2(home.x - kEnterOffset, home.y);
+    // The tween moves the local x, which stands for the anchored x as long as the panel
+    // keeps its width; landing sets the anchored position itself, so that a window resized
+    // during the slide still gets the button where the panel lays it out.
     Transform* button = Restart->transform();
-    Vector3 p = RestartOriPos;
-    p.x -= kEnterOffset;
-    button->SetLocalPosition(p);
-    Tweens::LocalMoveX(button, RestartOriPos.x, kEnterTime);
+    const float to = button->localPosition().x + kEnterOffset;
+    enterTween_ = Tweens::LocalMoveX(button, to, kEnterTime).OnComplete([rect, home] { rect->anchoredPosition = home; });
 }
 
 void UIPlay::SetRate(int32_t curCount, int32_t tarCount) {

@@ -7,6 +7,7 @@
 
 #include "core/FingerDir.h"
 #include "platform/Math.h"
+#include "platform/Tween.h"
 #include "ui/UIBase.h"
 
 namespace tumblo {
@@ -52,6 +53,8 @@ public:
     Text* RateText = nullptr;
     Text* LevelText = nullptr;
     GameObject* Restart = nullptr;
+    // The restart button's place as laid out in the panel: its anchored position (x, y) and
+    // its local depth. Not its local position, which moves with the window's height.
     Vector3 RestartOriPos{0.0f};
 
     static constexpr size_t kMaxQueued = 2;
@@ -66,7 +69,14 @@ private:
     // made on: once another level has started (the designer's "NextLevel" during a slide),
     // those still waiting are dropped instead of being played on the new board.
     int64_t queuedFor_ = -1;
+    Tween enterTween_;
     void DropSwipesOfOtherLevels();
+    // Queues a swipe; false when two already wait and it is dropped.
+    bool Enqueue(FingerDir fDir);
+    // The arrow keys swipe as a finger on the swipe area would: not while the area is
+    // locked or something drawn over it (the settings popup, an advert) takes touches.
+    void TakeArrowKeys();
+    bool SwipeAreaReachable() const;
 };
 
 }  // namespace tumblo

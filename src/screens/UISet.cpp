@@ -7,6 +7,7 @@
 #include "anim/PopOutAnimation.h"
 #include "app/PlayerPrefsManager.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
 #include "platform/Transform.h"
 #include "services/AndroidBase.h"
 #include "services/MusicManager.h"
@@ -73,6 +74,10 @@ void UISet::OnFocused() {
     NBG->SetActive(IsOn(prefs.Notify()));
     ThisPanel()->transform()->SetAsLastSibling();
     AnimationExtend::PlayAni(RootObj, {"PopOutAnimation"});
+}
+
+void UISet::Update() {
+    if (Input::GetKeyDown(Key::Escape) || Input::GetKeyDown(Key::Back)) OnClick(Back);
 }
 
 void UISet::OnClick(GameObject* Go) {

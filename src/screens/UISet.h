@@ -1,7 +1,8 @@
 #pragma once
 // The settings popup: sound and reminder switches kept in the preference store, a rate
-// button that opens the store page, and a close button. Every focus refreshes the two
-// indicators, raises the popup above every other panel and pops its body out.
+// button that opens the store page, and a close button (or Escape, or a phone's Back).
+// Every focus refreshes the two indicators, raises the popup above every other panel and
+// pops its body out.
 #include <map>
 #include <memory>
 #include <string>
@@ -16,7 +17,8 @@ class UISet : public UIBase {
 public:
     UISet() = default;
 
-    void Update() override {}
+    // Escape and a phone's Back close the popup as its X does.
+    void Update() override;
     void FixedUpdate() override {}
     void OnCreate(const std::string& UITag) override;
     void OnShow() override;

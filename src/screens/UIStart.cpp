@@ -59,11 +59,18 @@ void UIStart::BindUIObjects() {
 }
 
 void UIStart::PlayStoredLevel() {
-    PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
-    const int32_t stored = prefs.CurrentLevel();
+    const int32_t stored = PlayerPrefsManager::Instance().CurrentLevel();
     const int32_t level = PlayMgr::ClampStoredLevel(stored, GameLevelMgr::Instance().levelCout());
-    if (level != stored) prefs.SetCurrentLevel(level);
-    PlayMgr::Instance().Play(level);
+    if (level == 1) {
+        PlayMgr::Instance().Play(1);
+        return;
+    }
+    try {
+        PlayMgr::Instance().Play(level);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("UIStart: ") + e.what() + "; level 1 is played instead");
+        PlayMgr::Instance().Play(1);
+    }
 }
 
 void UIStart::OnShow() { ThisPanel()->SetActive(true); }

@@ -46,8 +46,11 @@ protected:
 private:
     void BindUIComponent() {}
     void PlayNextAnimation();
-    // Starts the stored level; a stored value the catalogue no longer holds (the level
-    // file shrank) starts level 1 and is stored so.
+    // Starts the stored level. A stored value the catalogue does not hold (the level file
+    // is shorter than the one the player progressed in) and a level that cannot be shown
+    // (no Origin) start level 1 instead; the stored value stays, so that a run with a
+    // shorter level file costs no progress. It changes only when the player wins or picks
+    // a level.
     static void PlayStoredLevel();
 };
 

@@ -68,8 +68,15 @@ TEST(Swipe, DirectionsAndThresholds) {
         {"10 left", {{-10, 0}}, {D::Left}},
         {"10 up", {{0, 10}}, {D::Up}},
         {"10 down", {{0, -10}}, {D::Down}},
-        {"20 right slowly", Slow({20, 0}, 20), {D::Right, D::Right}},
-        {"25 right slowly", Slow({25, 0}, 25), {D::Right, D::Right}},
+        // A drag on in the direction it has just emitted emits nothing more: that swipe
+        // could not move the block again.
+        {"20 right slowly", Slow({20, 0}, 20), {D::Right}},
+        {"25 right slowly", Slow({25, 0}, 25), {D::Right}},
+        {"300 right slowly", Slow({300, 0}, 30), {D::Right}},
+        {"300 right in 6 frames", Slow({300, 0}, 6), {D::Right}},
+        {"30 right then 30 up", {{30, 0}, {0, 30}}, {D::Right, D::Up}},
+        {"right, up, right again", {{30, 0}, {0, 30}, {30, 0}}, {D::Right, D::Up, D::Right}},
+        {"right, on right, then left", {{15, 0}, {15, 0}, {-15, 0}}, {D::Right, D::Left}},
         {"12 right, 12 up", {{12, 12}}, {D::Right}},
         {"12 left, 12 down", {{-12, -12}}, {D::Left}},
         {"12 right, 13 up", {{12, 13}}, {D::Up}},
@@ -127,6 +134,64 @@ TEST(Swipe, SecondFingerLockAndLiftStopEmission) {
     stage.finger->ClearEvent();
     stage.Drag(kCentre, {{0, 15}});
     EXPECT_EQ(order.size(), 1u);
+}
+
+// The reference point follows the finger while a repeat is held back: after 12 and 13
+// units right, the next steps are measured from 25 right, not from 12.
+TEST(Swipe, AHeldBackRepeatStillMovesTheReferencePoint) {
+    SwipeStage stage;
+    stage.Drag(kCentre, {{12, 0}, {13, 0}, {0, 8}, {0, 3}});
+    EXPECT_EQ(stage.got, (std::vector<FingerDir>{FingerDir::Right, FingerDir::Up}));
+    stage.got.clear();
+    stage.Drag(kCentre, {{12, 0}, {13, 0}, {-12, 0}});
+    EXPECT_EQ(stage.got, (std::vector<FingerDir>{FingerDir::Right, FingerDir::Left}));
+}
+
+// A receiver that drops a direction (a full queue) lets the same touch offer it again;
+// each new touch starts afresh.
+TEST(Swipe, ADroppedDirectionIsEmittedAgain) {
+    SwipeStage stage;
+    int drops = 2;
+    stage.finger->OnTouchFinished.push_back([&](FingerDir) {
+        if (drops > 0) {
+            --drops;
+            stage.finger->DirectionDropped();
+        }
+    });
+    stage.Drag(kCentre, Slow({50, 0}, 5));
+    EXPECT_EQ(stage.got, (std::vector<FingerDir>{FingerDir::Right, FingerDir::Right, FingerDir::Right}));
+    stage.got.clear();
+    stage.Drag(kCentre, {{15, 0}});
+    EXPECT_EQ(stage.got, std::vector<FingerDir>{FingerDir::Right});
+}
+
+// Phones batch touch events: a whole flick may arrive between two frames, or its motion
+// with the press or with the lift. Each step is seen in a frame of its own, so the flick
+// emits its direction.
+TEST(Swipe, AFlickBatchedIntoOneOrTwoFramesEmitsItsDirection) {
+    struct Case {
+        const char* what;
+        std::vector<int> framesAfter;  // after the down, the move and the up: frames stepped
+    };
+    const Case cases[] = {
+        {"down, move, up in one frame", {0, 0, 1}},
+        {"down and move in one frame, up in the next", {0, 1, 1}},
+        {"down in one frame, move and up in the next", {1, 0, 1}},
+    };
+    SwipeStage stage;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stage.got.clear();
+        stage.scene.engine->TouchDown(0, kCentre);
+        stage.scene.Step(c.framesAfter[0]);
+        stage.scene.engine->TouchMove(0, kCentre + Vector2(0.0f, -60.0f));
+        stage.scene.Step(c.framesAfter[1]);
+        stage.scene.engine->TouchUp(0);
+        stage.scene.Step(c.framesAfter[2]);
+        stage.scene.Step(3);
+        EXPECT_EQ(stage.got, std::vector<FingerDir>{FingerDir::Down});
+        EXPECT_FALSE(stage.finger->IsCanMove);
+    }
 }
 
 TEST(Swipe, DirectionDecision) {

@@ -1,6 +1,7 @@
 // Touch phases and the mouse as touch 0, as the game reads them after each frame.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -76,6 +77,99 @@ TEST_F(InputTest, PressAndReleaseWithinOneFrameAreSpreadOverTwo) {
     Frame();
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+}
+
+// What the game reads in each frame after a batch of events: phase and position of touch 0.
+struct Seen {
+    TouchPhase phase;
+    Vector2 position;
+    bool operator==(const Seen&) const = default;
+};
+
+// A flick batched into one frame shows its press, its motion and its lift a frame each;
+// moves within one frame add up to one step; a release away from the last position is
+// a move and then the release.
+TEST_F(InputTest, PressMotionAndLiftAreEachSeenInAFrameOfTheirOwn) {
+    const Vector2 a(100.0f, 100.0f), b(130.0f, 100.0f), c(160.0f, 100.0f);
+    using S = std::vector<Seen>;
+    struct Case {
+        const char* what;
+        std::function<void(Engine&)> queue;
+        S want;
+    };
+    const Case cases[] = {
+        {"finger: down, move, up", [&](Engine& e) { e.TouchDown(0, a); e.TouchMove(0, b); e.TouchUp(0); },
+         {{TouchPhase::Began, a}, {TouchPhase::Moved, b}, {TouchPhase::Ended, b}}},
+        {"finger: down, two moves, up", [&](Engine& e) { e.TouchDown(0, a); e.TouchMove(0, b); e.TouchMove(0, c); e.TouchUp(0); },
+         {{TouchPhase::Began, a}, {TouchPhase::Moved, c}, {TouchPhase::Ended, c}}},
+        {"finger: down, move back to the press point, up", [&](Engine& e) { e.TouchDown(0, a); e.TouchMove(0, a); e.TouchUp(0); },
+         {{TouchPhase::Began, a}, {TouchPhase::Ended, a}}},
+        {"mouse: press, move, release", [&](Engine& e) { e.MouseButton(true, a); e.MouseMove(b); e.MouseButton(false, b); },
+         {{TouchPhase::Began, a}, {TouchPhase::Moved, b}, {TouchPhase::Ended, b}}},
+        {"mouse: press, release elsewhere", [&](Engine& e) { e.MouseButton(true, a); e.MouseButton(false, c); },
+         {{TouchPhase::Began, a}, {TouchPhase::Moved, c}, {TouchPhase::Ended, c}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.queue(engine_);
+        S seen;
+        for (int i = 0; i < 6; ++i) {
+            Frame();
+            if (Input::touchCount() == 0) continue;
+            ASSERT_EQ(Input::touchCount(), 1);
+            const Touch t = Input::GetTouch(0);
+            if (t.phase != TouchPhase::Stationary) seen.push_back({t.phase, t.position});
+        }
+        EXPECT_EQ(seen, k.want);
+    }
+}
+
+// A moving finger's lift waits a frame, and so does everything queued behind it.
+TEST_F(InputTest, EventsBehindAWaitingLiftKeepTheirOrder) {
+    engine_.TouchDown(1, Vector2(10.0f, 10.0f));
+    Frame();
+    engine_.TouchMove(1, Vector2(40.0f, 10.0f));
+    engine_.TouchUp(1);
+    engine_.TouchDown(2, Vector2(70.0f, 70.0f));
+    Frame();
+    EXPECT_EQ(Phases(), P{TouchPhase::Moved});
+    Frame();
+    EXPECT_EQ(Phases(), (P{TouchPhase::Ended, TouchPhase::Began}));
+}
+
+// Keys go down one a frame, in the order pressed; a key is down for one frame only.
+TEST_F(InputTest, KeysGoDownOneAFrameInOrder) {
+    const Key all[] = {Key::Escape, Key::Back, Key::UpArrow, Key::DownArrow, Key::LeftArrow, Key::RightArrow};
+    auto down = [&] {
+        std::vector<Key> keys;
+        for (Key k : all) {
+            if (Input::GetKeyDown(k)) keys.push_back(k);
+        }
+        return keys;
+    };
+    Frame();
+    EXPECT_TRUE(down().empty());
+    engine_.KeyDown(Key::RightArrow);
+    engine_.KeyDown(Key::UpArrow);
+    engine_.KeyDown(Key::RightArrow);
+    Frame();
+    EXPECT_EQ(down(), std::vector<Key>{Key::RightArrow});
+    Frame();
+    EXPECT_EQ(down(), std::vector<Key>{Key::UpArrow});
+    Frame();
+    EXPECT_EQ(down(), std::vector<Key>{Key::RightArrow});
+    Frame();
+    EXPECT_TRUE(down().empty());
+
+    // Touches in the frame of a key are not held back by it.
+    engine_.KeyDown(Key::Escape);
+    engine_.TouchDown(0, Vector2(5.0f, 5.0f));
+    engine_.KeyDown(Key::Back);
+    Frame();
+    EXPECT_EQ(down(), std::vector<Key>{Key::Escape});
+    EXPECT_EQ(Phases(), P{TouchPhase::Began});
+    Frame();
+    EXPECT_EQ(down(), std::vector<Key>{Key::Back});
 }
 
 TEST_F(InputTest, HeldMouseButtonIsTouchZero) {

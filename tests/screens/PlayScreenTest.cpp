@@ -106,13 +106,160 @@ TEST(PlayScreen, RestartSlidesInFromTheLeftOnEveryShow) {
     ScreenScene s;
     s.Load(CorridorLevel());
     ToPlay(s);
-    Transform* restart = s.Play()->Restart->transform();
+    const RectTransform* restart = s.Play()->Restart->GetComponent<RectTransform>();
     const float home = s.Play()->RestartOriPos.x;
+    EXPECT_EQ(home, -220.0f);  // the anchored x of the panel's layout
     s.Frames(1);
-    EXPECT_LT(restart->localPosition().x, home);
+    EXPECT_LT(restart->anchoredPosition.x, home);
+    EXPECT_GT(restart->anchoredPosition.x, home - UIPlay::kEnterOffset);
     s.Seconds(0.4);
-    EXPECT_FLOAT_EQ(restart->localPosition().x, home);
+    EXPECT_FLOAT_EQ(restart->anchoredPosition.x, home);
+
+    UIManager::HideUI(UITagType::UIPlay);
+    UIManager::ShowUI(UITagType::UIPlay);
+    EXPECT_FLOAT_EQ(restart->anchoredPosition.x, home - UIPlay::kEnterOffset);
+    s.Seconds(0.4);
+    EXPECT_FLOAT_EQ(restart->anchoredPosition.x, home);
 }
+
+// A win while the settings popup is open (tapped during the winning slide, or while the
+// winning swipe waits in the queue) leaves the start screen alone on the stack; after Play
+// the play screen takes swipes and its Set opens a popup that closes.
+struct WinUnderPopup {
+    const char* what;
+    std::vector<FingerDir> beforeSet;   // swiped, each played out, before the last swipe
+    std::vector<FingerDir> lastSwipes;  // swiped at once, Set tapped right after
+    friend void PrintTo(const WinUnderPopup& c, std::ostream* os) { *os << c.what; }
+};
+
+class PopupAtTheWin : public ::testing::TestWithParam<WinUnderPopup> {};
+
+TEST_P(PopupAtTheWin, LeavesTheStartScreenAloneOnTheStack) {
+    const WinUnderPopup c = GetParam();
+    ScreenScene s;
+    s.Load(CorridorLevel() + CorridorLevel());
+    ToPlay(s);
+    for (FingerDir d : c.beforeSet) {
+        s.Swipe(d);
+        s.UntilRest();
+        s.Frames(2);
+    }
+    for (FingerDir d : c.lastSwipes) s.Swipe(d);
+    ASSERT_TRUE(s.Moving());
+    s.Tap("Set");
+    ASSERT_EQ(UIManager::UIStack, (std::vector<std::string>{"UISet", "UIPlay"}));
+
+    for (int i = 0; i < 100 && UIManager::TopUI() != "UIStart"; ++i) s.Frames(1);
+    EXPECT_EQ(UIManager::UIStack, std::vector<std::string>{"UIStart"});
+    EXPECT_FALSE(s.Set()->ThisPanel()->activeSelf());
+    EXPECT_EQ(s.Prefs().CurrentLevel(), 2);
+    if (s.ads->interstitialShown()) s.ads->CloseInterstitial();
+
+    s.Tap("Play");
+    EXPECT_EQ(UIManager::UIStack, std::vector<std::string>{"UIPlay"});
+    s.Swipe(FingerDir::Right);
+    s.UntilRest();
+    EXPECT_EQ(s.Block(), Vector2Int(9, 0));
+    s.Tap("Set");
+    EXPECT_EQ(UIManager::TopUI(), "UISet");
+    s.Seconds(0.5);  // the pop-out
+    s.Tap("Close");
+    EXPECT_EQ(UIManager::UIStack, std::vector<std::string>{"UIPlay"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win, PopupAtTheWin,
+    ::testing::Values(WinUnderPopup{"SetDuringTheWinningSlide", {FingerDir::Right, FingerDir::Up}, {FingerDir::Left}},
+                      WinUnderPopup{"SetWithTheWinningSwipeQueued", {}, {FingerDir::Right, FingerDir::Up, FingerDir::Left}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A long fast drag (300 units in six frames, a Right each frame before) queues one Right:
+// the player's quick swipe up that follows is played, not dropped behind copies.
+TEST(PlayScreen, ALongDragQueuesOneSwipeAndTheNextSwipeIsPlayed) {
+    ScreenScene s;
+    s.Load(CorridorLevel());
+    ToPlay(s);
+    s.Drag(std::vector<Vector2>(6, Vector2(50.0f, 0.0f)));
+    EXPECT_TRUE(s.Play()->dirPools.empty());
+    s.Swipe(FingerDir::Up);
+    EXPECT_EQ(s.Play()->dirPools, std::vector<FingerDir>{FingerDir::Up});
+    s.UntilRest();
+    s.Frames(1);
+    s.UntilRest();
+    EXPECT_EQ(s.Block(), Vector2Int(9, 1));
+}
+
+// A drag whose direction met a full queue offers it again as it goes on, and it is taken
+// once a place is free: right, then up and left waiting, then a drag down wins the ring.
+TEST(PlayScreen, ADragDirectionDroppedByAFullQueueIsOfferedAgain) {
+    ScreenScene s;
+    s.Load(RingLevel());
+    ToPlay(s);
+    s.Swipe(FingerDir::Right);
+    s.Swipe(FingerDir::Up);
+    s.Swipe(FingerDir::Left);
+    ASSERT_EQ(s.Play()->dirPools, (std::vector<FingerDir>{FingerDir::Up, FingerDir::Left}));
+    ASSERT_TRUE(s.Moving());
+    s.Drag(std::vector<Vector2>(40, Vector2(0.0f, -15.0f)));
+    for (int i = 0; i < 100 && UIManager::TopUI() != "UIStart"; ++i) s.Frames(1);
+    EXPECT_EQ(UIManager::TopUI(), "UIStart");
+    EXPECT_EQ(s.Prefs().CurrentLevel(), 1);  // a one-level file wraps round
+    EXPECT_TRUE(PlayMgr::Instance().playLogic->GameSuccess());
+}
+
+// Restart is laid out against the bottom of the screen. Shown again after the window
+// changed size (or while it changes, during the slide-in), it lands where the panel lays
+// it out for the new size: as far above the bottom edge as before.
+struct Resize {
+    const char* what;
+    int width, height;
+    bool duringTheSlide;
+    friend void PrintTo(const Resize& c, std::ostream* os) { *os << c.what; }
+};
+
+class RestartAfterResize : public ::testing::TestWithParam<Resize> {};
+
+TEST_P(RestartAfterResize, LandsWhereThePanelLaysItOut) {
+    const Resize c = GetParam();
+    ScreenScene s;
+    s.Load(CorridorLevel());
+    ToPlay(s);
+    s.Seconds(0.5);
+    UIPlay* play = s.Play();
+    const RectTransform* rect = play->Restart->GetComponent<RectTransform>();
+    const Vector2 laidOut = rect->anchoredPosition;
+    // In canvas units from the screen's bottom-left corner.
+    auto place = [&] {
+        Vector2 centre;
+        EXPECT_TRUE(EventSystem::CenterOnScreen(play->Restart, centre));
+        return centre * (1080.0f / static_cast<float>(Screen::width()));
+    };
+    const Vector2 before = place();
+
+    if (c.duringTheSlide) {
+        UIManager::HideUI(UITagType::UIPlay);
+        UIManager::ShowUI(UITagType::UIPlay);
+        s.Seconds(0.1);
+        s.engine->SetScreenSize(c.width, c.height);
+    } else {
+        s.engine->SetScreenSize(c.width, c.height);
+        s.Frames(1);
+        UIManager::HideUI(UITagType::UIPlay);
+        UIManager::ShowUI(UITagType::UIPlay);
+    }
+    s.Seconds(0.5);
+    EXPECT_EQ(rect->anchoredPosition, laidOut);
+    EXPECT_NEAR(place().x, before.x, 1e-2f);
+    EXPECT_NEAR(place().y, before.y, 1e-2f);
+    s.Tap(play->Restart);  // and a tap there reaches it
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, RestartAfterResize,
+                         ::testing::Values(Resize{"Taller", 1080, 2400, false}, Resize{"Shorter", 1080, 1440, false},
+                                           Resize{"SmallerSameShape", 540, 960, false},
+                                           Resize{"TallerDuringTheSlideIn", 1080, 2400, true},
+                                           Resize{"ShorterDuringTheSlideIn", 720, 960, true}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(PlayScreen, DesignButtonsAreHiddenFromPlayers) {
     ScreenScene s;

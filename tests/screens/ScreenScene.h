@@ -55,6 +55,20 @@ inline std::string CorridorLevel() {
     return "10\t2\t" + cells + "\n";
 }
 
+// A 10 x 3 ring around a wall in the middle row: right, up, left leave (0, 1) unpainted;
+// a fourth swipe, down, wins it.
+inline std::string RingLevel() {
+    std::string cells;
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            const char* type = x == 0 && y == 0 ? "2" : (y == 1 && x > 0 && x < 9 ? "1" : "0");
+            if (!cells.empty()) cells += "_";
+            cells += std::to_string(x) + "-" + std::to_string(y) + "-" + type;
+        }
+    }
+    return "10\t3\t" + cells + "\n";
+}
+
 class ScreenScene {
 public:
     explicit ScreenScene(int width = 1080, int height = 1920) {
@@ -143,6 +157,23 @@ public:
         Frames(1);
         engine->TouchUp(0);
         Frames(1);
+    }
+    // One finger from the swipe area's centre, one step (in canvas units) a frame; the
+    // finger stays down unless `lift`.
+    void Drag(const std::vector<Vector2>& steps, bool lift = true) {
+        const float scale = static_cast<float>(Screen::width()) / 1080.0f;
+        Vector2 at = SwipeCentre();
+        engine->TouchDown(0, at);
+        Frames(1);
+        for (const Vector2& step : steps) {
+            at += step * scale;
+            engine->TouchMove(0, at);
+            Frames(1);
+        }
+        if (lift) {
+            engine->TouchUp(0);
+            Frames(1);
+        }
     }
     Vector2 SwipeCentre() const {
         Vector2 centre{0.0f};

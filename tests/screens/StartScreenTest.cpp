@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ScreenScene.h"
+#include "platform/Log.h"
 #include "platform/Rendering.h"
+#include "screens/TipManager.h"
 
 namespace tumblo::test {
 namespace {
@@ -86,21 +88,90 @@ TEST(StartScreen, AWinCelebratesOnceAndPlayStartsTheNextLevel) {
     EXPECT_EQ(s.engine->TakePlayedSounds(), (std::vector<std::string>{"Click_1", "Click"}));
 }
 
-// The level file may have shrunk since the level was stored: the start screen plays
-// level 1 and stores it, so that the label, the next win and the next run agree.
+// Wins the corridor (right, up, left), waits for the start screen and closes the
+// interstitial that the win may have brought up.
+void WinCorridor(ScreenScene& s) {
+    for (FingerDir d : {FingerDir::Right, FingerDir::Up, FingerDir::Left}) {
+        s.Swipe(d);
+        s.UntilRest();
+        s.Frames(2);
+    }
+    for (int i = 0; i < 50 && UIManager::TopUI() != "UIStart"; ++i) s.Frames(1);
+    ASSERT_EQ(UIManager::UIStack, std::vector<std::string>{"UIStart"});
+    if (s.ads->interstitialShown()) s.ads->CloseInterstitial();
+}
+
+// The level file may be shorter than the one the player progressed in (a designer's run
+// with --levels): the start screen plays level 1 but keeps the stored value, so the next
+// run with the full file goes on where the player was. Only a win or a picked level
+// changes it.
 class StoredLevelOutOfRange : public ::testing::TestWithParam<int32_t> {};
 
-TEST_P(StoredLevelOutOfRange, StartsLevelOneAndStoresIt) {
+TEST_P(StoredLevelOutOfRange, StartsLevelOneAndKeepsTheStoredValueUntilAWin) {
     ScreenScene s;
     s.Prefs().SetCurrentLevel(GetParam());
     s.Load(CorridorLevel() + TinyLevels(2));
-    EXPECT_EQ(s.Prefs().CurrentLevel(), 1);
+    EXPECT_EQ(s.Prefs().CurrentLevel(), GetParam());
     EXPECT_EQ(PlayMgr::Instance().GameTarget, 20);
+    EXPECT_EQ(PlayMgr::Instance().LevelInPlay, 1);
     s.Tap("Play");
+    s.Frames(1);
     EXPECT_EQ(s.Play()->LevelText->text, "LEVEL 1");
+    EXPECT_TRUE(s.Play()->ThisPanel()->GetComponent<TipManager>()->HandTipObj->activeSelf());  // level 1's hint
+    s.Seconds(1);
+    EXPECT_EQ(s.Prefs().CurrentLevel(), GetParam());
+
+    WinCorridor(s);
+    EXPECT_EQ(s.Prefs().CurrentLevel(), 2);
+    EXPECT_EQ(Log::ErrorCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, StoredLevelOutOfRange, ::testing::Values(4, 99, 0, -3));
+
+// A level that cannot be shown (level 2 has no Origin) must not leave Play dead, whether
+// it was reached by a win or stored by an earlier run: Play logs it and plays level 1.
+// The stored value stays, so a win of that level 1 moves on past the broken level.
+struct UnshowableCase {
+    const char* what;
+    bool reachedByWinning;
+    friend void PrintTo(const UnshowableCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class UnshowableStoredLevel : public ::testing::TestWithParam<UnshowableCase> {};
+
+TEST_P(UnshowableStoredLevel, PlayLogsItAndPlaysLevelOne) {
+    const UnshowableCase c = GetParam();
+    const std::string noOrigin = "2\t1\t0-0-0_1-0-0\n";
+    ScreenScene s;
+    s.Prefs().SetCurrentLevel(c.reachedByWinning ? 1 : 2);
+    s.Load(CorridorLevel() + noOrigin + TinyLevels(1));
+    if (c.reachedByWinning) {
+        ASSERT_EQ(Log::ErrorCount(), 0);
+        s.Tap("Play");
+        WinCorridor(s);
+    }
+    ASSERT_EQ(s.Prefs().CurrentLevel(), 2);
+    EXPECT_EQ(Log::ErrorCount(), c.reachedByWinning ? 0 : 1);  // the start-up's own attempt
+
+    s.Tap("Play");
+    EXPECT_EQ(UIManager::UIStack, std::vector<std::string>{"UIPlay"});
+    EXPECT_EQ(PlayMgr::Instance().LevelInPlay, 1);
+    EXPECT_EQ(PlayMgr::Instance().GameTarget, 20);
+    EXPECT_EQ(s.Play()->LevelText->text, "LEVEL 1");
+    EXPECT_EQ(Log::ErrorCount(), 1);
+    EXPECT_EQ(s.Prefs().CurrentLevel(), 2);
+
+    WinCorridor(s);
+    EXPECT_EQ(s.Prefs().CurrentLevel(), 3);
+    s.Tap("Play");
+    EXPECT_EQ(PlayMgr::Instance().LevelInPlay, 3);
+    EXPECT_EQ(s.Play()->LevelText->text, "LEVEL 3");
+    EXPECT_EQ(Log::ErrorCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Level2, UnshowableStoredLevel,
+                         ::testing::Values(UnshowableCase{"ReachedByWinning", true}, UnshowableCase{"StoredByAnEarlierRun", false}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace tumblo::test

@@ -202,6 +202,7 @@ void Engine::TouchMove(int fingerId, Vector2 position) { engine::InputQueueTouch
 void Engine::TouchUp(int fingerId) { engine::InputQueueTouchUp(fingerId); }
 void Engine::MouseButton(bool down, Vector2 position) { engine::InputQueueMouseButton(down, position); }
 void Engine::MouseMove(Vector2 position) { engine::InputQueueMouseMove(position); }
+void Engine::KeyDown(Key key) { engine::InputQueueKeyDown(key); }
 
 std::vector<std::string> Engine::TakePlayedSounds() { return engine::AudioTakePlayed(); }
 

@@ -1,14 +1,18 @@
-// Touch and mouse state for one frame, built at the start of the frame from the events the
-// backend queued since the last one.
+// Touch, mouse and key state for one frame, built at the start of the frame from the events
+// the backend queued since the last one.
 //
-// A pointer changes between up and down at most once a frame: a press and a release that
-// arrive within one frame are spread over two, so that the game always sees the began
-// phase of a tap and then its ended phase. The rest of the queue waits with it, to keep the
-// events in order.
+// A pointer shows the game at most one step a frame: its press, its motion, or its lift.
+// Phones batch touch events, so a fast flick can bring a press, a move and a lift within one
+// frame; they are spread over three frames, so that the game sees the began phase at the
+// press point, then the moved phase, then the ended phase (a tap's press and release over
+// two). Moves within one frame still add up to one step. Keys go down one a frame, so that
+// two arrow presses in a frame keep their order. Whatever has to wait holds back the rest of
+// the queue with it, to keep the events in order.
 #include <algorithm>
 #include <deque>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/GameObject.h"
@@ -18,14 +22,18 @@
 namespace tumblo {
 namespace {
 
-enum class EventKind { TouchDown, TouchMove, TouchUp, MouseButton, MouseMove };
+enum class EventKind { TouchDown, TouchMove, TouchUp, MouseButton, MouseMove, KeyDown };
 
 struct InputEvent {
     EventKind kind;
     int fingerId = 0;
     bool down = false;
     Vector2 position{0.0f};
+    Key key = Key::Escape;
 };
+
+// What a pointer has shown in this frame so far.
+enum class Step { None, Pressed, Moved, Released };
 
 struct FingerState {
     int fingerId = 0;
@@ -47,6 +55,30 @@ struct InputData {
     Vector2 mousePrevious{0.0f};
     bool multiTouch = true;
     std::vector<Touch> touches;  // what the game sees this frame
+    std::vector<Key> keysDown;   // went down in this frame (at most one)
+};
+
+// The step of each pointer in the frame being built; the mouse has its own.
+struct FrameSteps {
+    std::vector<std::pair<int, Step>> fingers;
+    Step mouse = Step::None;
+    bool key = false;
+
+    Step Of(int fingerId) const {
+        for (const auto& [id, step] : fingers) {
+            if (id == fingerId) return step;
+        }
+        return Step::None;
+    }
+    void Set(int fingerId, Step step) {
+        for (auto& [id, s] : fingers) {
+            if (id == fingerId) {
+                s = step;
+                return;
+            }
+        }
+        fingers.emplace_back(fingerId, step);
+    }
 };
 
 InputData& State() {
@@ -70,21 +102,30 @@ bool AnyTrackedDown() {
     return false;
 }
 
-// Applies one event; false when it would change a pointer's up/down state a second time
-// in this frame, so it has to wait for the next one.
-bool Apply(const InputEvent& e, std::vector<int>& changedFingers, bool& mouseChanged) {
+// A held pointer moves to `to`; false when it went down in this frame, so that the press
+// is seen where it happened and the motion a frame later.
+bool MoveHeld(Vector2& position, Vector2 to, Step& step) {
+    if (to == position) return true;
+    if (step == Step::Pressed) return false;
+    position = to;
+    step = Step::Moved;
+    return true;
+}
+
+// Applies one event; false when the pointer has already shown another step in this frame
+// (or a key went down), so the event has to wait for the next one.
+bool Apply(const InputEvent& e, FrameSteps& steps) {
     InputData& s = State();
-    auto changed = [&](int id) {
-        return std::find(changedFingers.begin(), changedFingers.end(), id) != changedFingers.end();
-    };
     switch (e.kind) {
         case EventKind::TouchDown: {
             FingerState* f = FindFinger(e.fingerId);
             if (f && IsDown(*f)) {  // a repeated down of a held finger is a move
-                f->position = e.position;
+                Step step = steps.Of(e.fingerId);
+                if (!MoveHeld(f->position, e.position, step)) return false;
+                steps.Set(e.fingerId, step);
                 return true;
             }
-            if (changed(e.fingerId)) return false;
+            if (steps.Of(e.fingerId) != Step::None) return false;
             FingerState fresh;
             fresh.fingerId = e.fingerId;
             fresh.position = e.position;
@@ -92,35 +133,54 @@ bool Apply(const InputEvent& e, std::vector<int>& changedFingers, bool& mouseCha
             fresh.phase = TouchPhase::Began;
             fresh.tracked = s.multiTouch || !AnyTrackedDown();
             s.fingers.push_back(fresh);
-            changedFingers.push_back(e.fingerId);
+            steps.Set(e.fingerId, Step::Pressed);
             return true;
         }
         case EventKind::TouchMove: {
             FingerState* f = FindFinger(e.fingerId);
-            if (f && IsDown(*f)) f->position = e.position;
+            if (!f || !IsDown(*f)) return true;
+            Step step = steps.Of(e.fingerId);
+            if (!MoveHeld(f->position, e.position, step)) return false;
+            steps.Set(e.fingerId, step);
             return true;
         }
         case EventKind::TouchUp: {
             FingerState* f = FindFinger(e.fingerId);
             if (!f || !IsDown(*f)) return true;
-            if (changed(e.fingerId)) return false;
+            if (steps.Of(e.fingerId) != Step::None) return false;
             f->phase = TouchPhase::Ended;
-            changedFingers.push_back(e.fingerId);
+            steps.Set(e.fingerId, Step::Released);
             return true;
         }
         case EventKind::MouseButton:
-            if (e.down == s.mouseHeld) {
-                s.mousePosition = e.position;
-                return true;
+            if (e.down == s.mouseHeld) {  // no change of the button: at most a move
+                if (!s.mouseHeld) {
+                    s.mousePosition = e.position;
+                    return true;
+                }
+                return MoveHeld(s.mousePosition, e.position, steps.mouse);
             }
-            if (mouseChanged) return false;
+            if (steps.mouse != Step::None) return false;
+            if (!e.down && e.position != s.mousePosition) {
+                // Released somewhere else: that motion is a step of its own, the release follows.
+                MoveHeld(s.mousePosition, e.position, steps.mouse);
+                return false;
+            }
             s.mousePosition = e.position;
             s.mouseHeld = e.down;
             (e.down ? s.mouseWentDown : s.mouseWentUp) = true;
-            mouseChanged = true;
+            steps.mouse = e.down ? Step::Pressed : Step::Released;
             return true;
         case EventKind::MouseMove:
-            s.mousePosition = e.position;
+            if (!s.mouseHeld) {
+                s.mousePosition = e.position;
+                return true;
+            }
+            return MoveHeld(s.mousePosition, e.position, steps.mouse);
+        case EventKind::KeyDown:
+            if (steps.key) return false;
+            s.keysDown.push_back(e.key);
+            steps.key = true;
             return true;
     }
     return true;
@@ -143,6 +203,7 @@ void InputQueueMouseButton(bool down, Vector2 position) {
     Queue({EventKind::MouseButton, 0, down, position});
 }
 void InputQueueMouseMove(Vector2 position) { Queue({EventKind::MouseMove, 0, false, position}); }
+void InputQueueKeyDown(Key key) { Queue({EventKind::KeyDown, 0, true, Vector2(0.0f), key}); }
 
 void InputBeginFrame() {
     InputData& s = State();
@@ -156,10 +217,10 @@ void InputBeginFrame() {
     s.mouseWentDown = false;
     s.mouseWentUp = false;
     s.mousePrevious = s.mousePosition;
+    s.keysDown.clear();
 
-    std::vector<int> changedFingers;
-    bool mouseChanged = false;
-    while (!s.queue.empty() && Apply(s.queue.front(), changedFingers, mouseChanged)) s.queue.pop_front();
+    FrameSteps steps;
+    while (!s.queue.empty() && Apply(s.queue.front(), steps)) s.queue.pop_front();
 
     bool realTouchZero = false;
     for (auto& f : s.fingers) {
@@ -212,6 +273,11 @@ bool Input::GetMouseButtonDown(int button) { return button == 0 && State().mouse
 bool Input::GetMouseButton(int button) { return button == 0 && State().mouseHeld; }
 bool Input::GetMouseButtonUp(int button) { return button == 0 && State().mouseWentUp; }
 Vector2 Input::mousePosition() { return State().mousePosition; }
+
+bool Input::GetKeyDown(Key key) {
+    const auto& keys = State().keysDown;
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
 
 bool Input::multiTouchEnabled() { return State().multiTouch; }
 void Input::SetMultiTouchEnabled(bool enabled) { State().multiTouch = enabled; }
