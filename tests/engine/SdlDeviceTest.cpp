@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "engine/GlTestSupport.h"
 #include "engine/backends/sdl/SdlAudioDevice.h"
@@ -170,6 +171,30 @@ TEST_F(SdlEventsTest, HidingTheWindowPausesTheGameUntilItIsShownAgain) {
         ASSERT_TRUE(device_->PumpEvents(*engine_));
         EXPECT_EQ(device_->paused(), s.paused) << int(s.event);
         EXPECT_EQ(engine_->applicationPaused(), s.paused) << int(s.event);
+    }
+}
+
+TEST_F(SdlEventsTest, KeysArriveOncePerPressAndRepeatsAreDropped) {
+    struct Case {
+        SDL_Keycode code;
+        Uint8 repeat;
+        std::optional<Key> seen;
+    };
+    const std::vector<Case> cases = {
+        {SDLK_ESCAPE, 0, Key::Escape},      {SDLK_AC_BACK, 0, Key::Back},     {SDLK_UP, 0, Key::UpArrow},
+        {SDLK_DOWN, 0, Key::DownArrow},     {SDLK_LEFT, 0, Key::LeftArrow},   {SDLK_RIGHT, 0, Key::RightArrow},
+        {SDLK_RIGHT, 1, std::nullopt},      {SDLK_a, 0, std::nullopt},
+    };
+    const Key all[] = {Key::Escape, Key::Back, Key::UpArrow, Key::DownArrow, Key::LeftArrow, Key::RightArrow};
+    for (const Case& c : cases) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = c.code;
+        e.key.repeat = c.repeat;
+        Push(e);
+        ASSERT_TRUE(device_->PumpEvents(*engine_));
+        engine_->StepFrames(1);
+        for (Key k : all) EXPECT_EQ(Input::GetKeyDown(k), c.seen == k) << SDL_GetKeyName(c.code) << " repeat " << int(c.repeat);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/backends/gl/DriverModules.h"
 #include "engine/backends/gl/GlRenderer.h"
 #include "engine/backends/sdl/SdlAudioDevice.h"
+#include "platform/Input.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -30,6 +32,18 @@ namespace tumblo {
 
 namespace {
 constexpr int64_t kMaxFrameMicros = 100000;
+
+std::optional<Key> KeyOf(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_AC_BACK: return Key::Back;
+        case SDLK_UP: return Key::UpArrow;
+        case SDLK_DOWN: return Key::DownArrow;
+        case SDLK_LEFT: return Key::LeftArrow;
+        case SDLK_RIGHT: return Key::RightArrow;
+        default: return std::nullopt;
+    }
+}
 }  // namespace
 
 struct SdlDevice::Impl {
@@ -210,6 +224,12 @@ bool SdlDevice::PumpEvents(Engine& engine) {
                     d.UpdateDrawable();
                     SDL_GetWindowSize(d.window, &windowW, &windowH);
                     engine.SetScreenSize(d.drawableW, d.drawableH);
+                }
+                break;
+            case SDL_KEYDOWN:
+                // One press is one key: a held arrow must not fill the swipe queue.
+                if (e.key.repeat == 0) {
+                    if (const std::optional<Key> key = KeyOf(e.key.keysym.sym)) engine.KeyDown(*key);
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
