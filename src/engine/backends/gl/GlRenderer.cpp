@@ -14,6 +14,7 @@
 #include "engine/backends/gl/UiDrawList.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/Resources.h"
 
 namespace tumblo {
 
@@ -555,8 +556,13 @@ void GlRenderer::Impl::Frame(const std::vector<GameObject*>& roots) {
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GlRenderer::~GlRenderer() = default;
 
-std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error, const std::string& regularFont,
-                                               const std::string& boldFont) {
+GlRenderer::FontFiles GlRenderer::BundledFonts() {
+    return {Resources::FileOf(kRegularFontResource, ".ttf"), Resources::FileOf(kBoldFontResource, ".ttf")};
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error) { return Create(error, BundledFonts()); }
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error, const FontFiles& fonts) {
     auto impl = std::make_unique<Impl>();
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     if (!version || std::strncmp(version, "OpenGL ES 3", 11) != 0) {
@@ -566,7 +572,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error, const std::st
     impl->litProgram = StartProgram(kLitVertex, kLitFragment);
     impl->flatProgram = StartProgram(kFlatVertex, kFlatFragment);
     impl->uiProgram = StartProgram(kUiVertex, kUiFragment);
-    if (!impl->atlas.LoadFonts(regularFont, boldFont, error)) return nullptr;
+    if (!impl->atlas.LoadFonts(fonts.regular, fonts.bold, error)) return nullptr;
     if (!impl->Init(error)) return nullptr;
     return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
 }

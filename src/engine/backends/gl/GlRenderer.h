@@ -16,12 +16,22 @@ class GameObject;
 
 class GlRenderer : public FrameRenderer {
 public:
-    static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    static constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // The two faces every label is drawn in: files, not names, so that every host (a
+    // browser has no font folder) reads the same glyphs.
+    struct FontFiles {
+        std::string regular;
+        std::string bold;
+    };
+    // The game's own fonts among the resources (assets/Fonts, cut to the characters the
+    // game draws by scripts/subset-fonts), under the resource root as it is at the call.
+    static constexpr const char* kRegularFontResource = "Fonts\\DejaVuSans";
+    static constexpr const char* kBoldFontResource = "Fonts\\DejaVuSans-Bold";
+    static FontFiles BundledFonts();
 
     // nullptr with the reason when the context is not ES 3 or a font cannot be read.
-    static std::unique_ptr<GlRenderer> Create(std::string& error, const std::string& regularFont = kRegularFont,
-                                              const std::string& boldFont = kBoldFont);
+    static std::unique_ptr<GlRenderer> Create(std::string& error, const FontFiles& fonts);
+    // With the bundled fonts.
+    static std::unique_ptr<GlRenderer> Create(std::string& error);
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;

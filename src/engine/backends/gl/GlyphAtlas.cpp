@@ -132,6 +132,10 @@ void GlyphAtlas::Grow() {
     Reset(std::min(size_ * 2, maxSize_));
 }
 
+bool GlyphAtlas::HasGlyph(uint32_t codepoint, bool bold) const {
+    return regular_ && stbtt_FindGlyphIndex(&FaceOf(bold).info, static_cast<int>(codepoint)) != 0;
+}
+
 GlyphAtlas::Metrics GlyphAtlas::FontMetrics(int pixelSize, bool bold) const {
     Metrics m;
     if (!regular_) return m;

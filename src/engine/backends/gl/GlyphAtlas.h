@@ -39,6 +39,8 @@ public:
     // The glyph of a code point at a pixel size (1..kMaxPixelSize), baked on first use.
     // A code point the font lacks gets the font's missing-glyph box.
     Glyph Get(uint32_t codepoint, int pixelSize, bool bold);
+    // Whether the face draws the code point itself rather than its missing-glyph box.
+    bool HasGlyph(uint32_t codepoint, bool bold) const;
     Metrics FontMetrics(int pixelSize, bool bold) const;
     float Kerning(const Glyph& left, const Glyph& right, int pixelSize, bool bold) const;
 
