@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -94,8 +95,8 @@ Engine::Engine(const EngineOptions& options) : impl_(std::make_unique<Impl>()) {
     engine::ClockState& clock = engine::FrameClock();
     clock = engine::ClockState{};
     clock.startTimeMicros = (options.startTime ? *options.startTime : RealLocalNow()).ToMicros();
-    clock.screenWidth = options.screenWidth;
-    clock.screenHeight = options.screenHeight;
+    clock.screenWidth = clock.windowWidth = options.screenWidth;
+    clock.screenHeight = clock.windowHeight = options.screenHeight;
 
     s.previousWorld = &World::Current();
     World::SetCurrent(&s.world);
@@ -140,8 +141,44 @@ AudioDevice* Engine::audioDevice() const { return impl_->audio.get(); }
 PreferenceStore* Engine::preferenceStore() const { return impl_->prefs.get(); }
 
 void Engine::SetScreenSize(int width, int height) {
-    engine::FrameClock().screenWidth = width;
-    engine::FrameClock().screenHeight = height;
+    engine::ClockState& clock = engine::FrameClock();
+    clock.screenWidth = clock.windowWidth = width;
+    clock.screenHeight = clock.windowHeight = height;
+    clock.screenX = clock.screenY = 0;
+}
+
+ScreenRect Engine::PortraitRect(int windowWidth, int windowHeight) {
+    const int w = std::max(1, windowWidth), h = std::max(1, windowHeight);
+    // Wider than 9:16, compared exactly: w / h > 9 / 16.
+    if (int64_t{w} * 16 <= int64_t{h} * 9) return {0, 0, w, h};
+    const int width = std::max(1, static_cast<int>(std::lround(static_cast<double>(h) * 9.0 / 16.0)));
+    return {(w - width) / 2, 0, width, h};
+}
+
+void Engine::SetWindowSize(int width, int height) {
+    const ScreenRect r = PortraitRect(width, height);
+    engine::ClockState& clock = engine::FrameClock();
+    clock.windowWidth = std::max(1, width);
+    clock.windowHeight = std::max(1, height);
+    clock.screenX = r.x;
+    clock.screenY = r.y;
+    clock.screenWidth = r.width;
+    clock.screenHeight = r.height;
+}
+
+int Engine::windowWidth() const { return engine::FrameClock().windowWidth; }
+int Engine::windowHeight() const { return engine::FrameClock().windowHeight; }
+
+ScreenRect Engine::screenRect() const { return engine::ScreenArea(); }
+
+Vector2 Engine::WindowToScreen(Vector2 window) const {
+    const engine::ClockState& clock = engine::FrameClock();
+    return window - Vector2(static_cast<float>(clock.screenX), static_cast<float>(clock.screenY));
+}
+
+Vector2 Engine::ScreenToWindow(Vector2 screen) const {
+    const engine::ClockState& clock = engine::FrameClock();
+    return screen + Vector2(static_cast<float>(clock.screenX), static_cast<float>(clock.screenY));
 }
 
 GameObject* Engine::LoadScene(const std::string& path) { return Resources::Instantiate(path, nullptr); }
@@ -186,11 +223,19 @@ void Engine::StepSeconds(double seconds) {
     StepFrames(static_cast<int>(std::llround(seconds * 1e6 / static_cast<double>(simulatedFrameMicros()))));
 }
 
-void Engine::TouchDown(int fingerId, Vector2 position) { engine::InputQueueTouchDown(fingerId, position); }
-void Engine::TouchMove(int fingerId, Vector2 position) { engine::InputQueueTouchMove(fingerId, position); }
+// A touch in a band beside the game keeps its place relative to it: it hits no button, and a
+// drag that starts there still swipes.
+void Engine::TouchDown(int fingerId, Vector2 position) {
+    engine::InputQueueTouchDown(fingerId, WindowToScreen(position));
+}
+void Engine::TouchMove(int fingerId, Vector2 position) {
+    engine::InputQueueTouchMove(fingerId, WindowToScreen(position));
+}
 void Engine::TouchUp(int fingerId) { engine::InputQueueTouchUp(fingerId); }
-void Engine::MouseButton(bool down, Vector2 position) { engine::InputQueueMouseButton(down, position); }
-void Engine::MouseMove(Vector2 position) { engine::InputQueueMouseMove(position); }
+void Engine::MouseButton(bool down, Vector2 position) {
+    engine::InputQueueMouseButton(down, WindowToScreen(position));
+}
+void Engine::MouseMove(Vector2 position) { engine::InputQueueMouseMove(WindowToScreen(position)); }
 
 std::vector<std::string> Engine::TakePlayedSounds() { return engine::AudioTakePlayed(); }
 

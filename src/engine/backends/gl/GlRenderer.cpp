@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/Engine.h"
 #include "engine/EngineModules.h"
 #include "engine/backends/gl/GlyphAtlas.h"
 #include "engine/backends/gl/SceneDrawList.h"
@@ -197,7 +198,8 @@ struct GlRenderer::Impl {
     int atlasTextureSize = 0;
     uint32_t atlasTextureGeneration = ~0u;
     size_t uiIndexQuads = 0;
-    int width = 1, height = 1;
+    int width = 1, height = 1;  // the window
+    ScreenRect area{0, 0, 1, 1};  // the game's screen in it, this frame
     uint64_t frames = 0;
     Stats stats;
 
@@ -372,7 +374,7 @@ void GlRenderer::Impl::RecordWorld(Pass& pass) {
 
 void GlRenderer::Impl::RecordOverlay(Pass& pass, const std::vector<CanvasDraw>& canvases) {
     if (canvases.empty()) return;
-    ui.Build(canvases, width, height, atlas);
+    ui.Build(canvases, area.width, area.height, atlas);
     pass.uiFirst = uiVertices.size() / 4;
     pass.uiCount = ui.quads.size();
     for (const UiQuad& q : ui.quads) {
@@ -484,7 +486,7 @@ void GlRenderer::Impl::Issue(const Pass& pass, GLuint instanceBuffer) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(uiProgram);
         const Matrix4 projection =
-            glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+            glm::ortho(0.0f, static_cast<float>(area.width), 0.0f, static_cast<float>(area.height), -1.0f, 1.0f);
         glUniformMatrix4fv(uiProjection, 1, GL_FALSE, glm::value_ptr(projection));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, atlasTexture);
@@ -515,7 +517,23 @@ void GlRenderer::Impl::Record() {
     passes.push_back(std::move(overlay));
 }
 
+namespace {
+
+// The engine says where the game lies in the window it was told of; a window of another
+// size than this drawable is not one the engine knows, and the game then fills it.
+ScreenRect GameArea(int width, int height) {
+    if (engine::WindowWidth() != width || engine::WindowHeight() != height) return {0, 0, width, height};
+    ScreenRect r = engine::ScreenArea();
+    if (r.width < 1 || r.height < 1 || r.x < 0 || r.y < 0 || r.x + r.width > width || r.y + r.height > height) {
+        return {0, 0, width, height};
+    }
+    return r;
+}
+
+}  // namespace
+
 void GlRenderer::Impl::Frame(const std::vector<GameObject*>& roots) {
+    area = GameArea(width, height);
     scene.Collect(roots);
     const uint32_t generation = atlas.generation();
     Record();
@@ -530,6 +548,21 @@ void GlRenderer::Impl::Frame(const std::vector<GameObject*>& roots) {
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     bool cleared = false;
+    if (area.width != width || area.height != height) {
+        // The bands beside the game take the backdrop, the colour of the first camera
+        // that clears; every later clear and draw stays inside the game's rectangle.
+        for (const Camera* camera : scene.cameras) {
+            if (!camera->clearColorBuffer) continue;
+            const Color& c = camera->backgroundColor;
+            glClearColor(c.r, c.g, c.b, 1.0f);
+            break;
+        }
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        cleared = true;
+        glViewport(area.x, area.y, area.width, area.height);
+        glScissor(area.x, area.y, area.width, area.height);
+        glEnable(GL_SCISSOR_TEST);
+    }
     const GLuint instanceBuffer = instanceBuffers[frames % kRing];
     for (const Pass& pass : passes) {
         if (pass.camera) {
@@ -550,6 +583,7 @@ void GlRenderer::Impl::Frame(const std::vector<GameObject*>& roots) {
         }
         Issue(pass, instanceBuffer);
     }
+    glDisable(GL_SCISSOR_TEST);
     ++frames;
 }
 
