@@ -45,6 +45,9 @@ public:
     void SetAudioDevice(std::unique_ptr<AudioDevice> device);
     void SetPreferenceStore(std::unique_ptr<PreferenceStore> store);
     void SetRenderer(FrameRenderer* renderer);  // not owned; nullptr: nothing is drawn
+    // Off by default: every frame is drawn. A host that presents only the frames that
+    // Frame says it drew turns it on, and an unchanged frame then costs no drawing.
+    void SetSkipUnchangedFrames(bool skip);
     AudioDevice* audioDevice() const;
     PreferenceStore* preferenceStore() const;
 
@@ -72,8 +75,9 @@ public:
     // then every creation step, then the enable steps; start steps run on the first frame.
     GameObject* LoadScene(const std::string& path);
 
-    // One frame of `deltaMicros` on the engine clock.
-    void Frame(int64_t deltaMicros);
+    // One frame of `deltaMicros` on the engine clock. True when the renderer drew it: the
+    // host presents it then; false with no renderer, or for a frame skipped as unchanged.
+    bool Frame(int64_t deltaMicros);
     // Simulated frames at the target frame rate (exactly 1,000,000 / rate microseconds).
     void StepFrames(int count);
     void StepSeconds(double seconds);  // rounds to whole frames

@@ -73,6 +73,7 @@ struct Engine::Impl {
     std::unique_ptr<AudioDevice> audio;
     std::unique_ptr<PreferenceStore> prefs;
     FrameRenderer* renderer = nullptr;
+    bool skipUnchangedFrames = false;
     int64_t fixedAccumulator = 0;
 };
 
@@ -136,6 +137,8 @@ void Engine::SetPreferenceStore(std::unique_ptr<PreferenceStore> store) {
 
 void Engine::SetRenderer(FrameRenderer* renderer) { impl_->renderer = renderer; }
 
+void Engine::SetSkipUnchangedFrames(bool skip) { impl_->skipUnchangedFrames = skip; }
+
 AudioDevice* Engine::audioDevice() const { return impl_->audio.get(); }
 
 PreferenceStore* Engine::preferenceStore() const { return impl_->prefs.get(); }
@@ -183,7 +186,7 @@ Vector2 Engine::ScreenToWindow(Vector2 screen) const {
 
 GameObject* Engine::LoadScene(const std::string& path) { return Resources::Instantiate(path, nullptr); }
 
-void Engine::Frame(int64_t deltaMicros) {
+bool Engine::Frame(int64_t deltaMicros) {
     Impl& s = *impl_;
     engine::ClockState& clock = engine::FrameClock();
     clock.deltaMicros = deltaMicros > 0 ? deltaMicros : 0;
@@ -207,7 +210,18 @@ void Engine::Frame(int64_t deltaMicros) {
     s.world.RunUpdates();
     Guarded("tweens", [&] { engine::TweenAdvance(clock.nowMicros); });
     s.world.RunDestruction();
-    if (s.renderer) Guarded("renderer", [&] { s.renderer->RenderFrame(); });
+    bool drawn = false;
+    if (s.renderer) {
+        Guarded("renderer", [&] {
+            if (s.skipUnchangedFrames) {
+                drawn = s.renderer->RenderFrameIfChanged();
+            } else {
+                s.renderer->RenderFrame();
+                drawn = true;
+            }
+        });
+    }
+    return drawn;
 }
 
 int64_t Engine::simulatedFrameMicros() const {

@@ -201,6 +201,11 @@ struct GlRenderer::Impl {
     int width = 1, height = 1;  // the window
     ScreenRect area{0, 0, 1, 1};  // the game's screen in it, this frame
     uint64_t frames = 0;
+    uint64_t skipped = 0;
+    // Everything the last drawn frame put on the screen, as raw words: an identical key
+    // means an identical picture.
+    std::vector<uint32_t> lastKey, key;
+    bool hasLastKey = false;
     Stats stats;
 
     GlyphAtlas atlas;
@@ -246,7 +251,10 @@ struct GlRenderer::Impl {
     void Upload();
     void Issue(const Pass& pass, GLuint instanceBuffer);
     void UploadAtlas();
-    void Frame(const std::vector<GameObject*>& roots);
+    void BuildKey();
+    // Records the frame and draws it, unless `skipUnchanged` and it matches the last one.
+    bool Frame(const std::vector<GameObject*>& roots, bool skipUnchanged);
+    void Draw();
 };
 
 bool GlRenderer::Impl::Init(std::string& error) {
@@ -410,6 +418,9 @@ void GlRenderer::Impl::Upload() {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
                      GL_STREAM_DRAW);
     }
+    // Glyphs baked this frame go up even when no label is drawn, so that the atlas's
+    // pixels and the texture never disagree at the next frame.
+    UploadAtlas();
     if (uiVertices.empty()) return;
     // Texel coordinates become texture coordinates now that the atlas's size is final.
     const float texel = 1.0f / static_cast<float>(atlas.size());
@@ -417,7 +428,6 @@ void GlRenderer::Impl::Upload() {
         v.u *= texel;
         v.v *= texel;
     }
-    UploadAtlas();
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffers[slot]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)), uiVertices.data(),
                  GL_STREAM_DRAW);
@@ -532,13 +542,73 @@ ScreenRect GameArea(int width, int height) {
 
 }  // namespace
 
-void GlRenderer::Impl::Frame(const std::vector<GameObject*>& roots) {
+namespace {
+
+template <class T>
+void AppendWords(std::vector<uint32_t>& key, const T* data, size_t count) {
+    static_assert(sizeof(T) % sizeof(uint32_t) == 0);
+    const size_t begin = key.size();
+    key.resize(begin + count * sizeof(T) / sizeof(uint32_t));
+    if (count) std::memcpy(key.data() + begin, data, count * sizeof(T));
+}
+
+void AppendWord(std::vector<uint32_t>& key, float f) {
+    uint32_t w;
+    std::memcpy(&w, &f, sizeof w);
+    key.push_back(w);
+}
+
+}  // namespace
+
+void GlRenderer::Impl::BuildKey() {
+    key.clear();
+    for (int v : {width, height, area.x, area.y, area.width, area.height}) key.push_back(static_cast<uint32_t>(v));
+    key.push_back(atlas.generation());
+    for (const Camera* camera : scene.cameras) {
+        key.push_back(camera->clearColorBuffer ? 1u : 0u);
+        const Color& c = camera->backgroundColor;
+        for (float f : {c.r, c.g, c.b}) AppendWord(key, f);
+    }
+    for (const Pass& pass : passes) {
+        AppendWords(key, glm::value_ptr(pass.viewProjection), 16);
+        key.push_back(static_cast<uint32_t>(pass.world.size()));
+        for (const InstancedDraw& d : pass.world) {
+            for (size_t v : {size_t{d.vao}, size_t{d.mode}, static_cast<size_t>(d.vertices), d.first, d.count,
+                             size_t{d.lit}, size_t{d.blend}}) {
+                key.push_back(static_cast<uint32_t>(v));
+            }
+        }
+        key.push_back(static_cast<uint32_t>(pass.uiFirst));
+        key.push_back(static_cast<uint32_t>(pass.uiCount));
+    }
+    AppendWords(key, instances.data(), instances.size());
+    AppendWords(key, uiVertices.data(), uiVertices.size());
+}
+
+bool GlRenderer::Impl::Frame(const std::vector<GameObject*>& roots, bool skipUnchanged) {
     area = GameArea(width, height);
     scene.Collect(roots);
     const uint32_t generation = atlas.generation();
     Record();
     // The atlas made room while glyphs were laid out: texels handed out before are stale.
     if (atlas.generation() != generation) Record();
+    // Glyphs baked while laying out this frame are in the atlas's pixels but not yet on the
+    // GPU: such a frame is drawn whatever its key.
+    int dirtyFirst = 0, dirtyEnd = 0;
+    const bool atlasDirty = atlas.PeekDirtyRows(dirtyFirst, dirtyEnd);
+    BuildKey();
+    const bool same = hasLastKey && !atlasDirty && key == lastKey;
+    std::swap(key, lastKey);
+    hasLastKey = true;
+    if (skipUnchanged && same) {
+        ++skipped;
+        return false;
+    }
+    Draw();
+    return true;
+}
+
+void GlRenderer::Impl::Draw() {
     Upload();
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -618,8 +688,9 @@ void GlRenderer::SetViewport(int width, int height) {
 int GlRenderer::viewportWidth() const { return impl_->width; }
 int GlRenderer::viewportHeight() const { return impl_->height; }
 
-void GlRenderer::RenderFrame() { impl_->Frame(engine::SceneRoots()); }
-void GlRenderer::Render(const std::vector<GameObject*>& roots) { impl_->Frame(roots); }
+void GlRenderer::RenderFrame() { impl_->Frame(engine::SceneRoots(), false); }
+bool GlRenderer::RenderFrameIfChanged() { return impl_->Frame(engine::SceneRoots(), true); }
+void GlRenderer::Render(const std::vector<GameObject*>& roots) { impl_->Frame(roots, false); }
 
 std::vector<uint8_t> GlRenderer::ReadPixels() const {
     const int w = impl_->width, h = impl_->height;
@@ -641,6 +712,7 @@ std::vector<uint8_t> GlRenderer::ReadPixels() const {
 }
 
 uint64_t GlRenderer::framesRendered() const { return impl_->frames; }
+uint64_t GlRenderer::framesSkipped() const { return impl_->skipped; }
 const GlRenderer::Stats& GlRenderer::lastFrame() const { return impl_->stats; }
 
 }  // namespace tumblo

@@ -43,12 +43,17 @@ public:
 
     // Draws the engine's scene.
     void RenderFrame() override;
+    // Draws it only when its draw list (every instance, overlay vertex, camera, clear and
+    // the window's layout) differs from the frame drawn last; the scene is still walked.
+    bool RenderFrameIfChanged() override;
     // Draws the given roots (tests draw their own trees).
     void Render(const std::vector<GameObject*>& roots);
 
     // The frame buffer as RGB, top row first.
     std::vector<uint8_t> ReadPixels() const;
+    // Frames drawn; a frame skipped as unchanged is not counted.
     uint64_t framesRendered() const;
+    uint64_t framesSkipped() const;
 
     struct Stats {
         int drawCalls = 0;

@@ -239,6 +239,13 @@ GlyphAtlas::Glyph GlyphAtlas::Get(uint32_t codepoint, int pixelSize, bool bold) 
     return Glyph{};  // larger than an empty atlas of the largest size
 }
 
+bool GlyphAtlas::PeekDirtyRows(int& firstRow, int& endRow) const {
+    if (dirtyEnd_ <= dirtyFirst_) return false;
+    firstRow = dirtyFirst_;
+    endRow = dirtyEnd_;
+    return true;
+}
+
 bool GlyphAtlas::TakeDirtyRows(int& firstRow, int& endRow) {
     if (dirtyEnd_ <= dirtyFirst_) return false;
     firstRow = dirtyFirst_;

@@ -51,6 +51,8 @@ public:
     uint32_t generation() const { return generation_; }
     // The rows written since the last call (half-open); false when nothing changed.
     bool TakeDirtyRows(int& firstRow, int& endRow);
+    // The same without taking them.
+    bool PeekDirtyRows(int& firstRow, int& endRow) const;
     // An opaque block for untextured quads: the centre of its texel.
     float whiteU() const { return 1.5f; }
     float whiteV() const { return 1.5f; }
