@@ -3,14 +3,7 @@
 // sees the Play button presses it.
 #include <algorithm>
 
-#include "engine/GlTestSupport.h"
-#include "engine/backends/desktop/DesktopAndroidBase.h"
-#include "engine/backends/desktop/HouseAdPlugin.h"
-#include "platform/AdPlugin.h"
-#include "platform/Device.h"
-#include "platform/JavaBridge.h"
-#include "platform/Time.h"
-#include "screens/Register.h"
+#include "engine/GlGameWindow.h"
 #include "ui/UIManager.h"
 #include "ui/UITagType.h"
 
@@ -19,72 +12,6 @@ namespace {
 
 const Rgb kBackdrop = Hex(0x1C1F26);  // the main camera's clear colour
 const Rgb kPlayButton = Hex(0xFFD439);
-
-// The whole game (scene, panels, desktop stand-ins) in a window of that size.
-class GameWindow {
-public:
-    GameWindow(int width, int height) : width_(width), height_(height) {
-        EngineOptions o;
-        o.screenWidth = width;
-        o.screenHeight = height;
-        o.quietLog = true;
-        o.seed = 3;
-        engine_ = std::make_unique<Engine>(o);
-        Resources::SetRoot(TUMBLO_ASSETS_DIR);
-        SdlDeviceOptions d;
-        d.width = width;
-        d.height = height;
-        d.offscreen = true;
-        std::string error;
-        device_ = SdlDevice::Create(d, error);
-        EXPECT_TRUE(device_) << "no offscreen OpenGL ES 3 context: " << error;
-        if (!device_) return;
-        engine_->SetWindowSize(device_->drawableWidth(), device_->drawableHeight());
-        engine_->SetRenderer(device_->renderer());
-        JavaBridge::SetBackend(std::make_unique<DesktopAndroidBase>(FileSystem::DataPath()));
-        AdPlugin::Set(std::make_unique<HouseAdPlugin>());
-        RegisterGame();
-        engine_->LoadScene("Scenes\\Game");
-        engine_->Frame(0);
-    }
-    ~GameWindow() {
-        // The screen registry is static and outlives the scene: empty it while the panels
-        // exist, so that a later test of this process builds its screens anew.
-        if (engine_) {
-            const std::vector<std::string> tags = UIManager::UITags;
-            for (const std::string& tag : tags) UIManager::DestroyUI(tag);
-            engine_->StepFrames(1);
-            engine_->SetRenderer(nullptr);
-        }
-        device_.reset();
-        engine_.reset();
-    }
-
-    bool ready() const { return device_ != nullptr; }
-    Engine& engine() { return *engine_; }
-
-    Frame Shot(int frames) {
-        engine_->StepFrames(frames);
-        Frame f;
-        f.width = device_->glRenderer()->viewportWidth();
-        f.height = device_->glRenderer()->viewportHeight();
-        f.rgb = device_->glRenderer()->ReadPixels();
-        return f;
-    }
-    // A press and a release at a pixel of the frame (rows from the top), as a host sends it.
-    void TapPixel(int x, int y) {
-        const Vector2 window(static_cast<float>(x) + 0.5f, static_cast<float>(height_ - y) - 0.5f);
-        engine_->TouchDown(0, window);
-        engine_->StepFrames(1);
-        engine_->TouchUp(0);
-        engine_->StepFrames(1);
-    }
-
-private:
-    int width_, height_;
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<SdlDevice> device_;
-};
 
 struct Box {
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
@@ -114,6 +41,7 @@ TEST(GlLetterbox, ALandscapeWindowShowsTheWholeStartScreenBetweenBackdropBands) 
     const ScreenRect game = window.engine().screenRect();
     ASSERT_EQ(game, (ScreenRect{656, 0, 608, 1080}));
     const Frame f = window.Shot(25);  // the start screen's entrance has settled
+    window.Keep("letterbox");
     ASSERT_EQ(f.width, 1920);
     ASSERT_EQ(f.height, 1080);
 

@@ -88,7 +88,10 @@ TEST_F(GlSceneTest, OverlayDrawsImagesTextGroupAlphaAndNestedSorting) {
     const int darkInside = f.Count(panel.x0, panel.y0, panel.x1, panel.y1, dark);
     EXPECT_GT(darkInside, 150) << "the label's glyphs";
     EXPECT_GT(CountColour(f, panel, Hex(0xFFFFFF)), Area(panel) / 2) << "the panel's image";
-    EXPECT_EQ(f.Count(0, 0, f.width, f.height, dark), darkInside) << "text outside its rectangle";
+    // The lit cube's rims and shaded faces are dark too: its square is left out.
+    const Box cube = WorldUnit(-1.5f, 1.0f);
+    const int darkCube = f.Count(cube.x0 - 4, cube.y0 - 4, cube.x1 + 4, cube.y1 + 4, dark);
+    EXPECT_EQ(f.Count(0, 0, f.width, f.height, dark) - darkCube, darkInside) << "text outside its rectangle";
     // The glyphs are centred: dark columns on both halves of the panel.
     const int mid = (panel.x0 + panel.x1) / 2;
     EXPECT_GT(f.Count(panel.x0, panel.y0, mid, panel.y1, dark), 50);
