@@ -103,6 +103,18 @@ void BGPanelMgr::SetBoundPos() {
     // Right sits on the negative-x side and Left on the positive one, as the scenes expect.
     right->SetLocalPosition(right->localPosition() - Vector3(halfW + right->localScale().x * 0.5f, 0.0f, 0.0f));
     left->SetLocalPosition(left->localPosition() + Vector3(halfW + left->localScale().x * 0.5f, 0.0f, 0.0f));
+
+    // A piece runs along its local z (Up and Down are turned to run along x). It spans the
+    // side it frames and its own thickness beyond each end, so that the corners are closed
+    // and no rail reaches past the board, whatever the board's size.
+    auto setLength = [](Transform* bound, float side) {
+        const Vector3 s = bound->localScale();
+        bound->SetLocalScale(Vector3(s.x, s.y, side + 2.0f * s.x));
+    };
+    setLength(up, BoardWidth());
+    setLength(down, BoardWidth());
+    setLength(right, BoardHeight());
+    setLength(left, BoardHeight());
 }
 
 void BGPanelMgr::ResetColor() {

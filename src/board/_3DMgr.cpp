@@ -1,6 +1,7 @@
 #include "board/_3DMgr.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "board/BGPanelMgr.h"
 #include "board/MoveMgr.h"
 #include "board/ObstacleMgr.h"
+#include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
@@ -95,6 +97,84 @@ void _3DMgr::SetCameraPos() {
         const Vector3 p = CameraTrf->localPosition();
         CameraTrf->SetLocalPosition(Vector3(p.x, std::max(ratio * p.y, 10.0f), p.z));
     }
+    FitCamera();
+}
+
+namespace {
+
+// What must show of a board: every border piece whole, and as much again a block's height
+// above it (a block or obstacle on the far row rises above the far rail).
+std::vector<Vector3> BoardOutline(const BGPanelMgr& panel) {
+    constexpr float kBlockHeight = 1.0f;
+    std::vector<Vector3> points;
+    for (const Transform* bound : {panel.BoundUp, panel.BoundDown, panel.BoundRight, panel.BoundLeft}) {
+        for (float x : {-0.5f, 0.5f}) {
+            for (float y : {-0.5f, 0.5f}) {
+                for (float z : {-0.5f, 0.5f}) {
+                    const Vector3 p = bound->TransformPoint({x, y, z});
+                    points.push_back(p);
+                    points.push_back(p + Vector3(0.0f, kBlockHeight, 0.0f));
+                }
+            }
+        }
+    }
+    return points;
+}
+
+struct ScreenBox {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    bool behind = false;  // a point at or behind the near plane: the camera is too close
+};
+
+ScreenBox Project(const Camera& camera, const std::vector<Vector3>& points) {
+    ScreenBox b;
+    for (const Vector3& p : points) {
+        const Vector3 s = camera.WorldToScreenPoint(p);
+        if (s.z <= camera.nearClipPlane) b.behind = true;
+        b.x0 = std::min(b.x0, s.x);
+        b.x1 = std::max(b.x1, s.x);
+        b.y0 = std::min(b.y0, s.y);
+        b.y1 = std::max(b.y1, s.y);
+    }
+    return b;
+}
+
+}  // namespace
+
+// The placement above frames the boards of the first levels, but a 16x16 board touches the
+// screen's sides and, on tall phones, sits low under an empty band. So the camera is then
+// pulled back along its view until the board fits the screen less the overlay's margins,
+// and moved along its own up until the board stands in the middle of them. Sideways the
+// board is centred already: the camera stands over its centre line.
+void _3DMgr::FitCamera() {
+    const Camera* camera = CameraTrf->gameObject()->GetComponent<Camera>();
+    if (!camera || camera->orthographic || !Panel().BG || !Panel().BoundUp || !Panel().BoundDown ||
+        !Panel().BoundRight || !Panel().BoundLeft) {
+        return;
+    }
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    const float pixelsPerUnit = w / 1080.0f;
+    const float left = MarginSide * pixelsPerUnit, right = w - MarginSide * pixelsPerUnit;
+    const float bottom = MarginBottom * pixelsPerUnit, top = h - MarginTop * pixelsPerUnit;
+    if (right - left < 1.0f || top - bottom < 1.0f) return;  // margins that leave no room: keep the placement
+
+    const std::vector<Vector3> outline = BoardOutline(Panel());
+    const Vector3 centre = Panel().CenterPos();
+    const float tanHalf = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+    // Each round scales the view by the overshoot and shifts it by the offset, both as seen
+    // at the board's distance; perspective makes it a little off, so a few rounds settle it.
+    for (int round = 0; round < 8; ++round) {
+        const ScreenBox b = Project(*camera, outline);
+        const Vector3 forward = CameraTrf->forward();
+        const float distance = std::max(glm::dot(centre - CameraTrf->position(), forward), camera->nearClipPlane);
+        const float overshoot = b.behind ? 2.0f : std::max((b.x1 - b.x0) / (right - left), (b.y1 - b.y0) / (top - bottom));
+        const float offset = (b.y0 + b.y1 - bottom - top) * 0.5f;  // pixels the board stands above the middle
+        if (overshoot <= 1.0f + 1e-4f && std::abs(offset) < 0.5f) break;
+        const float worldPerPixel = 2.0f * distance * tanHalf / h;
+        Vector3 p = CameraTrf->position() + CameraTrf->up() * (offset * worldPerPixel);
+        if (overshoot > 1.0f) p -= forward * (distance * (overshoot - 1.0f));
+        CameraTrf->SetPosition(p);
+    }
 }
 
 void _3DMgr::Move(Vector2Int mDir) { Block().Move(mDir); }
@@ -115,6 +195,9 @@ Transform* _3DMgr::moveTrf() const { return Block().transform(); }
 void _3DMgr::Fields(FieldVisitor& v) {
     v.Field("ItemLength", ItemLength);
     v.Field("Space", Space);
+    v.Field("MarginSide", MarginSide);
+    v.Field("MarginTop", MarginTop);
+    v.Field("MarginBottom", MarginBottom);
     v.Ref("obstacleMgr", obstacleMgr);
     v.Ref("bgPanelMgr", bgPanelMgr);
     v.Ref("moveMgr", moveMgr);

@@ -37,6 +37,11 @@ public:
 
     float ItemLength = 1.0f;
     float Space = 0.05f;
+    // Canvas units (of the 1080-wide reference) along the screen's sides, top and bottom
+    // that the board keeps clear of: the overlay's header and buttons. Scene settings.
+    float MarginSide = 0.0f;
+    float MarginTop = 0.0f;
+    float MarginBottom = 0.0f;
     ObstacleMgr* obstacleMgr = nullptr;
     BGPanelMgr* bgPanelMgr = nullptr;
     MoveMgr* moveMgr = nullptr;
@@ -44,6 +49,7 @@ public:
 
 private:
     void SetCameraPos();
+    void FitCamera();
     BGPanelMgr& Panel() const;
     MoveMgr& Block() const;
     ObstacleMgr& Obstacles() const;

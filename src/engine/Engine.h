@@ -27,6 +27,12 @@ struct EngineOptions {
     bool quietLog = false;                     // tests keep standard error clean
 };
 
+// A rectangle of window pixels, origin at the bottom-left corner.
+struct ScreenRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
 class Engine {
 public:
     explicit Engine(const EngineOptions& options);
@@ -40,9 +46,13 @@ public:
     void SetAudioDevice(std::unique_ptr<AudioDevice> device);
     void SetPreferenceStore(std::unique_ptr<PreferenceStore> store);
     void SetRenderer(FrameRenderer* renderer);  // not owned; nullptr: nothing is drawn
+    // Off by default: every frame is drawn. A host that presents only the frames that
+    // Frame says it drew turns it on, and an unchanged frame then costs no drawing.
+    void SetSkipUnchangedFrames(bool skip);
     AudioDevice* audioDevice() const;
     PreferenceStore* preferenceStore() const;
 
+    // The game's screen, with no window around it (tests; hosts that letterbox nothing).
     void SetScreenSize(int width, int height);
 
     // The host was hidden or minimised (true) or shown again (false): components hear
@@ -50,18 +60,37 @@ public:
     void SetApplicationPaused(bool paused);
     bool applicationPaused() const;
 
+    // The game is portrait. A window wider than the 9:16 reference shows it in the centred
+    // 9:16 rectangle of the window's full height, the backdrop at the sides; a taller
+    // window shows it whole. The one place that decides where the game lies in a window.
+    static ScreenRect PortraitRect(int windowWidth, int windowHeight);
+    // The host's window (its drawable) in pixels, at start and on every resize. The game's
+    // screen becomes PortraitRect of it; the renderer draws there, and the touch and mouse
+    // positions given to the entry points below are window pixels, mapped into it.
+    void SetWindowSize(int width, int height);
+    int windowWidth() const;
+    int windowHeight() const;
+    // Where the game's screen lies in the window (the whole window after SetScreenSize).
+    ScreenRect screenRect() const;
+    // A window pixel to the game's screen and back (both origin bottom-left), for drivers
+    // that find a point on the screen and then touch it through the entry points.
+    Vector2 WindowToScreen(Vector2 window) const;
+    Vector2 ScreenToWindow(Vector2 screen) const;
+
     // Builds the scene template at that resource path (e.g. "Scenes\\Game"): the tree whole,
     // then every creation step, then the enable steps; start steps run on the first frame.
     GameObject* LoadScene(const std::string& path);
 
-    // One frame of `deltaMicros` on the engine clock.
-    void Frame(int64_t deltaMicros);
+    // One frame of `deltaMicros` on the engine clock. True when the renderer drew it: the
+    // host presents it then; false with no renderer, or for a frame skipped as unchanged.
+    bool Frame(int64_t deltaMicros);
     // Simulated frames at the target frame rate (exactly 1,000,000 / rate microseconds).
     void StepFrames(int count);
     void StepSeconds(double seconds);  // rounds to whole frames
     int64_t simulatedFrameMicros() const;
 
-    // Touch and mouse events for the next frame (screen pixels, origin bottom-left).
+    // Touch and mouse events for the next frame: window pixels, origin bottom-left (screen
+    // pixels when no window was set: the window is then the screen).
     void TouchDown(int fingerId, Vector2 position);
     void TouchMove(int fingerId, Vector2 position);
     void TouchUp(int fingerId);

@@ -57,3 +57,15 @@ namespace tumblo::engine {
 // runtime/World.cpp: the scene's root objects in sibling order (the renderer walks them).
 std::vector<GameObject*> SceneRoots();
 }  // namespace tumblo::engine
+
+namespace tumblo {
+struct ScreenRect;
+}  // namespace tumblo
+
+namespace tumblo::engine {
+// runtime/EngineClock.cpp: where the game's screen lies in the window (Engine::SetWindowSize),
+// and the window's size, for the renderer.
+ScreenRect ScreenArea();
+int WindowWidth();
+int WindowHeight();
+}  // namespace tumblo::engine

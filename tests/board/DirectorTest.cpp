@@ -22,40 +22,80 @@ Level Open(int32_t w, int32_t h) {
 struct CameraCase {
     int32_t w, h;          // board
     int screenW, screenH;  // pixels
-    float height;          // camera height over a board centre at 0
-    float pullBack;        // camera z behind the centre
 };
 
-TEST(Director, PlacesTheCameraByBoardSizeAndScreenShape) {
-    const CameraCase cases[] = {
-        {5, 7, 1080, 1920, 16.106667f, 3.87f},  // lifted by 1.0666667
-        {3, 3, 1080, 2340, 12.87f, 2.23f},      // lifted by 1.3
-        {2, 2, 1080, 1920, 10.0f, 1.82f},       // 8.6 lifted, at least 10
-        {5, 7, 1080, 1800, 15.1f, 3.87f},       // exactly 5:3, no lift
-        {5, 7, 1920, 1080, 15.1f, 3.87f},       // landscape, no lift
-    };
+std::string Name(int32_t w, int32_t h, int sw, int sh) {
+    return std::to_string(w) + "x" + std::to_string(h) + " on " + std::to_string(sw) + "x" + std::to_string(sh);
+}
+
+// Where the board (its rails whole, and a block's height above them) shows on the screen.
+struct OnScreen {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+};
+OnScreen BoardOnScreen(const GameScene& scene, int32_t w, int32_t h) {
+    const Camera* camera = Camera::main();
+    const Transform* frame = scene.Find("Board/Board3D");
+    const float t = scene.panel->BoundUp->localScale().x, rail = scene.panel->BoundUp->localScale().y * 0.5f;
+    const float x0 = -0.5f - t, x1 = static_cast<float>(w - 1) * 1.05f + 0.5f + t;
+    const float z0 = -0.5f - t, z1 = static_cast<float>(h - 1) * 1.05f + 0.5f + t;
+    OnScreen s;
+    for (const float y : {-rail, rail + 1.0f}) {
+        for (const float x : {x0, x1}) {
+            for (const float z : {z0, z1}) {
+                const Vector3 p = camera->WorldToScreenPoint(frame->TransformPoint({x, y, z}));
+                EXPECT_GT(p.z, camera->nearClipPlane);
+                s.x0 = std::min(s.x0, p.x), s.x1 = std::max(s.x1, p.x);
+                s.y0 = std::min(s.y0, p.y), s.y1 = std::max(s.y1, p.y);
+            }
+        }
+    }
+    return s;
+}
+
+// Every board from the first levels' 3x2 to 16x16, square or not, on phones from 5:3 (shown
+// as 9:16, with bands) to 9:20 and on a landscape window: whole on the screen, clear of the
+// overlay's header and buttons (the scene's margins), and centred in what they leave free.
+// A board that fills the width touches the side margins; none is drawn larger than fits.
+TEST(Director, CameraKeepsEveryBoardWholeAndCentredOnPhoneShapes) {
+    const Vector2Int boards[] = {{3, 2}, {2, 3}, {5, 7}, {9, 9}, {14, 14}, {16, 16}, {12, 16}, {16, 12}, {16, 3}, {3, 16}};
+    const Vector2Int windows[] = {{1080, 1800}, {1080, 1920}, {1080, 2160}, {1080, 2340}, {1080, 2400}, {1920, 1080}};
     GameScene scene;
-    for (const CameraCase& c : cases) {
-        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " on " + std::to_string(c.screenW) + "x" +
-                     std::to_string(c.screenH));
-        scene.engine->SetScreenSize(c.screenW, c.screenH);
-        SetLevels({Open(c.w, c.h)});
-        PlayMgr::Instance().Play(1);
-        const Vector3 centre = scene.panel->CenterPos();
-        ASSERT_NEAR(centre.y, 0.0f, kEps);  // the scene keeps the backdrop at height 0
-        ASSERT_EQ(scene.board->CameraTrf->parent(), scene.root->transform());
-        const Vector3 p = scene.board->CameraTrf->position();
-        EXPECT_NEAR(p.x, centre.x, kEps);
-        EXPECT_NEAR(p.y, c.height, kEps);
-        EXPECT_NEAR(p.z, centre.z - c.pullBack, kEps);
+    scene.Step();
+    const _3DMgr& board = *scene.board;
+    ASSERT_GT(board.MarginSide, 0.0f);
+    ASSERT_GT(board.MarginTop, 0.0f);
+    ASSERT_GT(board.MarginBottom, 0.0f);
+    for (const Vector2Int win : windows) {
+        scene.engine->SetWindowSize(win.x, win.y);
+        const float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
+        ASSERT_LE(sw * 16.0f, sh * 9.0f + 16.0f) << "the game's screen is never wider than 9:16";
+        const float unit = sw / 1080.0f;
+        const float left = board.MarginSide * unit, right = sw - left;
+        const float bottom = board.MarginBottom * unit, top = sh - board.MarginTop * unit;
+        for (const Vector2Int b : boards) {
+            SCOPED_TRACE(Name(b.x, b.y, win.x, win.y));
+            SetLevels({Open(b.x, b.y)});
+            PlayMgr::Instance().Play(1);
+            const OnScreen s = BoardOnScreen(scene, b.x, b.y);
+            EXPECT_GE(s.x0, left - 1.0f);
+            EXPECT_LE(s.x1, right + 1.0f);
+            EXPECT_GE(s.y0, bottom - 1.0f);
+            EXPECT_LE(s.y1, top + 1.0f);
+            EXPECT_NEAR(s.x0 - 0.0f, sw - s.x1, 1.0f) << "centred sideways";
+            EXPECT_NEAR(s.y0 - bottom, top - s.y1, 2.0f) << "centred between header and buttons";
+            if (b.x >= 14) {
+                EXPECT_LT(s.x0, left + 0.01f * sw) << "a wide board uses the whole width";
+            }
+            // The camera stands over the board's centre line.
+            EXPECT_NEAR(scene.board->CameraTrf->position().x, scene.panel->CenterPos().x, kEps);
+        }
     }
 }
 
 // The whole board, its borders and the block are on screen, and a swipe moves the block
 // the way the finger went.
 TEST(Director, CameraShowsTheWholeBoardTheRightWayRound) {
-    const CameraCase cases[] = {
-        {5, 7, 1080, 1920, 0, 0}, {8, 8, 1080, 1920, 0, 0}, {10, 10, 1080, 1920, 0, 0}, {3, 3, 1080, 2340, 0, 0}};
+    const CameraCase cases[] = {{5, 7, 1080, 1920}, {8, 8, 1080, 1920}, {10, 10, 1080, 1920}, {3, 3, 1080, 2340}};
     GameScene scene;
     scene.Step();
     for (const CameraCase& c : cases) {

@@ -56,6 +56,64 @@ TEST(Floor, LaysOutA3By2BoardTileBackdropAndBorders) {
     EXPECT_EQ(panel.MaxLenght(), 3);
 }
 
+// The extent of a border piece (a unit cube scaled and turned) in the board's frame.
+struct Extent {
+    Vector3 lo{1e9f}, hi{-1e9f};
+};
+Extent ExtentOf(const Transform* piece, const Transform* frame) {
+    Extent e;
+    for (float x : {-0.5f, 0.5f}) {
+        for (float y : {-0.5f, 0.5f}) {
+            for (float z : {-0.5f, 0.5f}) {
+                const Vector3 p = frame->InverseTransformPoint(piece->TransformPoint({x, y, z}));
+                e.lo = glm::min(e.lo, p);
+                e.hi = glm::max(e.hi, p);
+            }
+        }
+    }
+    return e;
+}
+
+// Each piece runs the whole side it frames and closes the corners, on boards of every size
+// in any order (a small board after a large one gets short rails again).
+TEST(Floor, BorderPiecesAreAsLongAsTheBoardTheyFrame) {
+    GameScene scene;
+    const Vector2Int boards[] = {{3, 2}, {16, 16}, {1, 1}, {9, 9}, {14, 14}, {16, 12}, {12, 16}, {3, 2}};
+    const Transform* frame = scene.Find("Board/Board3D");
+    for (const Vector2Int b : boards) {
+        SCOPED_TRACE(std::to_string(b.x) + "x" + std::to_string(b.y));
+        std::vector<std::string> rows(static_cast<size_t>(b.y), std::string(static_cast<size_t>(b.x), '.'));
+        rows.back()[0] = 'S';
+        SetLevels({MakeLevel(rows)});
+        PlayMgr::Instance().Play(1);
+        const BGPanelMgr& panel = *scene.panel;
+        // The board's outer edges in its frame: tile (x, y) is centred on (1.05 x, 0, 1.05 y).
+        const float x0 = -0.5f, x1 = static_cast<float>(b.x - 1) * 1.05f + 0.5f;
+        const float z0 = -0.5f, z1 = static_cast<float>(b.y - 1) * 1.05f + 0.5f;
+        const struct {
+            const Transform* piece;
+            const char* name;
+        } pieces[] = {{panel.BoundUp, "Up"}, {panel.BoundDown, "Down"}, {panel.BoundRight, "Right"},
+                      {panel.BoundLeft, "Left"}};
+        for (const auto& [piece, name] : pieces) {
+            SCOPED_TRACE(name);
+            const float t = piece->localScale().x;
+            const Extent e = ExtentOf(piece, frame);
+            if (piece == panel.BoundUp || piece == panel.BoundDown) {
+                EXPECT_NEAR(e.lo.x, x0 - t, kEps);
+                EXPECT_NEAR(e.hi.x, x1 + t, kEps);
+            } else {
+                EXPECT_NEAR(e.lo.z, z0 - t, kEps);
+                EXPECT_NEAR(e.hi.z, z1 + t, kEps);
+            }
+        }
+        EXPECT_NEAR(ExtentOf(panel.BoundUp, frame).lo.z, z1, kEps);
+        EXPECT_NEAR(ExtentOf(panel.BoundDown, frame).hi.z, z0, kEps);
+        EXPECT_NEAR(ExtentOf(panel.BoundRight, frame).hi.x, x0, kEps);
+        EXPECT_NEAR(ExtentOf(panel.BoundLeft, frame).lo.x, x1, kEps);
+    }
+}
+
 TEST(Floor, OneByOneBoardCentresTheBackdropOnItsTile) {
     GameScene scene;
     SetLevels({MakeLevel({"S"})});

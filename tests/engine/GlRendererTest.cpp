@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 #include "engine/GlTestSupport.h"
 #include "platform/Camera.h"
@@ -87,7 +88,10 @@ TEST_F(GlSceneTest, OverlayDrawsImagesTextGroupAlphaAndNestedSorting) {
     const int darkInside = f.Count(panel.x0, panel.y0, panel.x1, panel.y1, dark);
     EXPECT_GT(darkInside, 150) << "the label's glyphs";
     EXPECT_GT(CountColour(f, panel, Hex(0xFFFFFF)), Area(panel) / 2) << "the panel's image";
-    EXPECT_EQ(f.Count(0, 0, f.width, f.height, dark), darkInside) << "text outside its rectangle";
+    // The lit cube's rims and shaded faces are dark too: its square is left out.
+    const Box cube = WorldUnit(-1.5f, 1.0f);
+    const int darkCube = f.Count(cube.x0 - 4, cube.y0 - 4, cube.x1 + 4, cube.y1 + 4, dark);
+    EXPECT_EQ(f.Count(0, 0, f.width, f.height, dark) - darkCube, darkInside) << "text outside its rectangle";
     // The glyphs are centred: dark columns on both halves of the panel.
     const int mid = (panel.x0 + panel.x1) / 2;
     EXPECT_GT(f.Count(panel.x0, panel.y0, mid, panel.y1, dark), 50);
@@ -273,6 +277,59 @@ TEST_F(GlSceneTest, OneDrawCallPerMeshKindAndPass) {
     EXPECT_EQ(s.meshes, 40);
     EXPECT_EQ(s.uiQuads, 10 * 7) << "an image and six glyphs a label";
     EXPECT_EQ(s.drawCalls, 3) << "cubes, flat sprites, overlay";
+}
+
+// With the host's say-so, a frame that would draw what the last drawn frame drew is not
+// drawn, and the engine says so; any change that shows draws again. The back buffer keeps
+// the last picture, so a read after skipped frames still sees it.
+TEST_F(GlSceneTest, UnchangedFramesAreSkippedOnlyWhenTheHostAsks) {
+    GameObject* root = engine_->LoadScene("Scenes\\Pixels");
+    ASSERT_NE(root, nullptr);
+    GlRenderer* renderer = device_->glRenderer();
+    EXPECT_TRUE(engine_->Frame(20000));
+    EXPECT_TRUE(engine_->Frame(20000)) << "off by default: every frame is drawn";
+    engine_->SetSkipUnchangedFrames(true);
+    EXPECT_FALSE(engine_->Frame(20000));
+    const uint64_t drawn = renderer->framesRendered();
+    const std::vector<uint8_t> picture = renderer->ReadPixels();
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(engine_->Frame(20000));
+    EXPECT_EQ(renderer->framesRendered(), drawn);
+    EXPECT_EQ(renderer->framesSkipped(), 6u);
+    EXPECT_EQ(renderer->ReadPixels(), picture);
+
+    auto find = [&](const char* path) { return root->transform()->Find(path)->gameObject(); };
+    auto* red = find("Red")->GetComponent<SpriteRenderer>();
+    auto* label = find("Canvas/Panel/Label")->GetComponent<Text>();
+    Camera* main = find("Main")->GetComponent<Camera>();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"a sprite's colour", [&] { red->color = Color(0.1f, 0.9f, 0.1f); }},
+        {"a sprite's place", [&] { red->transform()->SetLocalPosition(red->transform()->localPosition() + Vector3(0.5f, 0, 0)); }},
+        {"a cube turned", [&] { find("Box")->transform()->SetLocalEulerAngles({10.0f, 20.0f, 0.0f}); }},
+        {"an inactive sprite shown", [&] { find("Off")->SetActive(true); }},
+        {"a label's text", [&] { label->text = "CHANGED"; }},
+        {"an image's colour", [&] { find("Canvas/Panel")->GetComponent<Image>()->color = Color(0.3f, 0.3f, 0.9f); }},
+        {"the camera's clear colour", [&] { main->backgroundColor = Color(0.5f, 0.1f, 0.1f); }},
+        {"the camera moved", [&] { main->transform()->SetLocalPosition(main->transform()->localPosition() + Vector3(0, 0.25f, 0)); }},
+        {"the window resized", [&] { renderer->SetViewport(kWidth, kHeight - 2); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const std::vector<uint8_t> before = renderer->ReadPixels();
+        EXPECT_TRUE(engine_->Frame(20000));
+        EXPECT_NE(renderer->ReadPixels(), before);
+        EXPECT_FALSE(engine_->Frame(20000)) << "and only once";
+    }
+    // A forced draw always draws (a screenshot after a swap asks for one).
+    const uint64_t before = renderer->framesRendered();
+    renderer->RenderFrame();
+    EXPECT_EQ(renderer->framesRendered(), before + 1);
+    EXPECT_FALSE(engine_->Frame(20000));
+    engine_->SetRenderer(nullptr);
+    EXPECT_FALSE(engine_->Frame(20000)) << "nothing drawn without a renderer";
 }
 
 TEST_F(GlSceneTest, ScreenshotWritesTheFrameAsPng) {

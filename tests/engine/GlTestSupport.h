@@ -58,6 +58,9 @@ protected:
         o.quietLog = true;
         o.seed = 1;
         engine_ = std::make_unique<Engine>(o);
+        // The renderer reads the game's bundled fonts from the resource root as it is when
+        // the device opens; an earlier test of this process may have pointed it elsewhere.
+        Resources::SetRoot(TUMBLO_ASSETS_DIR);
         SdlDeviceOptions d;
         d.width = kWidth;
         d.height = kHeight;

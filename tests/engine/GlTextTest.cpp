@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/backends/gl/GlRenderer.h"
 #include "engine/backends/gl/GlyphAtlas.h"
@@ -10,11 +15,15 @@
 namespace tumblo::test {
 namespace {
 
+// The game's fonts, found from the build's assets whatever resource root a test set.
+const std::string kRegular = TUMBLO_ASSETS_DIR "/Fonts/DejaVuSans.ttf";
+const std::string kBold = TUMBLO_ASSETS_DIR "/Fonts/DejaVuSans-Bold.ttf";
+
 GlyphAtlas& Atlas() {
     static GlyphAtlas atlas(256, 1024);
     static const bool loaded = [] {
         std::string error;
-        EXPECT_TRUE(atlas.LoadFonts(GlRenderer::kRegularFont, GlRenderer::kBoldFont, error)) << error;
+        EXPECT_TRUE(atlas.LoadFonts(kRegular, kBold, error)) << error;
         return true;
     }();
     (void)loaded;
@@ -40,9 +49,11 @@ TEST(GlText, DecodesUtf8AndReplacesMalformedBytes) {
 TEST(GlText, AtlasBakesEachSizeOnceAndGrowsWhenFull) {
     GlyphAtlas atlas(128, 1024);
     std::string error;
-    ASSERT_TRUE(atlas.LoadFonts(GlRenderer::kRegularFont, GlRenderer::kBoldFont, error)) << error;
-    EXPECT_FALSE(atlas.LoadFonts("/nonexistent.ttf", GlRenderer::kBoldFont, error));
+    ASSERT_TRUE(atlas.LoadFonts(kRegular, kBold, error)) << error;
+    EXPECT_FALSE(atlas.LoadFonts("/nonexistent.ttf", kBold, error));
     EXPECT_NE(error.find("/nonexistent.ttf"), std::string::npos);
+    EXPECT_FALSE(atlas.LoadFonts(kRegular, "/nonexistent-bold.ttf", error));
+    EXPECT_NE(error.find("/nonexistent-bold.ttf"), std::string::npos);
 
     const GlyphAtlas::Glyph a = atlas.Get('A', 24, false);
     EXPECT_GT(a.width, 0);
@@ -65,6 +76,55 @@ TEST(GlText, AtlasBakesEachSizeOnceAndGrowsWhenFull) {
     // The opaque block for rectangles survives every regrowth.
     const int white = atlas.pixels()[static_cast<size_t>(atlas.whiteV()) * atlas.size() + static_cast<size_t>(atlas.whiteU())];
     EXPECT_EQ(white, 255);
+}
+
+// Every "text" value of the scene and panel templates.
+std::vector<std::string> TemplateTexts() {
+    std::vector<std::string> texts;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
+        if (node.is_object()) {
+            for (auto it = node.begin(); it != node.end(); ++it) {
+                if (it.key() == "text" && it->is_string()) texts.push_back(it->get<std::string>());
+                else walk(*it);
+            }
+        } else if (node.is_array()) {
+            for (const auto& item : node) walk(item);
+        }
+    };
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TUMBLO_ASSETS_DIR)) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        walk(nlohmann::json::parse(in));
+    }
+    return texts;
+}
+
+// The bundled fonts are cut to what the game draws (scripts/subset-fonts): a template text
+// with a character outside the set would show missing-glyph boxes, so it fails here until
+// the fonts are made again.
+TEST(GlText, BundledFontsDrawEveryTextOfTheGameWithTheirKerning) {
+    std::vector<std::string> texts = TemplateTexts();
+    ASSERT_GT(texts.size(), 10u);
+    texts.push_back("0123456789/ TAP TO NEXT");
+    texts.push_back("LEVEL 12 \u00b7 9 SWIPES \u2605\u2606");  // drawn by features on their way
+    for (bool bold : {false, true}) {
+        for (const std::string& text : texts) {
+            for (uint32_t cp : DecodeUtf8(text)) {
+                if (cp == '\n') continue;
+                EXPECT_TRUE(Atlas().HasGlyph(cp, bold)) << "U+" << std::hex << cp << " of \"" << text << "\"";
+            }
+        }
+        // Kerning survived the cut: these pairs close up in DejaVu Sans.
+        for (const char* pair : {"AV", "To", "LT", "Y."}) {
+            const float k = Atlas().Kerning(Atlas().Get(static_cast<uint8_t>(pair[0]), 48, bold),
+                                            Atlas().Get(static_cast<uint8_t>(pair[1]), 48, bold), 48, bold);
+            EXPECT_LT(k, -1.0f) << pair << (bold ? " bold" : "");
+        }
+        EXPECT_FALSE(Atlas().HasGlyph(0x4E2D, bold)) << "a CJK glyph: the fonts are not cut";
+    }
+    for (const std::string& file : {kRegular, kBold}) {
+        EXPECT_LT(std::filesystem::file_size(file), 64u * 1024u) << file << " is not the subset";
+    }
 }
 
 TEST(GlText, AlignsLinesInsideTheRectangle) {

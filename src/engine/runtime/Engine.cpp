@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -72,6 +73,7 @@ struct Engine::Impl {
     std::unique_ptr<AudioDevice> audio;
     std::unique_ptr<PreferenceStore> prefs;
     FrameRenderer* renderer = nullptr;
+    bool skipUnchangedFrames = false;
     int64_t fixedAccumulator = 0;
     bool applicationPaused = false;
 };
@@ -95,8 +97,8 @@ Engine::Engine(const EngineOptions& options) : impl_(std::make_unique<Impl>()) {
     engine::ClockState& clock = engine::FrameClock();
     clock = engine::ClockState{};
     clock.startTimeMicros = (options.startTime ? *options.startTime : RealLocalNow()).ToMicros();
-    clock.screenWidth = options.screenWidth;
-    clock.screenHeight = options.screenHeight;
+    clock.screenWidth = clock.windowWidth = options.screenWidth;
+    clock.screenHeight = clock.windowHeight = options.screenHeight;
 
     s.previousWorld = &World::Current();
     World::SetCurrent(&s.world);
@@ -136,13 +138,51 @@ void Engine::SetPreferenceStore(std::unique_ptr<PreferenceStore> store) {
 
 void Engine::SetRenderer(FrameRenderer* renderer) { impl_->renderer = renderer; }
 
+void Engine::SetSkipUnchangedFrames(bool skip) { impl_->skipUnchangedFrames = skip; }
+
 AudioDevice* Engine::audioDevice() const { return impl_->audio.get(); }
 
 PreferenceStore* Engine::preferenceStore() const { return impl_->prefs.get(); }
 
 void Engine::SetScreenSize(int width, int height) {
-    engine::FrameClock().screenWidth = width;
-    engine::FrameClock().screenHeight = height;
+    engine::ClockState& clock = engine::FrameClock();
+    clock.screenWidth = clock.windowWidth = width;
+    clock.screenHeight = clock.windowHeight = height;
+    clock.screenX = clock.screenY = 0;
+}
+
+ScreenRect Engine::PortraitRect(int windowWidth, int windowHeight) {
+    const int w = std::max(1, windowWidth), h = std::max(1, windowHeight);
+    // Wider than 9:16, compared exactly: w / h > 9 / 16.
+    if (int64_t{w} * 16 <= int64_t{h} * 9) return {0, 0, w, h};
+    const int width = std::max(1, static_cast<int>(std::lround(static_cast<double>(h) * 9.0 / 16.0)));
+    return {(w - width) / 2, 0, width, h};
+}
+
+void Engine::SetWindowSize(int width, int height) {
+    const ScreenRect r = PortraitRect(width, height);
+    engine::ClockState& clock = engine::FrameClock();
+    clock.windowWidth = std::max(1, width);
+    clock.windowHeight = std::max(1, height);
+    clock.screenX = r.x;
+    clock.screenY = r.y;
+    clock.screenWidth = r.width;
+    clock.screenHeight = r.height;
+}
+
+int Engine::windowWidth() const { return engine::FrameClock().windowWidth; }
+int Engine::windowHeight() const { return engine::FrameClock().windowHeight; }
+
+ScreenRect Engine::screenRect() const { return engine::ScreenArea(); }
+
+Vector2 Engine::WindowToScreen(Vector2 window) const {
+    const engine::ClockState& clock = engine::FrameClock();
+    return window - Vector2(static_cast<float>(clock.screenX), static_cast<float>(clock.screenY));
+}
+
+Vector2 Engine::ScreenToWindow(Vector2 screen) const {
+    const engine::ClockState& clock = engine::FrameClock();
+    return screen + Vector2(static_cast<float>(clock.screenX), static_cast<float>(clock.screenY));
 }
 
 void Engine::SetApplicationPaused(bool paused) {
@@ -157,7 +197,7 @@ bool Engine::applicationPaused() const { return impl_->applicationPaused; }
 
 GameObject* Engine::LoadScene(const std::string& path) { return Resources::Instantiate(path, nullptr); }
 
-void Engine::Frame(int64_t deltaMicros) {
+bool Engine::Frame(int64_t deltaMicros) {
     Impl& s = *impl_;
     engine::ClockState& clock = engine::FrameClock();
     clock.deltaMicros = deltaMicros > 0 ? deltaMicros : 0;
@@ -181,7 +221,18 @@ void Engine::Frame(int64_t deltaMicros) {
     s.world.RunUpdates();
     Guarded("tweens", [&] { engine::TweenAdvance(clock.nowMicros); });
     s.world.RunDestruction();
-    if (s.renderer) Guarded("renderer", [&] { s.renderer->RenderFrame(); });
+    bool drawn = false;
+    if (s.renderer) {
+        Guarded("renderer", [&] {
+            if (s.skipUnchangedFrames) {
+                drawn = s.renderer->RenderFrameIfChanged();
+            } else {
+                s.renderer->RenderFrame();
+                drawn = true;
+            }
+        });
+    }
+    return drawn;
 }
 
 int64_t Engine::simulatedFrameMicros() const {
@@ -197,11 +248,19 @@ void Engine::StepSeconds(double seconds) {
     StepFrames(static_cast<int>(std::llround(seconds * 1e6 / static_cast<double>(simulatedFrameMicros()))));
 }
 
-void Engine::TouchDown(int fingerId, Vector2 position) { engine::InputQueueTouchDown(fingerId, position); }
-void Engine::TouchMove(int fingerId, Vector2 position) { engine::InputQueueTouchMove(fingerId, position); }
+// A touch in a band beside the game keeps its place relative to it: it hits no button, and a
+// drag that starts there still swipes.
+void Engine::TouchDown(int fingerId, Vector2 position) {
+    engine::InputQueueTouchDown(fingerId, WindowToScreen(position));
+}
+void Engine::TouchMove(int fingerId, Vector2 position) {
+    engine::InputQueueTouchMove(fingerId, WindowToScreen(position));
+}
 void Engine::TouchUp(int fingerId) { engine::InputQueueTouchUp(fingerId); }
-void Engine::MouseButton(bool down, Vector2 position) { engine::InputQueueMouseButton(down, position); }
-void Engine::MouseMove(Vector2 position) { engine::InputQueueMouseMove(position); }
+void Engine::MouseButton(bool down, Vector2 position) {
+    engine::InputQueueMouseButton(down, WindowToScreen(position));
+}
+void Engine::MouseMove(Vector2 position) { engine::InputQueueMouseMove(WindowToScreen(position)); }
 void Engine::KeyDown(Key key) { engine::InputQueueKeyDown(key); }
 
 std::vector<std::string> Engine::TakePlayedSounds() { return engine::AudioTakePlayed(); }

@@ -1,5 +1,6 @@
 #include "engine/runtime/EngineClock.h"
 
+#include "engine/Engine.h"
 #include "engine/EngineModules.h"
 #include "platform/Time.h"
 
@@ -15,6 +16,14 @@ ClockState& FrameClock() {
 int64_t NowMicros() { return FrameClock().nowMicros; }
 
 int64_t StartTimeMicros() { return FrameClock().startTimeMicros; }
+
+ScreenRect ScreenArea() {
+    const ClockState& c = FrameClock();
+    return {c.screenX, c.screenY, c.screenWidth, c.screenHeight};
+}
+
+int WindowWidth() { return FrameClock().windowWidth; }
+int WindowHeight() { return FrameClock().windowHeight; }
 
 }  // namespace engine
 

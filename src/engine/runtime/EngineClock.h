@@ -11,8 +11,12 @@ struct ClockState {
     int64_t frameCount = 0;
     int64_t startTimeMicros = 0;  // local date and time of the start (LocalDateTime::ToMicros)
     int targetFrameRate = 60;
-    int screenWidth = 1080;
+    int screenWidth = 1080;       // the game's screen (Screen::width, height)
     int screenHeight = 1920;
+    int windowWidth = 1080;       // the host's window it lies in, pixels
+    int windowHeight = 1920;
+    int screenX = 0;              // the screen's bottom-left corner in the window
+    int screenY = 0;
     bool inFixedStep = false;     // deltaTime reads the fixed step inside FixedUpdate
 };
 

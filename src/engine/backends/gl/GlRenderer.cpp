@@ -8,19 +8,26 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/Engine.h"
 #include "engine/EngineModules.h"
 #include "engine/backends/gl/GlyphAtlas.h"
 #include "engine/backends/gl/SceneDrawList.h"
 #include "engine/backends/gl/UiDrawList.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/Resources.h"
 
 namespace tumblo {
 
 namespace {
 
-// Lit meshes: one directional light from above, front left, plus ambient. The normal
-// matrix is the cofactor matrix, so a zero scale (pop-outs start at 0) needs no inverse.
+// Lit meshes: a sun high over the board's far side plus ambient, so that the tops show
+// their colour itself and the faces turned to the player fall into shade; the sides darken
+// towards the floor and every face has a dark rim a few hundredths of a unit wide. Both
+// read as a raised solid, and the rim keeps a block apart from paint of a like colour.
+// Rim and gradient work in world units (the rails are long, thin cubes), from each face's
+// half-axes. The normal matrix is the cofactor matrix, so a zero scale (pop-outs start at
+// 0) needs no inverse.
 const char* kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -29,8 +36,13 @@ layout(location = 3) in vec4 iModel1;
 layout(location = 4) in vec4 iModel2;
 layout(location = 5) in vec4 iModel3;
 layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec2 aFace;       // -1..1 across the face
+layout(location = 8) in vec3 aHalfU;      // the face's half-axes, mesh units
+layout(location = 9) in vec3 aHalfV;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
+out vec2 vFace;                           // world units from the face's centre
+flat out vec2 vHalf;                      // the face's half-extents, world units
 flat out vec4 vColor;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -40,6 +52,8 @@ void main() {
     mat3 cofactor = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
     float det = dot(c0, cross(c1, c2));
     vNormal = (det < 0.0 ? -1.0 : 1.0) * (cofactor * aNormal);
+    vHalf = vec2(length(mat3(model) * aHalfU), length(mat3(model) * aHalfV));
+    vFace = aFace * vHalf;
     vColor = iColor;
     gl_Position = uViewProjection * model * vec4(aPosition, 1.0);
 }
@@ -48,15 +62,28 @@ void main() {
 const char* kLitFragment = R"(#version 300 es
 precision highp float;
 in vec3 vNormal;
+in vec2 vFace;
+flat in vec2 vHalf;
 flat in vec4 vColor;
 uniform vec3 uLightDirection;
 uniform float uAmbient;
 uniform float uDiffuse;
+uniform float uRim;        // world units
+uniform float uRimShade;   // what the rim keeps of the face's colour
+uniform float uFootShade;  // what a side keeps at its foot
 out vec4 fragColor;
 void main() {
     float len = length(vNormal);
-    float lambert = len > 1e-8 ? max(dot(vNormal / len, -uLightDirection), 0.0) : 0.0;
-    fragColor = vec4(vColor.rgb * min(uAmbient + uDiffuse * lambert, 1.0), 1.0);
+    vec3 n = len > 1e-8 ? vNormal / len : vec3(0.0);
+    float lambert = max(dot(n, -uLightDirection), 0.0);
+    float shade = min(uAmbient + uDiffuse * lambert, 1.0);
+    // Sides (faces that do not look up or down): their v axis runs up the solid.
+    if (abs(n.y) < 0.5 && vHalf.y > 0.0) shade *= mix(uFootShade, 1.0, clamp(0.5 + 0.5 * vFace.y / vHalf.y, 0.0, 1.0));
+    float edge = min(vHalf.x - abs(vFace.x), vHalf.y - abs(vFace.y));
+    float aa = max(fwidth(edge), 1e-5);
+    float rim = 1.0 - smoothstep(uRim - aa, uRim + aa, edge);
+    shade *= mix(1.0, uRimShade, rim);
+    fragColor = vec4(vColor.rgb * shade, 1.0);
 }
 )";
 
@@ -142,7 +169,22 @@ bool FinishProgram(GLuint program, const char* what, std::string& error) {
     return false;
 }
 
-// Unit cube centred on the pivot: position and normal, 36 vertices.
+// Vertices of the lit meshes: position, normal, the face coordinate and the face's
+// half-axes (for the rim and the side gradient).
+constexpr int kMeshFloats = 14;
+
+void PushVertex(std::vector<float>& out, const float p[3], const float n[3], float s, float t, const float u[3],
+                const float v[3]) {
+    out.insert(out.end(), p, p + 3);
+    out.insert(out.end(), n, n + 3);
+    out.push_back(s);
+    out.push_back(t);
+    for (int k = 0; k < 3; ++k) out.push_back(0.5f * u[k]);
+    for (int k = 0; k < 3; ++k) out.push_back(0.5f * v[k]);
+}
+
+// Unit cube centred on the pivot, 36 vertices. Each face's v axis is the world's up on the
+// sides, so that the side gradient runs from foot to top.
 std::vector<float> CubeVertices() {
     struct Face { float n[3]; float u[3]; float v[3]; };
     const Face faces[6] = {
@@ -154,18 +196,34 @@ std::vector<float> CubeVertices() {
     std::vector<float> out;
     for (const Face& f : faces) {
         for (const auto& c : corners) {
-            for (int k = 0; k < 3; ++k) out.push_back(0.5f * (f.n[k] + c[0] * f.u[k] + c[1] * f.v[k]));
-            for (int k = 0; k < 3; ++k) out.push_back(f.n[k]);
+            float p[3];
+            for (int k = 0; k < 3; ++k) p[k] = 0.5f * (f.n[k] + c[0] * f.u[k] + c[1] * f.v[k]);
+            PushVertex(out, p, f.n, c[0], c[1], f.u, f.v);
         }
     }
     return out;
 }
 
 // Unit quad in the x-y plane facing -z (towards a camera that looks along +z): triangle strip.
-const float kQuadVertices[] = {
-    -0.5f, -0.5f, 0.0f, 0.0f, 0.0f, -1.0f,  0.5f, -0.5f, 0.0f, 0.0f, 0.0f, -1.0f,
-    -0.5f, 0.5f,  0.0f, 0.0f, 0.0f, -1.0f,  0.5f, 0.5f,  0.0f, 0.0f, 0.0f, -1.0f,
-};
+std::vector<float> QuadVertices() {
+    const float n[3] = {0, 0, -1}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    std::vector<float> out;
+    for (const auto& c : corners) {
+        const float p[3] = {0.5f * c[0], 0.5f * c[1], 0.0f};
+        PushVertex(out, p, n, c[0], c[1], u, v);
+    }
+    return out;
+}
+
+// The sun: high, a little left of and beyond the board, so that faces turned to the player
+// are in shade. Ambient and diffuse are chosen so that a top face shows its colour itself.
+const Vector3 kLight = glm::normalize(Vector3(0.3f, -0.9f, -0.3f));
+constexpr float kAmbient = 0.5f;
+constexpr float kDiffuse = 0.553f;
+constexpr float kRim = 0.035f;
+constexpr float kRimShade = 0.4f;
+constexpr float kFootShade = 0.7f;
 
 struct Instance {
     float model[16];
@@ -187,6 +245,7 @@ constexpr int kRing = 3;
 struct GlRenderer::Impl {
     GLuint litProgram = 0, flatProgram = 0, uiProgram = 0;
     GLint litViewProjection = -1, litLight = -1, litAmbient = -1, litDiffuse = -1;
+    GLint litRim = -1, litRimShade = -1, litFootShade = -1;
     GLint flatViewProjection = -1;
     GLint uiProjection = -1, uiAtlas = -1;
     GLuint cubeBuffer = 0, quadBuffer = 0, uiIndexBuffer = 0;
@@ -196,8 +255,14 @@ struct GlRenderer::Impl {
     int atlasTextureSize = 0;
     uint32_t atlasTextureGeneration = ~0u;
     size_t uiIndexQuads = 0;
-    int width = 1, height = 1;
+    int width = 1, height = 1;  // the window
+    ScreenRect area{0, 0, 1, 1};  // the game's screen in it, this frame
     uint64_t frames = 0;
+    uint64_t skipped = 0;
+    // Everything the last drawn frame put on the screen, as raw words: an identical key
+    // means an identical picture.
+    std::vector<uint32_t> lastKey, key;
+    bool hasLastKey = false;
     Stats stats;
 
     GlyphAtlas atlas;
@@ -243,7 +308,10 @@ struct GlRenderer::Impl {
     void Upload();
     void Issue(const Pass& pass, GLuint instanceBuffer);
     void UploadAtlas();
-    void Frame(const std::vector<GameObject*>& roots);
+    void BuildKey();
+    // Records the frame and draws it, unless `skipUnchanged` and it matches the last one.
+    bool Frame(const std::vector<GameObject*>& roots, bool skipUnchanged);
+    void Draw();
 };
 
 bool GlRenderer::Impl::Init(std::string& error) {
@@ -255,6 +323,9 @@ bool GlRenderer::Impl::Init(std::string& error) {
     litLight = glGetUniformLocation(litProgram, "uLightDirection");
     litAmbient = glGetUniformLocation(litProgram, "uAmbient");
     litDiffuse = glGetUniformLocation(litProgram, "uDiffuse");
+    litRim = glGetUniformLocation(litProgram, "uRim");
+    litRimShade = glGetUniformLocation(litProgram, "uRimShade");
+    litFootShade = glGetUniformLocation(litProgram, "uFootShade");
     flatViewProjection = glGetUniformLocation(flatProgram, "uViewProjection");
     uiProjection = glGetUniformLocation(uiProgram, "uProjection");
     uiAtlas = glGetUniformLocation(uiProgram, "uAtlas");
@@ -276,8 +347,9 @@ bool GlRenderer::Impl::Init(std::string& error) {
     const std::vector<float> cube = CubeVertices();
     glBindBuffer(GL_ARRAY_BUFFER, cubeBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cube.size() * sizeof(float)), cube.data(), GL_STATIC_DRAW);
+    const std::vector<float> quad = QuadVertices();
     glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof kQuadVertices, kQuadVertices, GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quad.size() * sizeof(float)), quad.data(), GL_STATIC_DRAW);
 
     // The per-instance attributes (2..6) are pointed at this frame's buffer and range at
     // each draw; here only the meshes.
@@ -286,12 +358,17 @@ bool GlRenderer::Impl::Init(std::string& error) {
     for (const auto& m : meshes) {
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m.mesh);
+        constexpr GLsizei stride = kMeshFloats * sizeof(float);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
         if (m.normals) {
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                                  reinterpret_cast<const void*>(3 * sizeof(float)));
+            // Normal, face coordinate, the two half-axes.
+            const struct { GLuint index; GLint size; int offset; } lit[] = {{1, 3, 3}, {7, 2, 6}, {8, 3, 8}, {9, 3, 11}};
+            for (const auto& a : lit) {
+                glEnableVertexAttribArray(a.index);
+                glVertexAttribPointer(a.index, a.size, GL_FLOAT, GL_FALSE, stride,
+                                      reinterpret_cast<const void*>(a.offset * sizeof(float)));
+            }
         }
         for (GLuint a = 2; a <= 6; ++a) {
             glEnableVertexAttribArray(a);
@@ -371,7 +448,7 @@ void GlRenderer::Impl::RecordWorld(Pass& pass) {
 
 void GlRenderer::Impl::RecordOverlay(Pass& pass, const std::vector<CanvasDraw>& canvases) {
     if (canvases.empty()) return;
-    ui.Build(canvases, width, height, atlas);
+    ui.Build(canvases, area.width, area.height, atlas);
     pass.uiFirst = uiVertices.size() / 4;
     pass.uiCount = ui.quads.size();
     for (const UiQuad& q : ui.quads) {
@@ -407,6 +484,9 @@ void GlRenderer::Impl::Upload() {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
                      GL_STREAM_DRAW);
     }
+    // Glyphs baked this frame go up even when no label is drawn, so that the atlas's
+    // pixels and the texture never disagree at the next frame.
+    UploadAtlas();
     if (uiVertices.empty()) return;
     // Texel coordinates become texture coordinates now that the atlas's size is final.
     const float texel = 1.0f / static_cast<float>(atlas.size());
@@ -414,7 +494,6 @@ void GlRenderer::Impl::Upload() {
         v.u *= texel;
         v.v *= texel;
     }
-    UploadAtlas();
     glBindBuffer(GL_ARRAY_BUFFER, uiBuffers[slot]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)), uiVertices.data(),
                  GL_STREAM_DRAW);
@@ -442,13 +521,14 @@ void GlRenderer::Impl::Issue(const Pass& pass, GLuint instanceBuffer) {
     if (!pass.world.empty()) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        // Light along the world's forward-down diagonal, a sun high over the player's shoulder.
-        const Vector3 light = glm::normalize(Vector3(-0.321f, -0.766f, 0.557f));
         glUseProgram(litProgram);
         glUniformMatrix4fv(litViewProjection, 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
-        glUniform3f(litLight, light.x, light.y, light.z);
-        glUniform1f(litAmbient, 0.45f);
-        glUniform1f(litDiffuse, 0.6f);
+        glUniform3f(litLight, kLight.x, kLight.y, kLight.z);
+        glUniform1f(litAmbient, kAmbient);
+        glUniform1f(litDiffuse, kDiffuse);
+        glUniform1f(litRim, kRim);
+        glUniform1f(litRimShade, kRimShade);
+        glUniform1f(litFootShade, kFootShade);
         glUseProgram(flatProgram);
         glUniformMatrix4fv(flatViewProjection, 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -483,7 +563,7 @@ void GlRenderer::Impl::Issue(const Pass& pass, GLuint instanceBuffer) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(uiProgram);
         const Matrix4 projection =
-            glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+            glm::ortho(0.0f, static_cast<float>(area.width), 0.0f, static_cast<float>(area.height), -1.0f, 1.0f);
         glUniformMatrix4fv(uiProjection, 1, GL_FALSE, glm::value_ptr(projection));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, atlasTexture);
@@ -514,12 +594,88 @@ void GlRenderer::Impl::Record() {
     passes.push_back(std::move(overlay));
 }
 
-void GlRenderer::Impl::Frame(const std::vector<GameObject*>& roots) {
+namespace {
+
+// The engine says where the game lies in the window it was told of; a window of another
+// size than this drawable is not one the engine knows, and the game then fills it.
+ScreenRect GameArea(int width, int height) {
+    if (engine::WindowWidth() != width || engine::WindowHeight() != height) return {0, 0, width, height};
+    ScreenRect r = engine::ScreenArea();
+    if (r.width < 1 || r.height < 1 || r.x < 0 || r.y < 0 || r.x + r.width > width || r.y + r.height > height) {
+        return {0, 0, width, height};
+    }
+    return r;
+}
+
+}  // namespace
+
+namespace {
+
+template <class T>
+void AppendWords(std::vector<uint32_t>& key, const T* data, size_t count) {
+    static_assert(sizeof(T) % sizeof(uint32_t) == 0);
+    const size_t begin = key.size();
+    key.resize(begin + count * sizeof(T) / sizeof(uint32_t));
+    if (count) std::memcpy(key.data() + begin, data, count * sizeof(T));
+}
+
+void AppendWord(std::vector<uint32_t>& key, float f) {
+    uint32_t w;
+    std::memcpy(&w, &f, sizeof w);
+    key.push_back(w);
+}
+
+}  // namespace
+
+void GlRenderer::Impl::BuildKey() {
+    key.clear();
+    for (int v : {width, height, area.x, area.y, area.width, area.height}) key.push_back(static_cast<uint32_t>(v));
+    key.push_back(atlas.generation());
+    for (const Camera* camera : scene.cameras) {
+        key.push_back(camera->clearColorBuffer ? 1u : 0u);
+        const Color& c = camera->backgroundColor;
+        for (float f : {c.r, c.g, c.b}) AppendWord(key, f);
+    }
+    for (const Pass& pass : passes) {
+        AppendWords(key, glm::value_ptr(pass.viewProjection), 16);
+        key.push_back(static_cast<uint32_t>(pass.world.size()));
+        for (const InstancedDraw& d : pass.world) {
+            for (size_t v : {size_t{d.vao}, size_t{d.mode}, static_cast<size_t>(d.vertices), d.first, d.count,
+                             size_t{d.lit}, size_t{d.blend}}) {
+                key.push_back(static_cast<uint32_t>(v));
+            }
+        }
+        key.push_back(static_cast<uint32_t>(pass.uiFirst));
+        key.push_back(static_cast<uint32_t>(pass.uiCount));
+    }
+    AppendWords(key, instances.data(), instances.size());
+    AppendWords(key, uiVertices.data(), uiVertices.size());
+}
+
+bool GlRenderer::Impl::Frame(const std::vector<GameObject*>& roots, bool skipUnchanged) {
+    area = GameArea(width, height);
     scene.Collect(roots);
     const uint32_t generation = atlas.generation();
     Record();
     // The atlas made room while glyphs were laid out: texels handed out before are stale.
     if (atlas.generation() != generation) Record();
+    // Glyphs baked while laying out this frame are in the atlas's pixels but not yet on the
+    // GPU: such a frame is drawn whatever its key.
+    int dirtyFirst = 0, dirtyEnd = 0;
+    const bool atlasDirty = atlas.PeekDirtyRows(dirtyFirst, dirtyEnd);
+    BuildKey();
+    const bool same = hasLastKey && !atlasDirty && key == lastKey;
+    std::swap(key, lastKey);
+    hasLastKey = true;
+    if (skipUnchanged && same) {
+        ++skipped;
+        return false;
+    }
+    Draw();
+    return true;
+}
+
+void GlRenderer::Impl::Draw() {
     Upload();
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -529,6 +685,21 @@ void GlRenderer::Impl::Frame(const std::vector<GameObject*>& roots) {
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     bool cleared = false;
+    if (area.width != width || area.height != height) {
+        // The bands beside the game take the backdrop, the colour of the first camera
+        // that clears; every later clear and draw stays inside the game's rectangle.
+        for (const Camera* camera : scene.cameras) {
+            if (!camera->clearColorBuffer) continue;
+            const Color& c = camera->backgroundColor;
+            glClearColor(c.r, c.g, c.b, 1.0f);
+            break;
+        }
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        cleared = true;
+        glViewport(area.x, area.y, area.width, area.height);
+        glScissor(area.x, area.y, area.width, area.height);
+        glEnable(GL_SCISSOR_TEST);
+    }
     const GLuint instanceBuffer = instanceBuffers[frames % kRing];
     for (const Pass& pass : passes) {
         if (pass.camera) {
@@ -549,14 +720,20 @@ void GlRenderer::Impl::Frame(const std::vector<GameObject*>& roots) {
         }
         Issue(pass, instanceBuffer);
     }
+    glDisable(GL_SCISSOR_TEST);
     ++frames;
 }
 
 GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GlRenderer::~GlRenderer() = default;
 
-std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error, const std::string& regularFont,
-                                               const std::string& boldFont) {
+GlRenderer::FontFiles GlRenderer::BundledFonts() {
+    return {Resources::FileOf(kRegularFontResource, ".ttf"), Resources::FileOf(kBoldFontResource, ".ttf")};
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error) { return Create(error, BundledFonts()); }
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error, const FontFiles& fonts) {
     auto impl = std::make_unique<Impl>();
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     if (!version || std::strncmp(version, "OpenGL ES 3", 11) != 0) {
@@ -566,7 +743,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error, const std::st
     impl->litProgram = StartProgram(kLitVertex, kLitFragment);
     impl->flatProgram = StartProgram(kFlatVertex, kFlatFragment);
     impl->uiProgram = StartProgram(kUiVertex, kUiFragment);
-    if (!impl->atlas.LoadFonts(regularFont, boldFont, error)) return nullptr;
+    if (!impl->atlas.LoadFonts(fonts.regular, fonts.bold, error)) return nullptr;
     if (!impl->Init(error)) return nullptr;
     return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
 }
@@ -578,8 +755,9 @@ void GlRenderer::SetViewport(int width, int height) {
 int GlRenderer::viewportWidth() const { return impl_->width; }
 int GlRenderer::viewportHeight() const { return impl_->height; }
 
-void GlRenderer::RenderFrame() { impl_->Frame(engine::SceneRoots()); }
-void GlRenderer::Render(const std::vector<GameObject*>& roots) { impl_->Frame(roots); }
+void GlRenderer::RenderFrame() { impl_->Frame(engine::SceneRoots(), false); }
+bool GlRenderer::RenderFrameIfChanged() { return impl_->Frame(engine::SceneRoots(), true); }
+void GlRenderer::Render(const std::vector<GameObject*>& roots) { impl_->Frame(roots, false); }
 
 std::vector<uint8_t> GlRenderer::ReadPixels() const {
     const int w = impl_->width, h = impl_->height;
@@ -601,6 +779,7 @@ std::vector<uint8_t> GlRenderer::ReadPixels() const {
 }
 
 uint64_t GlRenderer::framesRendered() const { return impl_->frames; }
+uint64_t GlRenderer::framesSkipped() const { return impl_->skipped; }
 const GlRenderer::Stats& GlRenderer::lastFrame() const { return impl_->stats; }
 
 }  // namespace tumblo

@@ -16,12 +16,22 @@ class GameObject;
 
 class GlRenderer : public FrameRenderer {
 public:
-    static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    static constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // The two faces every label is drawn in: files, not names, so that every host (a
+    // browser has no font folder) reads the same glyphs.
+    struct FontFiles {
+        std::string regular;
+        std::string bold;
+    };
+    // The game's own fonts among the resources (assets/Fonts, cut to the characters the
+    // game draws by scripts/subset-fonts), under the resource root as it is at the call.
+    static constexpr const char* kRegularFontResource = "Fonts\\DejaVuSans";
+    static constexpr const char* kBoldFontResource = "Fonts\\DejaVuSans-Bold";
+    static FontFiles BundledFonts();
 
     // nullptr with the reason when the context is not ES 3 or a font cannot be read.
-    static std::unique_ptr<GlRenderer> Create(std::string& error, const std::string& regularFont = kRegularFont,
-                                              const std::string& boldFont = kBoldFont);
+    static std::unique_ptr<GlRenderer> Create(std::string& error, const FontFiles& fonts);
+    // With the bundled fonts.
+    static std::unique_ptr<GlRenderer> Create(std::string& error);
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -33,12 +43,17 @@ public:
 
     // Draws the engine's scene.
     void RenderFrame() override;
+    // Draws it only when its draw list (every instance, overlay vertex, camera, clear and
+    // the window's layout) differs from the frame drawn last; the scene is still walked.
+    bool RenderFrameIfChanged() override;
     // Draws the given roots (tests draw their own trees).
     void Render(const std::vector<GameObject*>& roots);
 
     // The frame buffer as RGB, top row first.
     std::vector<uint8_t> ReadPixels() const;
+    // Frames drawn; a frame skipped as unchanged is not counted.
     uint64_t framesRendered() const;
+    uint64_t framesSkipped() const;
 
     struct Stats {
         int drawCalls = 0;

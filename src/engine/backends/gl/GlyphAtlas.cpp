@@ -132,6 +132,10 @@ void GlyphAtlas::Grow() {
     Reset(std::min(size_ * 2, maxSize_));
 }
 
+bool GlyphAtlas::HasGlyph(uint32_t codepoint, bool bold) const {
+    return regular_ && stbtt_FindGlyphIndex(&FaceOf(bold).info, static_cast<int>(codepoint)) != 0;
+}
+
 GlyphAtlas::Metrics GlyphAtlas::FontMetrics(int pixelSize, bool bold) const {
     Metrics m;
     if (!regular_) return m;
@@ -233,6 +237,13 @@ GlyphAtlas::Glyph GlyphAtlas::Get(uint32_t codepoint, int pixelSize, bool bold) 
         Grow();
     }
     return Glyph{};  // larger than an empty atlas of the largest size
+}
+
+bool GlyphAtlas::PeekDirtyRows(int& firstRow, int& endRow) const {
+    if (dirtyEnd_ <= dirtyFirst_) return false;
+    firstRow = dirtyFirst_;
+    endRow = dirtyEnd_;
+    return true;
 }
 
 bool GlyphAtlas::TakeDirtyRows(int& firstRow, int& endRow) {

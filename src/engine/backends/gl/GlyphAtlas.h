@@ -39,6 +39,8 @@ public:
     // The glyph of a code point at a pixel size (1..kMaxPixelSize), baked on first use.
     // A code point the font lacks gets the font's missing-glyph box.
     Glyph Get(uint32_t codepoint, int pixelSize, bool bold);
+    // Whether the face draws the code point itself rather than its missing-glyph box.
+    bool HasGlyph(uint32_t codepoint, bool bold) const;
     Metrics FontMetrics(int pixelSize, bool bold) const;
     float Kerning(const Glyph& left, const Glyph& right, int pixelSize, bool bold) const;
 
@@ -49,6 +51,8 @@ public:
     uint32_t generation() const { return generation_; }
     // The rows written since the last call (half-open); false when nothing changed.
     bool TakeDirtyRows(int& firstRow, int& endRow);
+    // The same without taking them.
+    bool PeekDirtyRows(int& firstRow, int& endRow) const;
     // An opaque block for untextured quads: the centre of its texel.
     float whiteU() const { return 1.5f; }
     float whiteV() const { return 1.5f; }
