@@ -86,8 +86,7 @@ struct GameSession::Impl : ScriptTarget {
     Engine& engine() override { return *game; }
     void StepFrames(int count) override {
         for (int i = 0; i < count; ++i) {
-            game->Frame(game->simulatedFrameMicros());
-            host->Present();
+            if (game->Frame(game->simulatedFrameMicros())) host->Present();
         }
     }
     void EmitDump() override { dumpSink(DumpLine()); }
@@ -202,6 +201,9 @@ int GameSession::Start() {
     engineOptions.seed = s.options.seed ? *s.options.seed : SeedFromClock();
     engineOptions.startTime = s.options.now;
     s.game = std::make_unique<Engine>(engineOptions);
+    s.game->SetWindowSize(s.host->surfaceWidth(), s.host->surfaceHeight());
+    // Only drawn frames are presented, so an idle screen costs no drawing.
+    s.game->SetSkipUnchangedFrames(true);
     s.WireBackends();
 
     RegisterGame();
@@ -214,8 +216,7 @@ int GameSession::Start() {
     }
     // The start steps run with the first frame: a frame of no length at time 0 puts up the
     // start screen and the banner before the script's first command.
-    s.game->Frame(0);
-    s.host->Present();
+    if (s.game->Frame(0)) s.host->Present();
     return 0;
 }
 
@@ -226,8 +227,7 @@ bool GameSession::Frame() {
         s.host->WaitForEvents(250000);
         return true;
     }
-    s.game->Frame(s.host->PaceFrame(Application::targetFrameRate()));
-    s.host->Present();
+    if (s.game->Frame(s.host->PaceFrame(Application::targetFrameRate()))) s.host->Present();
     return true;
 }
 

@@ -20,7 +20,10 @@ constexpr float kCanvasReferenceWidth = 1080.0f;
 
 std::string LinePrefix(int number) { return "script line " + std::to_string(number) + ": "; }
 
-Vector2 FromTopLeft(float x, float yFromTop) { return {x, static_cast<float>(Screen::height()) - yFromTop}; }
+// Raw touches are window pixels from the top-left, as SDL reports them.
+Vector2 FromTopLeft(const Engine& engine, float x, float yFromTop) {
+    return {x, static_cast<float>(engine.windowHeight()) - yFromTop};
+}
 
 std::optional<ScriptCommand> ParseOrThrow(const std::string& line, int number) {
     std::optional<ScriptCommand> command;
@@ -70,9 +73,9 @@ void ScriptRunner::Swipe(FingerDir direction) {
         default: delta.x = step; break;
     }
     Engine& engine = target_.engine();
-    engine.TouchDown(0, centre);
+    engine.TouchDown(0, engine.ScreenToWindow(centre));
     target_.StepFrames(1);
-    engine.TouchMove(0, centre + delta);
+    engine.TouchMove(0, engine.ScreenToWindow(centre + delta));
     target_.StepFrames(1);
     engine.TouchUp(0);
     target_.StepFrames(1);
@@ -85,7 +88,7 @@ void ScriptRunner::Tap(const std::string& name) {
         throw ScriptLineError{"tap: no shown object is named \"" + name + "\""};
     }
     Engine& engine = target_.engine();
-    engine.TouchDown(0, centre);
+    engine.TouchDown(0, engine.ScreenToWindow(centre));
     target_.StepFrames(1);
     engine.TouchUp(0);
     target_.StepFrames(1);
@@ -104,11 +107,11 @@ void ScriptRunner::Execute(const ScriptCommand& c, bool& quit) {
         case Kind::Swipe: Swipe(c.direction); break;
         case Kind::Tap: Tap(c.argument); break;
         case Kind::TouchDown:
-            engine.TouchDown(0, FromTopLeft(c.x, c.y));
+            engine.TouchDown(0, FromTopLeft(engine, c.x, c.y));
             target_.StepFrames(1);
             break;
         case Kind::TouchMove:
-            engine.TouchMove(0, FromTopLeft(c.x, c.y));
+            engine.TouchMove(0, FromTopLeft(engine, c.x, c.y));
             target_.StepFrames(1);
             break;
         case Kind::TouchUp:

@@ -208,6 +208,11 @@ bool SdlDevice::PumpEvents(Engine& engine) {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED && d.presentedAny && !d.offscreen) {
+                    // Only changed frames are drawn: a window uncovered needs its picture again.
+                    d.renderer->RenderFrame();
+                    Present();
+                }
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
                     d.minimised = true;
                     engine.SetApplicationPaused(true);
@@ -223,7 +228,7 @@ bool SdlDevice::PumpEvents(Engine& engine) {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
                     d.UpdateDrawable();
                     SDL_GetWindowSize(d.window, &windowW, &windowH);
-                    engine.SetScreenSize(d.drawableW, d.drawableH);
+                    engine.SetWindowSize(d.drawableW, d.drawableH);
                 }
                 break;
             case SDL_KEYDOWN:
