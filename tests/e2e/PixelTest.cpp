@@ -123,5 +123,31 @@ TEST(Pixels, BoardPaintPopupAndLabelsAsThePlayerSeesThem) {
     EXPECT_LT(dark, area / 2);
 }
 
+// A landscape window shows the portrait game in its centred 9:16 rectangle, backdrop beside
+// it, and touches reach the game through that rectangle.
+TEST(Pixels, ALandscapeWindowLetterboxesThePortraitGame) {
+    const std::string shots = FreshFolder("shots");
+    const std::string script = "wait 0.5\nscreenshot " + shots + "/start.png\ntap Play\nwait 0.5\nswipe down\n" +
+                               "wait 0.5\nscreenshot " + shots + "/play.png\ndump\n";
+    const GameRun run = RunGame(script, FreshFolder("data"), {"--seed", "11", "--screen", "1920x1080"}, false);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 1u);
+    EXPECT_EQ(run.dumps[0]["screens"][0], "UIPlay");
+    EXPECT_GT(run.dumps[0]["painted"].get<int>(), 1) << "the swipe reached the board";
+
+    const Image start(shots + "/start.png"), play(shots + "/play.png");
+    ASSERT_EQ(start.width, 1920);
+    ASSERT_EQ(start.height, 1080);
+    const double band = (1920.0 - 1080.0 * 9.0 / 16.0) / 2.0 / 1920.0;  // each side's share
+    for (const Image* shot : {&start, &play}) {
+        const int side = static_cast<int>((band - 0.01) * shot->width) * shot->height;
+        EXPECT_GE(shot->Count(kBackground, 0.0, 1.0, 0.0, band - 0.01), side * 99 / 100) << "left band";
+        EXPECT_GE(shot->Count(kBackground, 0.0, 1.0, 1.0 - band + 0.01, 1.0), side * 99 / 100) << "right band";
+    }
+    // The Play button stands whole inside the game's rectangle.
+    EXPECT_GT(start.Count(kPlayButton, 0.0, 1.0, band, 1.0 - band), 100 * 40);
+    EXPECT_EQ(start.Count(kPlayButton, 0.0, 1.0, 0.0, band) + start.Count(kPlayButton, 0.0, 1.0, 1.0 - band, 1.0), 0);
+}
+
 }  // namespace
 }  // namespace tumblo::test
