@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "EngineTempDir.h"
 #include "engine/EngineModules.h"
@@ -140,23 +142,169 @@ TEST_F(EngineSqlitePrefsTest, DamagedFilesAreMovedAsideAndAFreshStoreIsMade) {
     EXPECT_EQ(reopened.GetInt("CurrentLevel"), 4);
 }
 
-// Another program holds the file locked: after the busy timeout the store is read-only.
-TEST_F(EngineSqlitePrefsTest, ALockedStoreIsUsedReadOnly) {
-    { SqlitePreferenceStore(dir.path()).SetInt("Notify", 0); }
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite3").c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+// A store file as another program (or an older version of the game) made it: its journal
+// mode, the rows Notify 0, CurrentLevel 3 and LastLoginDay, and its own connection to it.
+struct OtherProgram {
+    sqlite3* db = nullptr;
+    OtherProgram(const std::string& file, const char* journalMode) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        const std::string setup = std::string("PRAGMA journal_mode=") + journalMode +
+                                  ";CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT "
+                                  "NULL, ivalue INTEGER, svalue TEXT);"
+                                  "INSERT OR REPLACE INTO prefs VALUES('Notify', 0, 0, NULL), ('CurrentLevel', 0, 3, "
+                                  "NULL), ('LastLoginDay', 1, NULL, '2026_1_5');";
+        EXPECT_EQ(sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    }
+    ~OtherProgram() { sqlite3_close(db); }
+    void Exec(const char* sql) { EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+    // As a fresh connection sees it (this one's own view lags until its next read).
+    static std::string JournalMode(const std::string& file) {
+        sqlite3* fresh = nullptr;
+        std::string mode;
+        if (sqlite3_open(file.c_str(), &fresh) == SQLITE_OK) {
+            sqlite3_exec(
+                fresh, "PRAGMA journal_mode",
+                [](void* out, int, char** values, char**) {
+                    *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+                    return 0;
+                },
+                &mode, nullptr);
+        }
+        sqlite3_close(fresh);
+        return mode;
+    }
+};
 
-    SqlitePreferenceStore store(dir.path(), /*busyTimeoutMs=*/20);
-    EXPECT_TRUE(store.readOnly());
-    EXPECT_FALSE(store.SetInt("Notify", 1));
-    EXPECT_NE(store.LastError().find("locked"), std::string::npos) << store.LastError();
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
-    EXPECT_EQ(store.GetInt("Notify"), 0) << "still readable once the lock is gone";
-    EXPECT_FALSE(store.SetInt("Notify", 1)) << "read-only for the rest of the run";
+// In WAL mode another program's exclusive transaction keeps only writes out: the values are
+// read at once, a write meets the lock once (later ones do not wait for it again), and once
+// the lock is gone the next write stores everything that waited.
+TEST_F(EngineSqlitePrefsTest, ALockInWalModeKeepsOnlyWritesOutAndTheyGoThroughOnceItIsGone) {
+    const std::string file = dir / "prefs.sqlite3";
+    { SqlitePreferenceStore(dir.path()).SetInt("Sound", 1); }  // made by the game: WAL
+    OtherProgram other(file, "WAL");
+    other.Exec("BEGIN EXCLUSIVE");
+
+    const auto opened = std::chrono::steady_clock::now();
+    auto store = std::make_unique<SqlitePreferenceStore>(dir.path(), /*busyTimeoutMs=*/200, /*startupWaitMs=*/3000);
+    EXPECT_LT(MillisecondsSince(opened), 1000) << "reading waited for the writer";
+    EXPECT_TRUE(store->Usable());
+    engine::PlayerPrefsBind(store.get());
+    EXPECT_EQ(PlayerPrefs::GetInt("Notify", 1), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel", 1), 3);
+    EXPECT_EQ(PlayerPrefs::GetString("LastLoginDay", "0-0-0"), "2026_1_5");
+
+    const int errorsBefore = Log::ErrorCount();
+    PlayerPrefs::SetInt("CurrentLevel", 4);
+    EXPECT_TRUE(store->locked());
+    EXPECT_NE(store->LastError().find("locked"), std::string::npos) << store->LastError();
+    const auto later = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) PlayerPrefs::SetInt("Sound", i % 2);
+    EXPECT_LT(MillisecondsSince(later), 150) << "each write waited for the lock again";
+    EXPECT_EQ(Log::ErrorCount(), errorsBefore + 1) << "logged once";
+    EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel", 1), 4);
+    EXPECT_EQ(PlayerPrefs::GetInt("Notify", 1), 0);
+
+    other.Exec("ROLLBACK");
+    PlayerPrefs::SetInt("PassedLevel", 2);
+    EXPECT_FALSE(store->locked());
+    engine::PlayerPrefsBind(nullptr);
+    store.reset();
+    SqlitePreferenceStore reopened(dir.path());
+    EXPECT_EQ(reopened.GetInt("CurrentLevel"), 4);
+    EXPECT_EQ(reopened.GetInt("Sound"), 1);
+    EXPECT_EQ(reopened.GetInt("PassedLevel"), 2);
+    EXPECT_EQ(reopened.GetInt("Notify"), 0);
     EXPECT_FALSE(std::filesystem::exists(dir / "prefs.sqlite3.corrupt-1"));
+}
+
+// An older version's file (rollback journal) that another program holds in an exclusive
+// transaction cannot even be read. Start-up waits for it; when the lock goes within the wait
+// the values are read (and the file switched to WAL), otherwise the run goes on the defaults
+// and writes nothing over the stored values, even after the lock is gone.
+TEST_F(EngineSqlitePrefsTest, AStoreThatCannotBeReadAtStartUpIsWaitedForThenLeftAlone) {
+    struct Case {
+        const char* name;
+        int releaseAfterMs;  // -1: held for the whole run
+        bool usable;
+    };
+    const Case cases[] = {
+        {"released within the wait", 150, true},
+        {"held past the wait", -1, false},
+    };
+    constexpr int kWaitMs = 600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineTempDir folder;
+        const std::string file = folder / "prefs.sqlite3";
+        OtherProgram other(file, "DELETE");
+        other.Exec("BEGIN EXCLUSIVE");
+        std::thread release;
+        if (c.releaseAfterMs >= 0) {
+            release = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.releaseAfterMs));
+                other.Exec("ROLLBACK");
+            });
+        }
+        const int errorsBefore = Log::ErrorCount();
+        const auto opened = std::chrono::steady_clock::now();
+        auto store = std::make_unique<SqlitePreferenceStore>(folder.path(), /*busyTimeoutMs=*/300, kWaitMs);
+        const double waited = MillisecondsSince(opened);
+        if (release.joinable()) release.join();
+        EXPECT_EQ(store->Usable(), c.usable);
+        engine::PlayerPrefsBind(store.get());
+        EXPECT_EQ(PlayerPrefs::StoreUsable(), c.usable);
+        PlayerPrefs::SetInt("CurrentLevel", 9);
+        EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel", 1), 9) << "the run goes on in memory";
+        if (c.usable) {
+            EXPECT_GE(waited, c.releaseAfterMs - 20);
+            EXPECT_LT(waited, kWaitMs);
+            EXPECT_EQ(PlayerPrefs::GetInt("Notify", 1), 0);
+            EXPECT_EQ(Log::ErrorCount(), errorsBefore);
+            EXPECT_EQ(OtherProgram::JournalMode(file), "wal");
+        } else {
+            EXPECT_GE(waited, kWaitMs - 20);
+            EXPECT_LT(waited, kWaitMs + 500);
+            EXPECT_EQ(PlayerPrefs::GetInt("Notify", 1), 1) << "the defaults, since nothing could be read";
+            EXPECT_EQ(Log::ErrorCount(), errorsBefore + 1) << "the refusal, and no failed write after it";
+            other.Exec("ROLLBACK");
+            PlayerPrefs::SetInt("Sound", 0);
+        }
+        engine::PlayerPrefsBind(nullptr);
+        store.reset();
+        SqlitePreferenceStore reopened(folder.path());
+        EXPECT_EQ(reopened.GetInt("CurrentLevel"), c.usable ? 9 : 3);
+        EXPECT_EQ(reopened.GetInt("Notify"), 0);
+        EXPECT_EQ(reopened.GetInt("Sound"), std::nullopt);
+    }
+}
+
+// Another program reading an older version's file keeps it out of WAL mode for the run.
+// When that program later locks the file, reads answer with what this run read or wrote,
+// never with a default.
+TEST_F(EngineSqlitePrefsTest, WhileTheFileCannotAnswerReadsGiveWhatTheRunKnows) {
+    const std::string file = dir / "prefs.sqlite3";
+    OtherProgram other(file, "DELETE");
+    other.Exec("BEGIN; SELECT * FROM prefs;");  // a shared lock: no switch to WAL now
+    SqlitePreferenceStore store(dir.path(), /*busyTimeoutMs=*/50, /*startupWaitMs=*/2000);
+    EXPECT_TRUE(store.Usable());
+    other.Exec("COMMIT");
+    EXPECT_EQ(OtherProgram::JournalMode(file), "delete");
+    EXPECT_TRUE(store.SetString("PreOfflineTime", "then"));
+
+    other.Exec("BEGIN EXCLUSIVE");
+    EXPECT_EQ(store.GetInt("Notify"), 0);
+    EXPECT_EQ(store.GetInt("CurrentLevel"), 3);
+    EXPECT_EQ(store.GetString("PreOfflineTime"), "then");
+    EXPECT_EQ(store.GetInt("Sound"), std::nullopt) << "never stored";
+    EXPECT_TRUE(store.locked());
+    EXPECT_FALSE(store.SetInt("Sound", 0));
+    other.Exec("ROLLBACK");
+    EXPECT_TRUE(store.SetInt("Sound", 0));
+    EXPECT_FALSE(store.locked());
 }
 
 // A full disk (a file size limit of 0 bytes, which holds for root too): writes fail, the

@@ -16,6 +16,9 @@ public:
     virtual bool SetString(const std::string& key, const std::string& value) = 0;
     // Why the last failed call failed, for the diagnostic log ("" when unknown).
     virtual std::string LastError() const { return {}; }
+    // False when what the store holds could not be read at start-up: its reads are then
+    // empty although values may be stored, so nothing may be written over them this run.
+    virtual bool Usable() const { return true; }
 };
 
 }  // namespace tumblo

@@ -47,9 +47,20 @@ bool StoreWrite(PreferenceStore& store, const Pending& entry, std::string& reaso
     return false;
 }
 
+bool Usable(PreferenceStore& store) {
+    try {
+        return store.Usable();
+    } catch (...) {
+        return false;
+    }
+}
+
 void Flush() {
     PrefsState& s = State();
     if (!s.store) return;  // unbound: kept in memory until a store is bound
+    // A store that could not be read holds values this run does not know: nothing may be
+    // written over them (the store said so in the log when it refused).
+    if (!Usable(*s.store)) return;
     size_t done = 0;
     std::string reason;
     while (done < s.pending.size() && StoreWrite(*s.store, s.pending[done], reason)) ++done;
@@ -121,6 +132,11 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
 
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Write(key, value); }
 
+bool PlayerPrefs::StoreUsable() {
+    PreferenceStore* store = State().store;
+    return !store || Usable(*store);
+}
+
 bool PlayerPrefs::HasKey(const std::string& key) {
     if (FindPending(key)) return true;
     if (StoreRead<int32_t>([&](PreferenceStore& s) { return s.GetInt(key); })) return true;
@@ -131,6 +147,8 @@ namespace engine {
 
 void PlayerPrefsBind(PreferenceStore* store) {
     PrefsState& s = State();
+    // One last try for what a lock or a full disk kept back.
+    if (s.store && !store && !s.pending.empty()) Flush();
     if (s.store && !store && !s.pending.empty()) {
         Log::Warning("preferences: " + std::to_string(s.pending.size()) +
                      " value(s) never reached the store and are lost with this run");
