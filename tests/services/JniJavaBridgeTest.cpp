@@ -5,6 +5,7 @@
 
 #ifdef TUMBLO_HAVE_JNI
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -106,8 +107,11 @@ TEST_F(JniBridgeTest, TheScheduleFileIsTheNativeStandInsByteForByte) {
     EXPECT_EQ(Read(javaDir + "/notifications.json"), "{\n  \"pending\": []\n}\n");
     EXPECT_EQ(Read(javaDir + "/notifications.json"), Read(nativeDir + "/notifications.json"));
     EXPECT_EQ(Log::ErrorCount(), 0);
-    // No temporary file is left beside the schedule.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(javaDir), {}), 1);
+    // No temporary file is left beside the schedule and its lock.
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(javaDir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"notifications.json", "notifications.lock"}));
 }
 
 TEST_F(JniBridgeTest, TheGameReachesTheJavaClassWithItsArgumentOrder) {
@@ -142,10 +146,16 @@ TEST_F(JniBridgeTest, ANewBridgeReadsTheScheduleAnEarlierOneLeft) {
     EXPECT_EQ(nlohmann::json::parse(Read(javaDir + "/notifications.json"))["pending"].size(), 0u);
 }
 
-// What a damaged or hand-edited schedule does to each backend: both read it the same way
-// (or both start empty and log why), and the next write leaves the same file.
-TEST_F(JniBridgeTest, DamagedSchedulesAreReadAsTheNativeStandInReadsThem) {
+std::string Nested(int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); }
+
+// What a damaged or hand-edited schedule does to each backend: both take it the same way
+// (what they report pending is the same text) or both refuse it, start empty and log why
+// once however often it is read again, and the next write leaves the same file.
+TEST_F(JniBridgeTest, BothReadersTakeAndRefuseTheSameSchedules) {
     const std::string entry = R"({"id":2004,"delay_days":4,"ticker":"t","title":"u","text":"v","scheduled_at":5})";
+    auto one = [](const std::string& fields) {
+        return R"({"pending":[{"delay_days":1,"ticker":"t","title":"u","text":"v",)" + fields + "}]}";
+    };
     struct Case {
         const char* name;
         std::string content;
@@ -153,21 +163,47 @@ TEST_F(JniBridgeTest, DamagedSchedulesAreReadAsTheNativeStandInReadsThem) {
     };
     const Case cases[] = {
         {"extra keys, defaults", R"({"pending":[{"id":7,"delay_days":1,"ticker":"","title":"","text":"x","more":[1,{}]}],"v":null})", true},
-        {"escapes", R"({"pending":[{"id":1,"delay_days":2,"ticker":"\u00fc\ud83d\ude00","title":"\/","text":"\"\\\b\f\n\r\t"}]})", true},
+        {"escapes", R"({"pending":[{"id":1,"delay_days":2,"ticker":"\u00fc\ud83d\ude00","title":"\/","text":"\"\\\b\f\n\r\t\u0000"}]})", true},
         {"byte-order mark", "\xEF\xBB\xBF{\"pending\":[" + entry + "]}", true},
-        {"duplicate ids, the last wins", "{\"pending\":[" + entry + "," + entry + "]}", true},
         {"empty list", R"( {"pending" : [ ] } )", true},
+        {"the 32-bit extremes", one(R"("id":-2147483648,"delay_days":2147483647)"), true},
+        {"the 64-bit extremes", "{\"pending\":[" + entry + "," + one(R"("id":1,"scheduled_at":-9223372036854775808)").substr(12), true},
+        {"a repeated key in an entry: the last one", one(R"("id":1,"id":2)"), true},
+        {"numbers beyond 64 bits where they are not ours", one(R"("id":1,"x":[18446744073709551616,-1e300,1e-999,-0])"), true},
+        {"nested 64 deep where it is not ours", one(R"("id":1)").substr(0, 1) + "\"x\":" + Nested(64) + "," + one(R"("id":1)").substr(1), true},
+        {"an id past 32 bits", one(R"("id":4294969297)"), false},
+        {"an id of 2^31", one(R"("id":2147483648)"), false},
+        {"an id with a fraction", one(R"("id":2001.0)"), false},
+        {"an id with an exponent", one(R"("id":2e3)"), false},
+        {"an id with a leading zero", one(R"("id":02001)"), false},
+        {"an id as a text", one(R"("id":"2001")"), false},
+        {"duplicate ids", "{\"pending\":[" + entry + "," + entry + "]}", false},
+        {"a null repeat", one(R"("id":1,"repeat":null)"), false},
+        {"a null scheduled_at", one(R"("id":1,"scheduled_at":null)"), false},
+        {"a null text", R"({"pending":[{"id":1,"delay_days":1,"ticker":"t","title":"u","text":null}]})", false},
+        {"scheduled_at past 64 bits", one(R"("id":1,"scheduled_at":9223372036854775808)"), false},
+        {"a number too large for any type", one(R"("id":1,"x":1e999)"), false},
+        {"a 400-digit number", one("\"id\":1,\"x\":1" + std::string(400, '0')), false},
+        {"nested 65 deep", one(R"("id":1)").substr(0, 1) + "\"x\":" + Nested(65) + "," + one(R"("id":1)").substr(1), false},
+        {"a bad \\u escape", one(R"("id":1,"x":"\u12G4")"), false},
+        {"a signed \\u escape", one(R"("id":1,"x":"\u+123")"), false},
+        {"a lone high surrogate", one(R"("id":1,"x":"\ud83d")"), false},
+        {"a lone low surrogate", one(R"("id":1,"x":"\ude00")"), false},
+        {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF{\"pending\":[]}", false},
         {"not JSON", "garbage", false},
         {"empty file", "", false},
         {"truncated", "{\"pending\":[" + entry, false},
         {"trailing text", "{\"pending\":[]} x", false},
         {"no list", R"({"pending":"none"})", false},
+        {"a null list", R"({"pending":null})", false},
         {"no pending key", R"({"other":[]})", false},
         {"not an object", "[1,2]", false},
+        {"an entry that is not an object", R"({"pending":[7]})", false},
         {"missing text", R"({"pending":[{"id":1,"delay_days":1,"ticker":"t","title":"u"}]})", false},
         {"text of a wrong type", R"({"pending":[{"id":1,"delay_days":1,"ticker":"t","title":"u","text":3}]})", false},
-        {"repeat of a wrong type", R"({"pending":[{"id":1,"delay_days":1,"ticker":"t","title":"u","text":"v","repeat":1}]})", false},
+        {"repeat of a wrong type", one(R"("id":1,"repeat":1)"), false},
         {"invalid UTF-8", "{\"pending\":[{\"id\":1,\"delay_days\":1,\"ticker\":\"\xff\",\"title\":\"u\",\"text\":\"v\"}]}", false},
+        {"an encoded surrogate", "{\"pending\":[{\"id\":1,\"delay_days\":1,\"ticker\":\"\xed\xa0\x80\",\"title\":\"u\",\"text\":\"v\"}]}", false},
         {"raw control character", "{\"pending\":[{\"id\":1,\"delay_days\":1,\"ticker\":\"\x01\",\"title\":\"u\",\"text\":\"v\"}]}", false},
     };
     JniJavaBridge java(javaDir, TestClassPath());  // starts the VM on an empty folder
@@ -181,6 +217,13 @@ TEST_F(JniBridgeTest, DamagedSchedulesAreReadAsTheNativeStandInReadsThem) {
         EXPECT_EQ(Log::ErrorCount() - errorsBefore, c.readable ? 0 : 1);
         DesktopAndroidBase native(b);
         EXPECT_EQ(Log::ErrorCount() - errorsBefore, c.readable ? 0 : 2);
+        std::string javaView, nativeView;
+        for (int look = 0; look < 3; ++look) {
+            javaView = reread.FindClass(JniJavaBridge::kSupportClass)->CallStaticString("PendingNotifications", {});
+            nativeView = native.FindClass(DesktopAndroidBase::kClassName)->CallStaticString("PendingNotifications", {});
+        }
+        EXPECT_EQ(javaView, nativeView);
+        EXPECT_EQ(Log::ErrorCount() - errorsBefore, c.readable ? 0 : 2) << "logged once, not at every look";
         const std::vector<JavaArg> args{std::string("n"), std::string("o"), std::string("p"), 2002, 2};
         reread.FindClass(JniJavaBridge::kSupportClass)->CallStatic("SetNotification", args);
         native.FindClass(DesktopAndroidBase::kClassName)->CallStatic("SetNotification", args);
