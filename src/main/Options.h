@@ -29,7 +29,12 @@ bool ParseOptions(int argc, const char* const* argv, DriverOptions& options, std
 
 const char* UsageText();
 
-// The data folder the options name, or the default one.
+// The data folder the options name, or the default one: $XDG_DATA_HOME/tumblo3d, else
+// $HOME/.local/share/tumblo3d, each only when it is an absolute path. False with a
+// one-line reason when there is none (no usable HOME and no --data-dir).
+bool ResolveDataDir(const DriverOptions& options, std::string& dir, std::string& error);
+// The same for tumblo3d's start-up: with no data folder it prints the reason on standard
+// error and exits with status 1, before anything has run.
 std::string ResolveDataDir(const DriverOptions& options);
 
 }  // namespace tumblo

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +19,7 @@
 
 #include "engine/Engine.h"
 #include "engine/backends/desktop/DesktopAndroidBase.h"
+#include "engine/backends/desktop/NotificationSchedule.h"
 #include "engine/backends/jni/JniJavaBridge.h"
 #include "platform/Device.h"
 #include "platform/JavaBridge.h"
@@ -231,6 +234,91 @@ TEST_F(JniBridgeTest, BothReadersTakeAndRefuseTheSameSchedules) {
     }
 }
 
+// The Java class takes the very lock the native stand-in takes (a flock through the
+// bridge), so games on one folder exclude each other whichever bridge each one uses.
+TEST_F(JniBridgeTest, TheJavaClassAndTheStandInTakeOneLock) {
+    JniJavaBridge java(javaDir, TestClassPath());
+    using Clock = std::chrono::steady_clock;
+    const int handle = ScheduleFile::LockFolder(javaDir);  // a native game in a change
+    ASSERT_GE(handle, 0);
+    Clock::time_point javaDone;
+    std::thread javaGame([&] {
+        java.FindClass(JniJavaBridge::kSupportClass)
+            ->CallStatic("SetNotification", {std::string("a"), std::string("b"), std::string("java"), 2001, 1});
+        javaDone = Clock::now();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const Clock::time_point released = Clock::now();
+    ScheduleFile::UnlockFolder(handle);
+    javaGame.join();
+    EXPECT_GE(javaDone, released) << "the Java change did not wait for the native lock";
+
+    // Now the Java class holds it for a batch, and a native game waits for its end.
+    JavaBridge::SetBackend(std::make_unique<JniJavaBridge>(javaDir, TestClassPath()));
+    Clock::time_point nativeDone, batchEnd;
+    std::thread nativeGame;
+    {
+        JavaBridge::Batch batch;
+        nativeGame = std::thread([&] {
+            DesktopAndroidBase native(javaDir);
+            native.FindClass(DesktopAndroidBase::kClassName)
+                ->CallStatic("SetNotification", {std::string("a"), std::string("b"), std::string("native"), 2002, 2});
+            nativeDone = Clock::now();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        JavaBridge::FindClass(JniJavaBridge::kSupportClass)
+            ->CallStatic("SetNotification", {std::string("a"), std::string("b"), std::string("batch"), 2003, 3});
+        batchEnd = Clock::now();
+    }
+    nativeGame.join();
+    EXPECT_GE(nativeDone, batchEnd);
+    const auto doc = nlohmann::json::parse(Read(javaDir + "/notifications.json"));
+    ASSERT_EQ(doc["pending"].size(), 3u) << "no change lost: " << doc.dump();
+    EXPECT_EQ(doc["pending"][0]["text"], "java");
+    EXPECT_EQ(doc["pending"][1]["text"], "native");
+    EXPECT_EQ(doc["pending"][2]["text"], "batch");
+}
+
+TEST_F(JniBridgeTest, AJavaBatchIsWrittenOnceWholeOrNotAtAll) {
+    JavaBridge::SetBackend(std::make_unique<JniJavaBridge>(javaDir, TestClassPath()));
+    NotifyManager::Instance().SetNotify();
+    const std::string planned = Read(javaDir + "/notifications.json");
+    ASSERT_EQ(nlohmann::json::parse(planned)["pending"].size(), 6u);
+    try {
+        JavaBridge::Batch batch;
+        NotifyManager::Instance().CancelNotify();
+        EXPECT_EQ(Read(javaDir + "/notifications.json"), planned) << "nothing written before the end";
+        throw std::runtime_error("failed part way");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(Read(javaDir + "/notifications.json"), planned);
+    const std::string pending =
+        JavaBridge::FindClass(JniJavaBridge::kSupportClass)->CallStaticString("PendingNotifications", {});
+    EXPECT_EQ(pending, planned) << "the dropped batch is not pending either";
+    NotifyManager::Instance().CancelNotify();
+    EXPECT_EQ(Read(javaDir + "/notifications.json"), "{\n  \"pending\": []\n}\n");
+}
+
+TEST_F(JniBridgeTest, TheJavaClassClearsStrayTemporariesAndLeavesWhatIsNotARegularFile) {
+    Write(javaDir + "/.notifications.json.tmp-AbC123", "{");
+    Write(javaDir + "/.notifications.json.tmp-1a2b3c", "{");
+    Write(javaDir + "/.notifications.json.tmp-keep-me", "{");
+    const std::string outside = Folder("outside") + "/elsewhere.json";
+    Write(outside, R"({"pending":[]})");
+    std::filesystem::create_symlink(outside, javaDir + "/notifications.json");
+    const int errorsBefore = Log::ErrorCount();
+    JniJavaBridge java(javaDir, TestClassPath());
+    EXPECT_FALSE(std::filesystem::exists(javaDir + "/.notifications.json.tmp-AbC123"));
+    EXPECT_FALSE(std::filesystem::exists(javaDir + "/.notifications.json.tmp-1a2b3c"));
+    EXPECT_TRUE(std::filesystem::exists(javaDir + "/.notifications.json.tmp-keep-me"));
+    EXPECT_EQ(Log::ErrorCount(), errorsBefore + 1) << "the link is refused, once";
+    java.FindClass(JniJavaBridge::kSupportClass)
+        ->CallStatic("SetNotification", {std::string("a"), std::string("b"), std::string("c"), 2001, 1});
+    EXPECT_EQ(Log::ErrorCount(), errorsBefore + 2) << "and not replaced";
+    EXPECT_TRUE(std::filesystem::is_symlink(javaDir + "/notifications.json"));
+    EXPECT_EQ(Read(outside), R"({"pending":[]})");
+}
+
 TEST_F(JniBridgeTest, ArgumentsArriveExactlyAndHandlesAreIndependent) {
     JniJavaBridge bridge(javaDir, TestClassPath());
     const std::string text = "Grüße 😀";
@@ -288,6 +376,45 @@ TEST_F(JniBridgeTest, JavaFailuresBecomeJavaErrorsWithTheJavaMessage) {
     JavaBridge::SetBackend(std::make_unique<JniJavaBridge>(javaDir, TestClassPath()));
     EXPECT_NO_THROW(AndroidBase::CancelNotifyById(2001));
     EXPECT_THROW(JavaBridge::FindClass("no.such.Class"), JavaError);
+}
+
+// Where the Java VM is looked for: JAVA_HOME, the build's JDK, a java on PATH (links
+// followed to its home), in that order; nothing found is an empty answer.
+TEST(JvmLibrary, IsFoundFromJavaHomeTheBuildsJdkOrAJavaOnPath) {
+    const std::string root = Folder("jvm");
+    auto makeHome = [&](const std::string& home, const std::string& lib) {
+        std::filesystem::create_directories(std::filesystem::path(home + lib).parent_path());
+        Write(home + lib, "not really a library");
+        std::filesystem::create_directories(home + "/bin");
+        Write(home + "/bin/java", "#!/bin/sh\n");
+        std::filesystem::permissions(home + "/bin/java", std::filesystem::perms::owner_all);
+    };
+    makeHome(root + "/jdk17", "/lib/server/libjvm.so");
+    makeHome(root + "/jdk8", "/jre/lib/amd64/server/libjvm.so");
+    std::filesystem::create_directories(root + "/usr/bin");
+    std::filesystem::create_symlink(root + "/alternatives-java", root + "/usr/bin/java");
+    std::filesystem::create_symlink(root + "/jdk8/bin/java", root + "/alternatives-java");
+    std::filesystem::create_directories(root + "/empty");
+    const std::string built = root + "/built/libjvm.so";
+    std::filesystem::create_directories(root + "/built");
+    Write(built, "");
+
+    struct Case {
+        const char* name;
+        std::string home, builtWith, path, expected;
+    };
+    const Case cases[] = {
+        {"JAVA_HOME first", root + "/jdk17", built, root + "/usr/bin", root + "/jdk17/lib/server/libjvm.so"},
+        {"then the build's JDK", root + "/empty", built, root + "/usr/bin", built},
+        {"then a java on PATH, through its links", "", root + "/gone/libjvm.so", "/nowhere:rel:" + root + "/usr/bin",
+         root + "/jdk8/jre/lib/amd64/server/libjvm.so"},
+        {"nothing anywhere", root + "/empty", "", root + "/empty", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(JniJavaBridge::FindJvmLibrary(c.home.c_str(), c.builtWith, c.path.c_str()), c.expected);
+    }
+    EXPECT_EQ(JniJavaBridge::FindJvmLibrary(nullptr, "", nullptr), "");
 }
 
 // The device clock reaches Java through the bridge, so the simulated one counts.
