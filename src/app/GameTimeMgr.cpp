@@ -5,6 +5,7 @@
 
 #include "app/GameTime.h"
 #include "app/PlayerPrefsManager.h"
+#include "platform/PlayerPrefs.h"
 #include "services/NotifyManager.h"
 
 namespace tumblo {
@@ -19,6 +20,8 @@ void GameTimeMgr::LoginGame() {
     PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
     const std::string lastDay = prefs.LastLoginDay();
     if (lastDay != today) {
+        // Stored together: a kill between the two would count the day again at the next start.
+        PlayerPrefs::Batch together;
         const int32_t times = prefs.LoginTimes();
         prefs.SetLoginTimes(times == std::numeric_limits<int32_t>::max() ? times : times + 1);
         prefs.SetLastLoginDay(today);

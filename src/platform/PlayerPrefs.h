@@ -22,6 +22,17 @@ public:
     // whatever would act on the player's stored choices outside the store (renewing or
     // cancelling the reminders) must not run either.
     static bool StoreUsable();
+
+    // The writes made during its lifetime reach the store together, in one transaction,
+    // when the outermost batch ends: a kill never stores some of them without the others.
+    // Reads see them at once, as they see any value not stored yet.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
 };
 
 }  // namespace tumblo

@@ -307,6 +307,72 @@ TEST_F(EngineSqlitePrefsTest, WhileTheFileCannotAnswerReadsGiveWhatTheRunKnows) 
     EXPECT_FALSE(store.locked());
 }
 
+// A child stores two values in one batch, over and over, and is killed at a random moment:
+// the file holds both values of one batch, never one from each.
+TEST_F(EngineSqlitePrefsTest, ABatchSurvivesSigkillWhole) {
+    std::mt19937 random(std::random_device{}());
+    for (int round = 0; round < 3; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            SqlitePreferenceStore store(dir.path());
+            engine::PlayerPrefsBind(&store);
+            for (int32_t i = 1;; ++i) {
+                {
+                    PlayerPrefs::Batch together;
+                    PlayerPrefs::SetInt("LoginTimes", i);
+                    PlayerPrefs::SetString("LastLoginDay", std::to_string(i));
+                }
+                if (write(fds[1], &i, sizeof i) != sizeof i) _exit(4);
+            }
+        }
+        close(fds[1]);
+        const int killAfter = std::uniform_int_distribution<int>(1, 60)(random);
+        int32_t value = 0;
+        for (int got = 0; got < killAfter && read(fds[0], &value, sizeof value) == sizeof value; ++got) {
+        }
+        kill(pid, SIGKILL);
+        close(fds[0]);
+        waitpid(pid, nullptr, 0);
+        SqlitePreferenceStore store(dir.path());
+        const auto times = store.GetInt("LoginTimes");
+        ASSERT_TRUE(times.has_value());
+        EXPECT_EQ(store.GetString("LastLoginDay"), std::to_string(*times)) << "round " << round;
+    }
+}
+
+// While another program holds the write lock a batch stores nothing; once it is gone the
+// next write stores what waited and itself, together.
+TEST_F(EngineSqlitePrefsTest, ABatchThatMeetsALockWaitsWholeInMemory) {
+    { SqlitePreferenceStore(dir.path()).SetInt("LoginTimes", 1); }
+    OtherProgram other(dir / "prefs.sqlite3", "WAL");
+    auto store = std::make_unique<SqlitePreferenceStore>(dir.path(), /*busyTimeoutMs=*/50);
+    engine::PlayerPrefsBind(store.get());
+    other.Exec("BEGIN EXCLUSIVE");
+    {
+        PlayerPrefs::Batch together;
+        PlayerPrefs::SetInt("LoginTimes", 2);
+        PlayerPrefs::SetString("LastLoginDay", "2026_5_2");
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("LoginTimes"), 2);
+    other.Exec("ROLLBACK");
+    {
+        SqlitePreferenceStore look(dir.path());
+        EXPECT_EQ(look.GetInt("LoginTimes"), 1);
+        EXPECT_EQ(look.GetString("LastLoginDay"), "2026_1_5");
+    }
+    PlayerPrefs::SetInt("Sound", 0);
+    engine::PlayerPrefsBind(nullptr);
+    store.reset();
+    SqlitePreferenceStore reopened(dir.path());
+    EXPECT_EQ(reopened.GetInt("LoginTimes"), 2);
+    EXPECT_EQ(reopened.GetString("LastLoginDay"), "2026_5_2");
+    EXPECT_EQ(reopened.GetInt("Sound"), 0);
+}
+
 // A full disk (a file size limit of 0 bytes, which holds for root too): writes fail, the
 // game reads its new values from memory, the file keeps what it had, and once writes work
 // again everything pending reaches the file.

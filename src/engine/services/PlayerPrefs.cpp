@@ -24,6 +24,7 @@ struct PrefsState {
     PreferenceStore* store = nullptr;
     std::vector<Pending> pending;  // oldest first, one entry per key
     bool failing = false;          // inside a streak of failed writes (logged once)
+    int batches = 0;               // open PlayerPrefs::Batch scopes
 };
 
 PrefsState& State() {
@@ -55,15 +56,43 @@ bool Usable(PreferenceStore& store) {
     }
 }
 
+// Begin/EndWrites of a store that throws: a refusal like any other.
+template <class Call>
+bool Guarded(PreferenceStore& store, Call call, std::string& reason) {
+    try {
+        if (call()) return true;
+        reason = store.LastError();
+    } catch (const std::exception& e) {
+        reason = e.what();
+    } catch (...) {
+        reason = "unknown failure";
+    }
+    return false;
+}
+
 void Flush() {
     PrefsState& s = State();
-    if (!s.store) return;  // unbound: kept in memory until a store is bound
+    if (!s.store || s.pending.empty()) return;  // unbound: kept in memory until a store is bound
     // A store that could not be read holds values this run does not know: nothing may be
     // written over them (the store said so in the log when it refused).
     if (!Usable(*s.store)) return;
-    size_t done = 0;
+    PreferenceStore& store = *s.store;
+    // Several values go in one transaction: values written together (a batch, or what waited
+    // through a full disk) are stored together or not at all.
+    const bool together = s.pending.size() > 1;
     std::string reason;
-    while (done < s.pending.size() && StoreWrite(*s.store, s.pending[done], reason)) ++done;
+    size_t done = 0;
+    if (!together || Guarded(store, [&] { return store.BeginWrites(); }, reason)) {
+        while (done < s.pending.size() && StoreWrite(store, s.pending[done], reason)) ++done;
+        if (together) {
+            const bool all = done == s.pending.size();
+            std::string endReason;
+            if (!Guarded(store, [&] { return store.EndWrites(all); }, endReason) || !all) {
+                if (all) reason = endReason;
+                done = 0;
+            }
+        }
+    }
     const bool failed = done < s.pending.size();
     if (failed && !s.failing) {
         const std::string& key = s.pending[done].key;
@@ -88,7 +117,7 @@ void Write(const std::string& key, Value value) {
         }
     }
     s.pending.push_back({key, std::move(value)});
-    Flush();
+    if (s.batches == 0) Flush();
 }
 
 const Value* FindPending(const std::string& key) {
@@ -131,6 +160,12 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
 }
 
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Write(key, value); }
+
+PlayerPrefs::Batch::Batch() { ++State().batches; }
+
+PlayerPrefs::Batch::~Batch() {
+    if (--State().batches == 0) Flush();
+}
 
 bool PlayerPrefs::StoreUsable() {
     PreferenceStore* store = State().store;

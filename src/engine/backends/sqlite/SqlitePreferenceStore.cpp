@@ -477,8 +477,49 @@ bool SqlitePreferenceStore::Write(const std::string& key, const int32_t* intValu
             return false;
         }
         Failed(code, message);
-        if (!IsDamaged(code)) return false;
+        if (!IsDamaged(code) || inTransaction_) return false;  // a moved-aside file ended the transaction
     }
+    return false;
+}
+
+bool SqlitePreferenceStore::BeginWrites() {
+    if (unusable_ || inTransaction_) return false;
+    Arm(locked_ ? 0 : busyTimeoutMs_);
+    if (!Open()) {
+        if (IsBusy(openCode_)) MetLock(lastError_);
+        return false;
+    }
+    // IMMEDIATE: the write lock now, so that no write of the batch meets another program's.
+    const int code = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) {
+        const std::string message = Describe(db_, code);
+        if (IsBusy(code)) {
+            MetLock(message);
+        } else {
+            Failed(code, message);
+        }
+        return false;
+    }
+    inTransaction_ = true;
+    knownBefore_ = known_;
+    return true;
+}
+
+bool SqlitePreferenceStore::EndWrites(bool commit) {
+    if (!inTransaction_) return false;
+    inTransaction_ = false;
+    if (db_ && commit) {
+        const int code = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (code == SQLITE_OK) return true;
+        const std::string message = Describe(db_, code);
+        if (IsBusy(code)) {
+            MetLock(message);
+        } else {
+            lastError_ = file_ + ": " + message;
+        }
+    }
+    if (db_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    known_ = std::move(knownBefore_);  // what was rolled back is not what the file holds
     return false;
 }
 

@@ -44,6 +44,8 @@ public:
     bool SetString(const std::string& key, const std::string& value) override;
     std::string LastError() const override { return lastError_; }
     bool Usable() const override { return !unusable_; }
+    bool BeginWrites() override;
+    bool EndWrites(bool commit) override;
 
     const std::string& file() const { return file_; }
     // Another program's lock kept the last write out.
@@ -80,6 +82,8 @@ private:
     bool ready_ = false;
     bool unusable_ = false;
     bool locked_ = false;
+    bool inTransaction_ = false;
+    std::map<std::string, Row> knownBefore_;  // known_ when the transaction began
     int openCode_ = 0;  // why the last Open() failed (a SQLite result code)
     std::chrono::steady_clock::time_point deadline_;
     sqlite3_stmt* select_ = nullptr;
