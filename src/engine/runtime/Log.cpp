@@ -14,6 +14,7 @@ namespace {
 
 struct LogState {
     std::string file;
+    std::string refused;  // the last path that could not be opened, said once
     int fd = -1;
     bool quiet = false;
     int errors = 0;
@@ -69,7 +70,10 @@ void SetFile(const std::string& path) {
     std::string why;
     s.fd = engine::OpenDataFile(path, O_WRONLY | O_APPEND | O_CREAT, 0666, why);
     // A log that cannot be opened (read-only data folder) must not stop the game.
-    if (s.fd < 0) Write("warning", "cannot open log file " + path + ": " + why + "; logging to standard error only");
+    if (s.fd < 0 && s.refused != path) {
+        Write("warning", "cannot open log file " + path + ": " + why + "; logging to standard error only");
+    }
+    s.refused = s.fd < 0 ? path : std::string();
 }
 
 void SetQuiet(bool quiet) { State().quiet = quiet; }
