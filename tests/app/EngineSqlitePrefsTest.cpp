@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -121,15 +122,49 @@ std::string DamagedDatabase(const EngineTempDir& dir) {
     return bytes;
 }
 
+// A database whose key index has lost its rows while staying a well-formed page: it passes
+// SQLite's quick check, and a write of a key then went in as a second row that the key's
+// reads did not find (found by fuzzing the store).
+std::string EmptiedIndexDatabase() {
+    EngineTempDir folder;
+    {
+        SqlitePreferenceStore store(folder.path());
+        for (const char* key : {"Sound", "Notify", "CurrentLevel"}) store.SetInt(key, 0);
+    }
+    sqlite3* db = nullptr;
+    int root = 0, pageSize = 0;
+    sqlite3_open((folder / "prefs.sqlite3").c_str(), &db);
+    auto number = [](void* out, int, char** values, char**) {
+        *static_cast<int*>(out) = values[0] ? std::atoi(values[0]) : 0;
+        return 0;
+    };
+    sqlite3_exec(db, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'", number, &root, nullptr);
+    sqlite3_exec(db, "PRAGMA page_size", number, &pageSize, nullptr);
+    sqlite3_close(db);
+    std::string bytes = ReadFile(folder / "prefs.sqlite3");
+    const size_t page = static_cast<size_t>(root - 1) * static_cast<size_t>(pageSize);
+    if (root < 2 || pageSize < 512 || bytes.size() < page + pageSize || bytes[page] != 0x0A) return {};
+    // A leaf of no cells whose whole space is unallocated: well-formed, and empty.
+    bytes[page + 1] = bytes[page + 2] = bytes[page + 3] = bytes[page + 4] = bytes[page + 7] = 0;
+    bytes[page + 5] = static_cast<char>((pageSize >> 8) & 0xff);
+    bytes[page + 6] = static_cast<char>(pageSize & 0xff);
+    return bytes;
+}
+
 TEST_F(EngineSqlitePrefsTest, DamagedFilesAreMovedAsideAndAFreshStoreIsMade) {
     const std::string damaged = DamagedDatabase(dir);
+    const std::string emptiedIndex = EmptiedIndexDatabase();
     ASSERT_FALSE(damaged.empty());
-    const std::string cases[] = {"this is not a database, it is a shopping list\n" + std::string(600, '.'), damaged};
+    ASSERT_FALSE(emptiedIndex.empty());
+    const std::string cases[] = {"this is not a database, it is a shopping list\n" + std::string(600, '.'), damaged,
+                                 emptiedIndex};
     int n = 0;
     for (const std::string& bytes : cases) {
         ++n;
         SCOPED_TRACE("case " + std::to_string(n));
         WriteFile(dir / "prefs.sqlite3", bytes);
+        std::filesystem::remove(dir / "prefs.sqlite3-wal");
+        std::filesystem::remove(dir / "prefs.sqlite3-shm");
         const int errorsBefore = Log::ErrorCount();
         SqlitePreferenceStore store(dir.path());
         EXPECT_EQ(Log::ErrorCount(), errorsBefore + 1);

@@ -26,8 +26,11 @@ constexpr const char* kSetup[] = {
     // a crash or a power cut keeps it (NORMAL would lose the last commits to a power cut).
     "PRAGMA synchronous=FULL",
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ivalue INTEGER, svalue TEXT)",
-    // Catches a damaged file at start, when moving it aside costs the least.
-    "PRAGMA quick_check",
+    // Catches a damaged file at start, when moving it aside costs the least. The full check,
+    // not quick_check: an index that lost rows of the table passes quick_check, and then a
+    // key's write goes in as a second row that its reads do not find (found by fuzzing).
+    // The store is a few rows: the full check costs next to nothing.
+    "PRAGMA integrity_check",
 };
 constexpr const char* kSelect = "SELECT kind, ivalue, svalue FROM prefs WHERE key = ?1";
 constexpr const char* kSelectAll = "SELECT key, kind, ivalue, svalue FROM prefs";
@@ -288,7 +291,7 @@ bool SqlitePreferenceStore::Setup(std::string& failure, int& code) {
             sqlite3_finalize(st);
             return false;
         }
-        const bool integrity = std::strcmp(sql, "PRAGMA quick_check") == 0;
+        const bool integrity = std::strcmp(sql, "PRAGMA integrity_check") == 0;
         while ((code = sqlite3_step(st)) == SQLITE_ROW) {
             if (!integrity) continue;
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
