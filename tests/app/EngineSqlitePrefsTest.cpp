@@ -1,5 +1,6 @@
 // The SQLite preference store: values survive the process, a kill never loses a write
-// that returned, damaged files are moved aside, and a store that cannot be written keeps
+// that returned (nor stores half a batch), damaged files are moved aside, another program's
+// lock never turns a stored value into its default, and a store that cannot be written keeps
 // the game's values in memory without losing what was stored.
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -210,7 +210,8 @@ TEST(Faults, AKillDuringTheDaysFirstStartNeverLeavesTheRemindersPartlyCancelled)
         LocalDateTime::Parse(today, day);
         day.hour = 0;
         std::ifstream in(schedule);
-        for (const auto& n : json::parse(in).at("pending")) {
+        const json doc = json::parse(in);
+        for (const auto& n : doc.at("pending")) {
             EXPECT_GE(n["scheduled_at"].get<int64_t>(), day.ToMicros()) << "the day's re-plan was never finished";
         }
         EXPECT_EQ(next.dumps[0]["prefs"]["LoginTimes"], trial + 1) << "the day was counted twice, or not at all";

@@ -87,6 +87,9 @@ TEST(JavaBridge, AMissingSupportClassStopsTheGameWithTheJavaMessage) {
 // The game starts on a machine without Java: nothing of the JVM is linked, and the JVM is
 // loaded for --java-bridge only.
 TEST(JavaBridge, TheGameDoesNotLinkTheJavaVm) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "sanitizer builds link libjvm on purpose (see src/CMakeLists.txt)";
+#endif
     const GameRun elf = RunProgram("/usr/bin/readelf", {"-d", std::string(TUMBLO_BIN_DIR) + "/tumblo3d"});
     if (elf.exitCode != 0) GTEST_SKIP() << "no readelf: " << elf.err;
     EXPECT_NE(elf.out.find("(NEEDED)"), std::string::npos) << elf.out;
