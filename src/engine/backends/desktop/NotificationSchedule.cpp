@@ -7,10 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstring>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -22,10 +20,6 @@ namespace tumblo {
 namespace {
 
 using Json = nlohmann::json;
-
-// How long a change waits for another game to finish its own; a game that hangs while
-// holding the lock must not hang every other one.
-constexpr auto kLockWait = std::chrono::seconds(2);
 
 std::string Where(size_t entry) { return "pending entry " + std::to_string(entry + 1); }
 
@@ -240,19 +234,18 @@ int ScheduleFile::LockFolder(const std::string& folder) {
         }
         return -1;
     }
-    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
-            if (!LockWarned()) {
-                LockWarned() = true;
-                Log::Warning("notification schedule: cannot lock " + path + ": " +
-                             (errno == EWOULDBLOCK ? std::string("another game holds it too long") : std::strerror(errno)) +
-                             "; changing the schedule without it");
-            }
-            ::close(fd);
-            return -1;
+    // Waits as long as it takes: the lock is held for the few milliseconds of one change, and
+    // giving up after a while would let two changes meet, losing one (polling instead of
+    // waiting let a busy game keep the lock from another for seconds).
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        if (!LockWarned()) {
+            LockWarned() = true;
+            Log::Warning("notification schedule: cannot lock " + path + ": " + std::strerror(errno) +
+                         "; changing the schedule without it");
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ::close(fd);
+        return -1;
     }
     return fd;
 }

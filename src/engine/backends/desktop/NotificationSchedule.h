@@ -53,8 +53,8 @@ public:
     // Replaces the file atomically; false (logged) when it cannot be written.
     bool Write(const NotificationSchedule& schedule);
 
-    // Keeps every other game's changes out until Unlock. A lock that cannot be had (a
-    // read-only folder, a game that hangs holding it) is logged once and done without.
+    // Keeps every other game's changes out until Unlock, waiting for one in progress. A lock
+    // that cannot be had at all (a read-only folder) is logged once and done without.
     void Lock();
     void Unlock();
     // Removes the temporary files that killed writes left (".notifications.json.tmp-" and

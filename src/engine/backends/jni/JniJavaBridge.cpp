@@ -204,8 +204,9 @@ const JvmLibrary& LoadJvm() {
     const char* path = std::getenv("PATH");
     const std::string file = JniJavaBridge::FindJvmLibrary(home, TUMBLO_JVM_LIBRARY, path);
     if (file.empty()) {
-        throw JavaError(std::string("no Java VM (libjvm.so) found under JAVA_HOME") + (home && *home ? "=" + std::string(home) : " (not set)") +
-                        ", at " + (*TUMBLO_JVM_LIBRARY ? TUMBLO_JVM_LIBRARY : "the build's JDK") +
+        const std::string javaHome = home && *home ? "=" + std::string(home) : " (not set)";
+        const std::string built = *TUMBLO_JVM_LIBRARY ? TUMBLO_JVM_LIBRARY : "the build's JDK";
+        throw JavaError("no Java VM (libjvm.so) found under JAVA_HOME" + javaHome + ", at " + built +
                         " or beside a java on PATH: install a Java runtime or set JAVA_HOME");
     }
     void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_GLOBAL);
