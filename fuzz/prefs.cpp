@@ -37,6 +37,9 @@ const char* const kSchemas[] = {
     "CREATE TABLE prefs(a, b, c, d, e)",
     "CREATE TABLE other(x); CREATE VIEW prefs AS SELECT 'Sound' AS key, 0 AS kind, 5 AS ivalue, NULL AS svalue",
     "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, ivalue INTEGER, svalue TEXT) WITHOUT ROWID",
+    // A later version's: more columns than ours.
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, ivalue INTEGER, svalue TEXT, extra)",
+    "CREATE TABLE prefs(key TEXT, kind INTEGER, ivalue INTEGER, svalue TEXT, extra)",
 };
 
 // Kept for the whole run (never destroyed), so the exit hook can still remove it.
@@ -178,8 +181,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Damage(in, file);
             break;
     }
-    // A journal left by a crash is rolled back into the file when it looks hot.
+    // A journal left by a crash is rolled back into the file when it looks hot; a write-ahead
+    // log is replayed into it.
     if (in.ConsumeBool()) WriteBytes(file + "-journal", in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 4096)));
+    if (in.ConsumeBool()) WriteBytes(file + "-wal", in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 8192)));
 
     const std::string key = in.ConsumeBool() ? kKeys[in.ConsumeIntegralInRange<size_t>(0, std::size(kKeys) - 1)]
                                              : in.ConsumeRandomLengthString(32);
@@ -188,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     bool wroteText = false, wroteSound = false;
     {
-        auto owned = std::make_unique<engine::SqlitePreferenceStore>(dir, 0);
+        auto owned = std::make_unique<engine::SqlitePreferenceStore>(dir, 0, 0);
         engine::SqlitePreferenceStore* store = owned.get();
         engine.SetPreferenceStore(std::move(owned));
         ReadEverything();
@@ -200,6 +205,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (PlayerPrefsManager::Instance().CurrentLevel() != number) __builtin_trap();
         PlayerPrefs::SetString(key, text);
         if (PlayerPrefs::GetString(key, "") != text) __builtin_trap();
+        {
+            // Values stored together read back together.
+            PlayerPrefs::Batch together;
+            PlayerPrefs::SetInt("LoginTimes", number);
+            PlayerPrefs::SetString("LastLoginDay", text);
+        }
+        if (PlayerPrefs::GetInt("LoginTimes", 0) != number || PlayerPrefs::GetString("LastLoginDay", "") != text) {
+            __builtin_trap();
+        }
 
         // The store's view: a write it reports done reads back.
         wroteText = store->SetString(key, text);
@@ -211,7 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine.SetPreferenceStore(nullptr);  // closes the file
 
     // The next run finds the values written.
-    engine::SqlitePreferenceStore reopened(dir, 0);
+    engine::SqlitePreferenceStore reopened(dir, 0, 0);
     if (wroteSound && reopened.GetInt("Sound") != number) __builtin_trap();
     if (wroteText && key != "Sound" && reopened.GetString(key) != text) __builtin_trap();
     return 0;

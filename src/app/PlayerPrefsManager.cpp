@@ -14,6 +14,7 @@ const char* const kLastLoginDay = "LastLoginDay";
 const char* const kNotify = "Notify";
 const char* const kSound = "Sound";
 const char* const kPreOfflineTime = "PreOfflineTime";
+const char* const kLastNotifyDay = "LastNotifyDay";
 }  // namespace
 
 PlayerPrefsManager& PlayerPrefsManager::Instance() {
@@ -44,5 +45,8 @@ void PlayerPrefsManager::SetSound(int32_t value) { PlayerPrefs::SetInt(kSound, v
 
 std::string PlayerPrefsManager::PreOfflineTime() const { return PlayerPrefs::GetString(kPreOfflineTime, ""); }
 void PlayerPrefsManager::SetPreOfflineTime(const std::string& value) { PlayerPrefs::SetString(kPreOfflineTime, value); }
+
+std::string PlayerPrefsManager::LastNotifyDay() const { return PlayerPrefs::GetString(kLastNotifyDay, ""); }
+void PlayerPrefsManager::SetLastNotifyDay(const std::string& value) { PlayerPrefs::SetString(kLastNotifyDay, value); }
 
 }  // namespace tumblo

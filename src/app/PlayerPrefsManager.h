@@ -32,6 +32,10 @@ public:
     void SetSound(int32_t value);
     std::string PreOfflineTime() const;
     void SetPreOfflineTime(const std::string& value);
+    // The day (in LastLoginDay's form) whose first start last renewed the reminders to the
+    // end; "" when never stored (by versions before it was kept).
+    std::string LastNotifyDay() const;
+    void SetLastNotifyDay(const std::string& value);
 
     static inline PlayerPrefsManager* PrefsManager = nullptr;
 

@@ -1,6 +1,7 @@
 #include "main/Dump.h"
 
 #include <algorithm>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -12,10 +13,12 @@
 #include "core/PlayMgr.h"
 #include "engine/Engine.h"
 #include "engine/backends/desktop/DesktopAndroidBase.h"
+#include "engine/backends/desktop/NotificationSchedule.h"
 #include "engine/backends/desktop/HouseAdPlugin.h"
 #include "main/SceneQuery.h"
 #include "platform/Device.h"
 #include "platform/GameObject.h"
+#include "platform/JavaBridge.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Time.h"
@@ -41,12 +44,61 @@ int PaintedTiles() {
 
 std::string LabelText(const Text* label) { return label ? label->text : std::string(); }
 
-Json Notifications(const DumpSources& s) {
+// Logs `message` unless it was the last one logged here: a dump that meets the same fault
+// at every look reports it once.
+void LogOnce(const std::string& message) {
+    static std::string last;
+    if (message == last) return;
+    last = message;
+    Log::Error(message);
+}
+
+// A text for the dump. Bytes that are not UTF-8 (another program may have stored them)
+// must not abort the dump: it writes them replaced (U+FFFD), and the log says so once for
+// each field.
+const std::string& Checked(const std::string& text, const std::string& field) {
+    static std::set<std::string> warned;
+    try {
+        (void)Json(text).dump();
+    } catch (const Json::type_error&) {
+        if (warned.insert(field).second) {
+            std::string bytes;
+            static const char kHex[] = "0123456789ABCDEF";
+            for (size_t i = 0; i < text.size() && i < 32; ++i) {
+                const auto b = static_cast<unsigned char>(text[i]);
+                bytes += std::string(bytes.empty() ? "" : " ") + kHex[b >> 4] + kHex[b & 15];
+            }
+            Log::Warning("dump: " + field + " is not valid UTF-8 (bytes " + bytes + (text.size() > 32 ? " ..." : "") +
+                         "); written with replacement characters");
+        }
+    }
+    return text;
+}
+
+// What the device has pending, as the bridge in use (the native stand-in or the Java class)
+// answers for it: the automation sees what the game's own calls left on the device.
+Json Notifications() {
     Json list = Json::array();
-    if (!s.pendingNotifications) return list;
-    for (const auto& n : s.pendingNotifications()) {
-        list.push_back({{"id", n.id}, {"delay_days", n.delayDays}, {"ticker", n.ticker}, {"title", n.title},
-                        {"text", n.text}});
+    std::string text;
+    try {
+        text = JavaBridge::FindClass(DesktopAndroidBase::kClassName)->CallStaticString("PendingNotifications", {});
+    } catch (const std::exception& e) {
+        LogOnce(std::string("dump: cannot ask the bridge for the pending notifications: ") + e.what());
+        return list;
+    }
+    NotificationSchedule pending;
+    std::string why;
+    if (!ParseSchedule(text, pending, why)) {
+        LogOnce("dump: the bridge's answer for the pending notifications is not a schedule: " + why);
+        return list;
+    }
+    for (const auto& [id, n] : pending) {
+        const std::string field = "notification " + std::to_string(id);
+        list.push_back({{"id", n.id},
+                        {"delay_days", n.delayDays},
+                        {"ticker", Checked(n.ticker, field + " ticker")},
+                        {"title", Checked(n.title, field + " title")},
+                        {"text", Checked(n.text, field + " text")}});
     }
     return list;
 }
@@ -98,21 +150,26 @@ std::string DumpState(const DumpSources& s) {
     out["state"] = moving ? "Moving" : "Stoped";
     out["theme"] = play.Theme;
     out["painted"] = PaintedTiles();
-    out["rate_text"] = uiPlay ? LabelText(uiPlay->RateText) : "";
-    out["level_text"] = uiPlay ? LabelText(uiPlay->LevelText) : "";
-    out["play_text"] = uiStart ? LabelText(uiStart->PlayText) : "";
-    out["prefs"] = {{"LoginTimes", prefs.LoginTimes()},   {"PlayerCoin", prefs.PlayerCoin()},
-                    {"CurrentLevel", prefs.CurrentLevel()}, {"PassedLevel", prefs.PassedLevel()},
-                    {"LastLoginDay", prefs.LastLoginDay()}, {"Notify", prefs.Notify()},
-                    {"Sound", prefs.Sound()},               {"PreOfflineTime", prefs.PreOfflineTime()},
+    out["rate_text"] = Checked(uiPlay ? LabelText(uiPlay->RateText) : "", "rate_text");
+    out["level_text"] = Checked(uiPlay ? LabelText(uiPlay->LevelText) : "", "level_text");
+    out["play_text"] = Checked(uiStart ? LabelText(uiStart->PlayText) : "", "play_text");
+    out["prefs"] = {{"LoginTimes", prefs.LoginTimes()},
+                    {"PlayerCoin", prefs.PlayerCoin()},
+                    {"CurrentLevel", prefs.CurrentLevel()},
+                    {"PassedLevel", prefs.PassedLevel()},
+                    {"LastLoginDay", Checked(prefs.LastLoginDay(), "prefs.LastLoginDay")},
+                    {"Notify", prefs.Notify()},
+                    {"Sound", prefs.Sound()},
+                    {"PreOfflineTime", Checked(prefs.PreOfflineTime(), "prefs.PreOfflineTime")},
                     {"Rewarded", PlayerPrefs::GetInt("Rewarded", 0)}};
-    out["notifications"] = Notifications(s);
+    out["notifications"] = Notifications();
     out["ads"] = ads;
     out["sounds"] = sounds;
     out["recorded"] = recorded;
     out["hand_tip"] = handTip != nullptr;
     out["errors"] = Log::ErrorCount();
-    return out.dump();
+    // Whatever else holds bytes that are not UTF-8 is replaced too: the dump never fails.
+    return out.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace tumblo

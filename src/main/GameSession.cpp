@@ -73,7 +73,7 @@ struct GameSession::Impl : ScriptTarget {
     std::vector<std::string> scriptLines;  // a script file, read and checked before start-up
     std::unique_ptr<Host> host;
     std::unique_ptr<Engine> game;
-    DeviceServices services;
+    std::unique_ptr<JavaBridgeBackend> bridge;
     HouseAdPlugin* ads = nullptr;
     std::function<void(const std::string&)> dumpSink = WriteStdoutLine;
 
@@ -98,7 +98,6 @@ struct GameSession::Impl : ScriptTarget {
     std::string DumpLine() {
         DumpSources sources;
         sources.engine = game.get();
-        sources.pendingNotifications = services.pending;
         sources.ads = ads;
         return DumpState(sources);
     }
@@ -164,7 +163,7 @@ void GameSession::Impl::WireBackends() {
     game->SetPreferenceStore(host->CreatePreferenceStore(dataDir));
     game->SetRenderer(host->renderer());
     if (auto audio = host->CreateAudioDevice()) game->SetAudioDevice(std::move(audio));
-    JavaBridge::SetBackend(std::move(services.bridge));
+    JavaBridge::SetBackend(std::move(bridge));
     auto plugin = std::make_unique<HouseAdPlugin>();
     ads = plugin.get();
     AdPlugin::Set(std::move(plugin));
@@ -174,7 +173,10 @@ int GameSession::Start() {
     Impl& s = *impl_;
     if (int status = s.ReadScript(); status != 0) return status;
     if (int status = s.LoadLevels(); status != 0) return status;
-    s.dataDir = ResolveDataDir(s.options);
+    if (std::string error; !ResolveDataDir(s.options, s.dataDir, error)) {
+        std::fprintf(stderr, "tumblo3d: %s\n", error.c_str());
+        return 1;
+    }
     if (int status = s.OpenHost(); status != 0) return status;
 
     // The data folder holds everything the player must not lose; if it cannot be made the
@@ -189,7 +191,8 @@ int GameSession::Start() {
     if (dataDirReady) Log::SetFile(s.dataDir + "/log.txt");
 
     std::string error;
-    if (!s.host->CreateDeviceServices(s.dataDir, s.options.javaBridge, s.services, error)) {
+    s.bridge = s.host->CreateDeviceServices(s.dataDir, s.options.javaBridge, error);
+    if (!s.bridge) {
         std::fprintf(stderr, "tumblo3d: %s\n", error.c_str());
         return 1;
     }

@@ -1,6 +1,7 @@
 #include "main/Options.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 
 namespace tumblo {
@@ -95,12 +96,27 @@ bool ParseOptions(int argc, const char* const* argv, DriverOptions& options, std
     return true;
 }
 
-std::string ResolveDataDir(const DriverOptions& options) {
-    if (!options.dataDir.empty()) return options.dataDir;
+bool ResolveDataDir(const DriverOptions& options, std::string& dir, std::string& error) {
+    if (!options.dataDir.empty()) {
+        dir = options.dataDir;
+        return true;
+    }
+    // The XDG rule: a relative XDG_DATA_HOME is not a place, so it is ignored, and so is a
+    // relative HOME: either would put the player's data wherever the game was started from.
+    auto absolute = [](const char* value) { return value && value[0] == '/'; };
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return std::string(xdg) + "/tumblo3d";
+    if (absolute(xdg)) {
+        dir = std::string(xdg) + "/tumblo3d";
+        return true;
+    }
     const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/.local/share/tumblo3d";
+    if (absolute(home)) {
+        dir = std::string(home) + "/.local/share/tumblo3d";
+        return true;
+    }
+    error = std::string("no data folder: HOME is ") + (home && *home ? "not an absolute path" : "not set") +
+            " and XDG_DATA_HOME is " + (xdg && *xdg ? "not an absolute path" : "not set") + "; give --data-dir DIR";
+    return false;
 }
 
 }  // namespace tumblo

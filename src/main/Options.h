@@ -29,7 +29,9 @@ bool ParseOptions(int argc, const char* const* argv, DriverOptions& options, std
 
 const char* UsageText();
 
-// The data folder the options name, or the default one.
-std::string ResolveDataDir(const DriverOptions& options);
+// The data folder the options name, or the default one: $XDG_DATA_HOME/tumblo3d, else
+// $HOME/.local/share/tumblo3d, each only when it is an absolute path. False with a
+// one-line reason when there is none (no usable HOME and no --data-dir).
+bool ResolveDataDir(const DriverOptions& options, std::string& dir, std::string& error);
 
 }  // namespace tumblo

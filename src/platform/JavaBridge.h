@@ -24,12 +24,20 @@ public:
     virtual ~JavaClass() = default;
     virtual void CallStatic(const std::string& method, const std::vector<JavaArg>& args) = 0;
     virtual bool CallStaticBool(const std::string& method, const std::vector<JavaArg>& args) = 0;
+    // A static method that returns a java.lang.String (null reads as ""). A bridge that has
+    // none throws JavaError, as a missing method would.
+    virtual std::string CallStaticString(const std::string& method, const std::vector<JavaArg>& args);
 };
 
 class JavaBridgeBackend {
 public:
     virtual ~JavaBridgeBackend() = default;
     virtual std::unique_ptr<JavaClass> FindClass(const std::string& fullyQualifiedName) = 0;
+    // The calls between BeginBatch and EndBatch may be made durable together, at EndBatch:
+    // all of them (keep) or none. Batches nest; the outermost one decides. A backend whose
+    // every call takes effect on its own ignores them.
+    virtual void BeginBatch() {}
+    virtual void EndBatch(bool keep) { (void)keep; }
 };
 
 class JavaBridge {
@@ -38,6 +46,21 @@ public:
     static std::unique_ptr<JavaClass> FindClass(const std::string& fullyQualifiedName);
     static void SetBackend(std::unique_ptr<JavaBridgeBackend> backend);
     static JavaBridgeBackend* Backend();
+
+    // Groups the calls made during its lifetime into one batch of the backend: kept when the
+    // scope ends normally, dropped when it ends by an exception, so a series of calls that
+    // fails part way leaves nothing of itself behind. Without a backend it does nothing.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        JavaBridgeBackend* backend_;
+        int exceptions_;
+    };
 };
 
 }  // namespace tumblo

@@ -1,7 +1,8 @@
 #pragma once
 // The key-value preference store. Every write is committed before the call returns. A
-// write that fails (full disk, read-only folder) is logged and kept in memory, so the run
-// goes on consistently; it is written with the next successful write. Nothing here throws.
+// write that fails (full disk, read-only folder, another program's lock) is logged and kept
+// in memory, so the run goes on consistently; it is written with the next successful write.
+// Nothing here throws.
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,24 @@ public:
     static std::string GetString(const std::string& key, const std::string& defaultValue = "");
     static void SetString(const std::string& key, const std::string& value);
     static bool HasKey(const std::string& key);
+
+    // False when the stored values could not be read at start-up (another program held the
+    // store locked past the start-up wait, or it is not a regular file). The run then reads
+    // the defaults and keeps its writes in memory, storing nothing over the player's values;
+    // whatever would act on the player's stored choices outside the store (renewing or
+    // cancelling the reminders) must not run either.
+    static bool StoreUsable();
+
+    // The writes made during its lifetime reach the store together, in one transaction,
+    // when the outermost batch ends: a kill never stores some of them without the others.
+    // Reads see them at once, as they see any value not stored yet.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
 };
 
 }  // namespace tumblo

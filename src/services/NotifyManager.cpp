@@ -4,6 +4,9 @@
 
 #include "app/PlayerPrefsManager.h"
 #include "platform/Device.h"
+#include "platform/JavaBridge.h"
+#include "platform/Log.h"
+#include "platform/PlayerPrefs.h"
 #include "services/AndroidBase.h"
 
 namespace tumblo {
@@ -23,6 +26,14 @@ const std::array<const char*, 5> kRandomTexts{
 constexpr const char* kSlot4Text = "It's been a long time! A new puzzle is waiting for you!";
 constexpr const char* kSlot5Text = "Whatever the weather is, Tumblo 3D are always waiting here!";
 
+// With the stored settings unknown (the store could not be read at start-up), the
+// reminders the player turned off must not be renewed, nor the ones turned on cancelled.
+bool RemindersMayChange(const char* what) {
+    if (PlayerPrefs::StoreUsable()) return true;
+    Log::Warning(std::string("reminders: not ") + what + ": the stored settings could not be read at start-up");
+    return false;
+}
+
 }  // namespace
 
 NotifyManager& NotifyManager::Instance() {
@@ -33,11 +44,15 @@ NotifyManager& NotifyManager::Instance() {
 NotifyManager::NotifyManager() : Ticker("Tumblo 3D"), Title("Tumblo 3D") {}
 
 void NotifyManager::SetNotify() {
+    if (!RemindersMayChange("renewed")) return;
     if (PlayerPrefsManager::Instance().Notify() != 0) SetNormalNotify();
 }
 
 void NotifyManager::SetNormalNotify() {
     if (PlayerPrefsManager::Instance().Notify() == 0) return;
+    // The twelve calls reach the device as one change: a kill part way leaves the series as
+    // it was, never partly cancelled.
+    JavaBridge::Batch batch;
     CancelNotify();
     for (int32_t slot = 0; slot < static_cast<int32_t>(kDelayDays.size()); ++slot) {
         std::string text;
@@ -55,6 +70,8 @@ std::string NotifyManager::GetNormalNotifyText() {
 }
 
 void NotifyManager::CancelNotify() {
+    if (!RemindersMayChange("cancelled")) return;
+    JavaBridge::Batch batch;
     for (int32_t id = kFirstId; id < kFirstId + 6; ++id) AndroidBase::CancelNotifyById(id);
 }
 

@@ -106,6 +106,8 @@ TEST_F(EnginePrefsTest, RefusedWritesAreReadFromMemoryRetriedInOrderAndLoggedOnc
     EXPECT_NO_THROW(PlayerPrefs::SetInt("E", 6));
     EXPECT_EQ(PlayerPrefs::GetInt("E"), 6);
     EXPECT_EQ(Log::ErrorCount(), errorsBefore + 2);
+    // Unbinding makes one last try with the store, which must still be there.
+    engine::PlayerPrefsBind(nullptr);
 }
 
 }  // namespace

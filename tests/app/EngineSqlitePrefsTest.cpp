@@ -1,5 +1,6 @@
 // The SQLite preference store: values survive the process, a kill never loses a write
-// that returned, damaged files are moved aside, and a store that cannot be written keeps
+// that returned (nor stores half a batch), damaged files are moved aside, another program's
+// lock never turns a stored value into its default, and a store that cannot be written keeps
 // the game's values in memory without losing what was stored.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,9 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "EngineTempDir.h"
 #include "engine/EngineModules.h"
@@ -119,15 +123,49 @@ std::string DamagedDatabase(const EngineTempDir& dir) {
     return bytes;
 }
 
+// A database whose key index has lost its rows while staying a well-formed page: it passes
+// SQLite's quick check, and a write of a key then went in as a second row that the key's
+// reads did not find (found by fuzzing the store).
+std::string EmptiedIndexDatabase() {
+    EngineTempDir folder;
+    {
+        SqlitePreferenceStore store(folder.path());
+        for (const char* key : {"Sound", "Notify", "CurrentLevel"}) store.SetInt(key, 0);
+    }
+    sqlite3* db = nullptr;
+    int root = 0, pageSize = 0;
+    sqlite3_open((folder / "prefs.sqlite3").c_str(), &db);
+    auto number = [](void* out, int, char** values, char**) {
+        *static_cast<int*>(out) = values[0] ? std::atoi(values[0]) : 0;
+        return 0;
+    };
+    sqlite3_exec(db, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'", number, &root, nullptr);
+    sqlite3_exec(db, "PRAGMA page_size", number, &pageSize, nullptr);
+    sqlite3_close(db);
+    std::string bytes = ReadFile(folder / "prefs.sqlite3");
+    const size_t page = static_cast<size_t>(root - 1) * static_cast<size_t>(pageSize);
+    if (root < 2 || pageSize < 512 || bytes.size() < page + pageSize || bytes[page] != 0x0A) return {};
+    // A leaf of no cells whose whole space is unallocated: well-formed, and empty.
+    bytes[page + 1] = bytes[page + 2] = bytes[page + 3] = bytes[page + 4] = bytes[page + 7] = 0;
+    bytes[page + 5] = static_cast<char>((pageSize >> 8) & 0xff);
+    bytes[page + 6] = static_cast<char>(pageSize & 0xff);
+    return bytes;
+}
+
 TEST_F(EngineSqlitePrefsTest, DamagedFilesAreMovedAsideAndAFreshStoreIsMade) {
     const std::string damaged = DamagedDatabase(dir);
+    const std::string emptiedIndex = EmptiedIndexDatabase();
     ASSERT_FALSE(damaged.empty());
-    const std::string cases[] = {"this is not a database, it is a shopping list\n" + std::string(600, '.'), damaged};
+    ASSERT_FALSE(emptiedIndex.empty());
+    const std::string cases[] = {"this is not a database, it is a shopping list\n" + std::string(600, '.'), damaged,
+                                 emptiedIndex};
     int n = 0;
     for (const std::string& bytes : cases) {
         ++n;
         SCOPED_TRACE("case " + std::to_string(n));
         WriteFile(dir / "prefs.sqlite3", bytes);
+        std::filesystem::remove(dir / "prefs.sqlite3-wal");
+        std::filesystem::remove(dir / "prefs.sqlite3-shm");
         const int errorsBefore = Log::ErrorCount();
         SqlitePreferenceStore store(dir.path());
         EXPECT_EQ(Log::ErrorCount(), errorsBefore + 1);
@@ -140,23 +178,235 @@ TEST_F(EngineSqlitePrefsTest, DamagedFilesAreMovedAsideAndAFreshStoreIsMade) {
     EXPECT_EQ(reopened.GetInt("CurrentLevel"), 4);
 }
 
-// Another program holds the file locked: after the busy timeout the store is read-only.
-TEST_F(EngineSqlitePrefsTest, ALockedStoreIsUsedReadOnly) {
-    { SqlitePreferenceStore(dir.path()).SetInt("Notify", 0); }
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite3").c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+// A store file as another program (or an older version of the game) made it: its journal
+// mode, the rows Notify 0, CurrentLevel 3 and LastLoginDay, and its own connection to it.
+struct OtherProgram {
+    sqlite3* db = nullptr;
+    OtherProgram(const std::string& file, const char* journalMode) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        const std::string setup = std::string("PRAGMA journal_mode=") + journalMode +
+                                  ";CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT "
+                                  "NULL, ivalue INTEGER, svalue TEXT);"
+                                  "INSERT OR REPLACE INTO prefs VALUES('Notify', 0, 0, NULL), ('CurrentLevel', 0, 3, "
+                                  "NULL), ('LastLoginDay', 1, NULL, '2026_1_5');";
+        EXPECT_EQ(sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    }
+    ~OtherProgram() { sqlite3_close(db); }
+    void Exec(const char* sql) { EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+    // As a fresh connection sees it (this one's own view lags until its next read).
+    static std::string JournalMode(const std::string& file) {
+        sqlite3* fresh = nullptr;
+        std::string mode;
+        if (sqlite3_open(file.c_str(), &fresh) == SQLITE_OK) {
+            sqlite3_exec(
+                fresh, "PRAGMA journal_mode",
+                [](void* out, int, char** values, char**) {
+                    *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+                    return 0;
+                },
+                &mode, nullptr);
+        }
+        sqlite3_close(fresh);
+        return mode;
+    }
+};
 
-    SqlitePreferenceStore store(dir.path(), /*busyTimeoutMs=*/20);
-    EXPECT_TRUE(store.readOnly());
-    EXPECT_FALSE(store.SetInt("Notify", 1));
-    EXPECT_NE(store.LastError().find("locked"), std::string::npos) << store.LastError();
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
-    EXPECT_EQ(store.GetInt("Notify"), 0) << "still readable once the lock is gone";
-    EXPECT_FALSE(store.SetInt("Notify", 1)) << "read-only for the rest of the run";
+// In WAL mode another program's exclusive transaction keeps only writes out: the values are
+// read at once, a write meets the lock once (later ones do not wait for it again), and once
+// the lock is gone the next write stores everything that waited.
+TEST_F(EngineSqlitePrefsTest, ALockInWalModeKeepsOnlyWritesOutAndTheyGoThroughOnceItIsGone) {
+    const std::string file = dir / "prefs.sqlite3";
+    { SqlitePreferenceStore(dir.path()).SetInt("Sound", 1); }  // made by the game: WAL
+    OtherProgram other(file, "WAL");
+    other.Exec("BEGIN EXCLUSIVE");
+
+    const auto opened = std::chrono::steady_clock::now();
+    auto store = std::make_unique<SqlitePreferenceStore>(dir.path(), /*busyTimeoutMs=*/200, /*startupWaitMs=*/3000);
+    EXPECT_LT(MillisecondsSince(opened), 1000) << "reading waited for the writer";
+    EXPECT_TRUE(store->Usable());
+    engine::PlayerPrefsBind(store.get());
+    EXPECT_EQ(PlayerPrefs::GetInt("Notify", 1), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel", 1), 3);
+    EXPECT_EQ(PlayerPrefs::GetString("LastLoginDay", "0-0-0"), "2026_1_5");
+
+    const int errorsBefore = Log::ErrorCount();
+    PlayerPrefs::SetInt("CurrentLevel", 4);
+    EXPECT_TRUE(store->locked());
+    EXPECT_NE(store->LastError().find("locked"), std::string::npos) << store->LastError();
+    const auto later = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) PlayerPrefs::SetInt("Sound", i % 2);
+    EXPECT_LT(MillisecondsSince(later), 150) << "each write waited for the lock again";
+    EXPECT_EQ(Log::ErrorCount(), errorsBefore + 1) << "logged once";
+    EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel", 1), 4);
+    EXPECT_EQ(PlayerPrefs::GetInt("Notify", 1), 0);
+
+    other.Exec("ROLLBACK");
+    PlayerPrefs::SetInt("PassedLevel", 2);
+    EXPECT_FALSE(store->locked());
+    engine::PlayerPrefsBind(nullptr);
+    store.reset();
+    SqlitePreferenceStore reopened(dir.path());
+    EXPECT_EQ(reopened.GetInt("CurrentLevel"), 4);
+    EXPECT_EQ(reopened.GetInt("Sound"), 1);
+    EXPECT_EQ(reopened.GetInt("PassedLevel"), 2);
+    EXPECT_EQ(reopened.GetInt("Notify"), 0);
     EXPECT_FALSE(std::filesystem::exists(dir / "prefs.sqlite3.corrupt-1"));
+}
+
+// An older version's file (rollback journal) that another program holds in an exclusive
+// transaction cannot even be read. Start-up waits for it; when the lock goes within the wait
+// the values are read (and the file switched to WAL), otherwise the run goes on the defaults
+// and writes nothing over the stored values, even after the lock is gone.
+TEST_F(EngineSqlitePrefsTest, AStoreThatCannotBeReadAtStartUpIsWaitedForThenLeftAlone) {
+    struct Case {
+        const char* name;
+        int releaseAfterMs;  // -1: held for the whole run
+        bool usable;
+    };
+    const Case cases[] = {
+        {"released within the wait", 150, true},
+        {"held past the wait", -1, false},
+    };
+    constexpr int kWaitMs = 600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineTempDir folder;
+        const std::string file = folder / "prefs.sqlite3";
+        OtherProgram other(file, "DELETE");
+        other.Exec("BEGIN EXCLUSIVE");
+        std::thread release;
+        if (c.releaseAfterMs >= 0) {
+            release = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.releaseAfterMs));
+                other.Exec("ROLLBACK");
+            });
+        }
+        const int errorsBefore = Log::ErrorCount();
+        const auto opened = std::chrono::steady_clock::now();
+        auto store = std::make_unique<SqlitePreferenceStore>(folder.path(), /*busyTimeoutMs=*/300, kWaitMs);
+        const double waited = MillisecondsSince(opened);
+        if (release.joinable()) release.join();
+        EXPECT_EQ(store->Usable(), c.usable);
+        engine::PlayerPrefsBind(store.get());
+        EXPECT_EQ(PlayerPrefs::StoreUsable(), c.usable);
+        PlayerPrefs::SetInt("CurrentLevel", 9);
+        EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel", 1), 9) << "the run goes on in memory";
+        if (c.usable) {
+            EXPECT_GE(waited, c.releaseAfterMs - 20);
+            EXPECT_LT(waited, kWaitMs);
+            EXPECT_EQ(PlayerPrefs::GetInt("Notify", 1), 0);
+            EXPECT_EQ(Log::ErrorCount(), errorsBefore);
+            EXPECT_EQ(OtherProgram::JournalMode(file), "wal");
+        } else {
+            EXPECT_GE(waited, kWaitMs - 20);
+            EXPECT_LT(waited, kWaitMs + 500);
+            EXPECT_EQ(PlayerPrefs::GetInt("Notify", 1), 1) << "the defaults, since nothing could be read";
+            EXPECT_EQ(Log::ErrorCount(), errorsBefore + 1) << "the refusal, and no failed write after it";
+            other.Exec("ROLLBACK");
+            PlayerPrefs::SetInt("Sound", 0);
+        }
+        engine::PlayerPrefsBind(nullptr);
+        store.reset();
+        SqlitePreferenceStore reopened(folder.path());
+        EXPECT_EQ(reopened.GetInt("CurrentLevel"), c.usable ? 9 : 3);
+        EXPECT_EQ(reopened.GetInt("Notify"), 0);
+        EXPECT_EQ(reopened.GetInt("Sound"), std::nullopt);
+    }
+}
+
+// Another program reading an older version's file keeps it out of WAL mode for the run.
+// When that program later locks the file, reads answer with what this run read or wrote,
+// never with a default.
+TEST_F(EngineSqlitePrefsTest, WhileTheFileCannotAnswerReadsGiveWhatTheRunKnows) {
+    const std::string file = dir / "prefs.sqlite3";
+    OtherProgram other(file, "DELETE");
+    other.Exec("BEGIN; SELECT * FROM prefs;");  // a shared lock: no switch to WAL now
+    SqlitePreferenceStore store(dir.path(), /*busyTimeoutMs=*/50, /*startupWaitMs=*/2000);
+    EXPECT_TRUE(store.Usable());
+    other.Exec("COMMIT");
+    EXPECT_EQ(OtherProgram::JournalMode(file), "delete");
+    EXPECT_TRUE(store.SetString("PreOfflineTime", "then"));
+
+    other.Exec("BEGIN EXCLUSIVE");
+    EXPECT_EQ(store.GetInt("Notify"), 0);
+    EXPECT_EQ(store.GetInt("CurrentLevel"), 3);
+    EXPECT_EQ(store.GetString("PreOfflineTime"), "then");
+    EXPECT_EQ(store.GetInt("Sound"), std::nullopt) << "never stored";
+    EXPECT_TRUE(store.locked());
+    EXPECT_FALSE(store.SetInt("Sound", 0));
+    other.Exec("ROLLBACK");
+    EXPECT_TRUE(store.SetInt("Sound", 0));
+    EXPECT_FALSE(store.locked());
+}
+
+// A child stores two values in one batch, over and over, and is killed at a random moment:
+// the file holds both values of one batch, never one from each.
+TEST_F(EngineSqlitePrefsTest, ABatchSurvivesSigkillWhole) {
+    std::mt19937 random(std::random_device{}());
+    for (int round = 0; round < 3; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            SqlitePreferenceStore store(dir.path());
+            engine::PlayerPrefsBind(&store);
+            for (int32_t i = 1;; ++i) {
+                {
+                    PlayerPrefs::Batch together;
+                    PlayerPrefs::SetInt("LoginTimes", i);
+                    PlayerPrefs::SetString("LastLoginDay", std::to_string(i));
+                }
+                if (write(fds[1], &i, sizeof i) != sizeof i) _exit(4);
+            }
+        }
+        close(fds[1]);
+        const int killAfter = std::uniform_int_distribution<int>(1, 60)(random);
+        int32_t value = 0;
+        for (int got = 0; got < killAfter && read(fds[0], &value, sizeof value) == sizeof value; ++got) {
+        }
+        kill(pid, SIGKILL);
+        close(fds[0]);
+        waitpid(pid, nullptr, 0);
+        SqlitePreferenceStore store(dir.path());
+        const auto times = store.GetInt("LoginTimes");
+        ASSERT_TRUE(times.has_value());
+        EXPECT_EQ(store.GetString("LastLoginDay"), std::to_string(*times)) << "round " << round;
+    }
+}
+
+// While another program holds the write lock a batch stores nothing; once it is gone the
+// next write stores what waited and itself, together.
+TEST_F(EngineSqlitePrefsTest, ABatchThatMeetsALockWaitsWholeInMemory) {
+    { SqlitePreferenceStore(dir.path()).SetInt("LoginTimes", 1); }
+    OtherProgram other(dir / "prefs.sqlite3", "WAL");
+    auto store = std::make_unique<SqlitePreferenceStore>(dir.path(), /*busyTimeoutMs=*/50);
+    engine::PlayerPrefsBind(store.get());
+    other.Exec("BEGIN EXCLUSIVE");
+    {
+        PlayerPrefs::Batch together;
+        PlayerPrefs::SetInt("LoginTimes", 2);
+        PlayerPrefs::SetString("LastLoginDay", "2026_5_2");
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("LoginTimes"), 2);
+    other.Exec("ROLLBACK");
+    {
+        SqlitePreferenceStore look(dir.path());
+        EXPECT_EQ(look.GetInt("LoginTimes"), 1);
+        EXPECT_EQ(look.GetString("LastLoginDay"), "2026_1_5");
+    }
+    PlayerPrefs::SetInt("Sound", 0);
+    engine::PlayerPrefsBind(nullptr);
+    store.reset();
+    SqlitePreferenceStore reopened(dir.path());
+    EXPECT_EQ(reopened.GetInt("LoginTimes"), 2);
+    EXPECT_EQ(reopened.GetString("LastLoginDay"), "2026_5_2");
+    EXPECT_EQ(reopened.GetInt("Sound"), 0);
 }
 
 // A full disk (a file size limit of 0 bytes, which holds for root too): writes fail, the

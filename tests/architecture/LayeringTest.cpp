@@ -79,9 +79,11 @@ std::string Violation(const Include& inc) {
     }
     if (from == "main") {
         // The driver reaches hosts through the factory only; the house ads are the ad plugin
-        // of every host, and the desktop stand-in's schedule type is what dump prints.
+        // of every host, and the reminder schedule's text is what every stand-in answers to
+        // dump's question.
         static const std::set<std::string> allowed = {"engine/backends/desktop/HouseAdPlugin.h",
-                                                      "engine/backends/desktop/DesktopAndroidBase.h"};
+                                                      "engine/backends/desktop/DesktopAndroidBase.h",
+                                                      "engine/backends/desktop/NotificationSchedule.h"};
         const std::string backends = "engine/backends/";
         if (inc.target.rfind(backends, 0) == 0 && inc.target.find('/', backends.size()) != std::string::npos &&
             !allowed.count(inc.target)) {

@@ -54,6 +54,35 @@ TEST(Reminders, TheSixAreRenewedAtTheFirstStartOfTheDay) {
     EXPECT_EQ(LastDump(again)["notifications"].size(), 6u);
 }
 
+// A damaged schedule, looked at by every dump, is one fault: logged once, counted once,
+// with either bridge.
+TEST(Reminders, ADamagedScheduleIsLoggedOnceHoweverOftenDumpLooks) {
+    std::vector<std::vector<std::string>> bridges{{}};
+#ifdef TUMBLO_HAVE_JNI
+    bridges.push_back({"--java-bridge"});
+#endif
+    for (const auto& bridge : bridges) {
+        SCOPED_TRACE(bridge.empty() ? "native stand-in" : "Java class");
+        const std::string data = FreshFolder("data");
+        ASSERT_EQ(RunGame("dump\n", data, {"--now", "2026-02-10T08:00:00"}).exitCode, 0);
+        WriteFile(data + "/notifications.json", "{\"pending\":[{\"id\":4294969297}]}");
+        std::vector<std::string> args{"--now", "2026-02-10T09:00:00"};  // the same day: no re-plan repairs it
+        args.insert(args.end(), bridge.begin(), bridge.end());
+        const GameRun run = RunGame("dump\nwait 0.1\ndump\ndump\n", data, args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        ASSERT_EQ(run.dumps.size(), 3u);
+        for (const auto& dump : run.dumps) {
+            EXPECT_EQ(dump["errors"], 1);
+            EXPECT_EQ(dump["notifications"], nlohmann::json::array());
+        }
+        size_t logged = 0;
+        for (size_t at = run.err.find("cannot be read"); at != std::string::npos; at = run.err.find("cannot be read", at + 1)) {
+            ++logged;
+        }
+        EXPECT_EQ(logged, 1u) << run.err;
+    }
+}
+
 // Tiny levels, each won by one swipe right.
 std::string OneSwipeLevels(const std::string& folder) {
     return WriteFile(folder + "/tiny.txt", "2\t1\t0-0-2_1-0-0\n2\t1\t0-0-2_1-0-0\n2\t1\t0-0-2_1-0-0\n");

@@ -161,7 +161,8 @@ constexpr const char* kWinAndMute =
 
 TEST(Faults, AFullDiskKeepsTheGameRunningAndLosesNothingStored) {
     const std::string data = FreshFolder("disk");
-    TmpfsMount disk(data, "size=64k");
+    // Room for the store, its write-ahead log and its index, until Fill takes the rest.
+    TmpfsMount disk(data, "size=1m");
     if (!disk.mounted()) GTEST_SKIP() << disk.error() << ": a full disk needs a small file system of its own";
     const std::string levels = WriteFile(FreshFolder("levels") + "/levels.txt", OneSwipeLevelText(kLevels));
 

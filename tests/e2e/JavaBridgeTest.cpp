@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -81,6 +82,41 @@ TEST(JavaBridge, AMissingSupportClassStopsTheGameWithTheJavaMessage) {
     EXPECT_NE(run.err.find("NoClassDefFoundError"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("com/game/wenlo/androidbase/AndroidBase"), std::string::npos) << run.err;
     EXPECT_TRUE(run.dumps.empty());
+}
+
+// The game starts on a machine without Java: nothing of the JVM is linked, and the JVM is
+// loaded for --java-bridge only.
+TEST(JavaBridge, TheGameDoesNotLinkTheJavaVm) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "sanitizer builds link libjvm on purpose (see src/CMakeLists.txt)";
+#endif
+    const GameRun elf = RunProgram("/usr/bin/readelf", {"-d", std::string(TUMBLO_BIN_DIR) + "/tumblo3d"});
+    if (elf.exitCode != 0) GTEST_SKIP() << "no readelf: " << elf.err;
+    EXPECT_NE(elf.out.find("(NEEDED)"), std::string::npos) << elf.out;
+    EXPECT_EQ(elf.out.find("libjvm"), std::string::npos) << elf.out;
+    EXPECT_EQ(elf.out.find("/jvm/"), std::string::npos) << "a run path into a JDK: " << elf.out;
+}
+
+TEST(JavaBridge, AJavaVmThatCannotBeLoadedIsOneLineAndExitOne) {
+    const std::string home = FreshFolder("broken-jdk");
+    std::filesystem::create_directories(home + "/lib/server");
+    WriteFile(home + "/lib/server/libjvm.so", "this is no library");
+    const char* old = std::getenv("JAVA_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("JAVA_HOME", home.c_str(), 1);
+    const GameRun java = RunGame("dump\n", FreshFolder("data"), {"--java-bridge"});
+    const GameRun native = RunGame("dump\n", FreshFolder("data"));
+    if (old) {
+        ::setenv("JAVA_HOME", saved.c_str(), 1);
+    } else {
+        ::unsetenv("JAVA_HOME");
+    }
+    EXPECT_EQ(java.exitCode, 1);
+    EXPECT_TRUE(java.dumps.empty());
+    EXPECT_EQ(java.err.rfind("tumblo3d: --java-bridge: cannot load the Java VM " + home + "/lib/server/libjvm.so", 0), 0u)
+        << java.err;
+    EXPECT_EQ(java.err.find('\n'), java.err.size() - 1) << "one line: " << java.err;
+    EXPECT_EQ(native.exitCode, 0) << "without --java-bridge the JVM is not even looked for: " << native.err;
 }
 
 #else

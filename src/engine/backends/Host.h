@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace tumblo {
 
@@ -18,14 +17,6 @@ class Engine;
 class FrameRenderer;
 class JavaBridgeBackend;
 class PreferenceStore;
-struct PendingNotification;
-
-// The device services a host gives the game: the stand-in (or the real thing) behind the
-// Android support class, and the reminders it keeps pending, for `dump` (by increasing id).
-struct DeviceServices {
-    std::unique_ptr<JavaBridgeBackend> bridge;
-    std::function<std::vector<PendingNotification>()> pending;
-};
 
 class Host {
 public:
@@ -70,9 +61,10 @@ public:
     virtual FrameRenderer* renderer() = 0;
     virtual std::unique_ptr<AudioDevice> CreateAudioDevice() = 0;
     virtual std::unique_ptr<PreferenceStore> CreatePreferenceStore(const std::string& dataDir) = 0;
-    // False with a one-line reason when the asked-for services cannot start (no JVM).
-    virtual bool CreateDeviceServices(const std::string& dataDir, bool javaBridge, DeviceServices& out,
-                                      std::string& error) = 0;
+    // What answers for the game's Android support class (a stand-in, or with --java-bridge
+    // our Java class in a JVM); nullptr with a one-line reason when it cannot start.
+    virtual std::unique_ptr<JavaBridgeBackend> CreateDeviceServices(const std::string& dataDir, bool javaBridge,
+                                                                     std::string& error) = 0;
 };
 
 }  // namespace tumblo

@@ -16,6 +16,15 @@ public:
     virtual bool SetString(const std::string& key, const std::string& value) = 0;
     // Why the last failed call failed, for the diagnostic log ("" when unknown).
     virtual std::string LastError() const { return {}; }
+    // False when what the store holds could not be read at start-up: its reads are then
+    // empty although values may be stored, so nothing may be written over them this run.
+    virtual bool Usable() const { return true; }
+    // Several writes as one: after BeginWrites the Set... calls take effect together at
+    // EndWrites(true), or none of them does (EndWrites(false), or a failure on the way).
+    // False when the store cannot begin or complete them. A store whose every write is final
+    // at once keeps these defaults.
+    virtual bool BeginWrites() { return true; }
+    virtual bool EndWrites(bool commit) { return commit; }
 };
 
 }  // namespace tumblo

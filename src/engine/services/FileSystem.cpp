@@ -6,9 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <random>
+#include <vector>
 
+#include "engine/services/DataFiles.h"
 #include "platform/Device.h"
 
 namespace tumblo {
@@ -60,7 +61,166 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(Fd&& other) noexcept : fd_(other.release()) {}
+    Fd& operator=(Fd&& other) noexcept {
+        reset(other.release());
+        return *this;
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    void reset(int fd) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+// Where a path leads: a folder opened for the entry `name` in it. Inside the data folder every
+// folder below it is reached without following a symbolic link (`checked`), so no write or
+// read there ends up elsewhere.
+struct Place {
+    Fd folder;
+    std::string name;
+    bool checked = false;
+};
+
+// The folders between the data folder and the last part of `path`, when it lies inside it.
+bool PartsInsideDataFolder(const std::string& path, std::vector<std::string>& parts) {
+    const std::string& data = DataPathSlot();
+    if (data.empty() || data == "/" || path.size() <= data.size() + 1 || path.compare(0, data.size(), data) != 0 ||
+        path[data.size()] != '/') {
+        return false;
+    }
+    size_t at = data.size() + 1;
+    while (at <= path.size()) {
+        const size_t slash = std::min(path.find('/', at), path.size());
+        std::string part = path.substr(at, slash - at);
+        if (!part.empty() && part != ".") parts.push_back(std::move(part));
+        at = slash + 1;
+    }
+    return !parts.empty();
+}
+
+std::string KindOf(int folder, const std::string& name) {
+    struct stat st;
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+    return engine::NonRegularKind(st.st_mode);
+}
+
+// Opens the folders of `parts` (all but the last) one by one from the data folder, making
+// the missing ones when `create`. `what` words the failure ("write", "read", "create folder").
+Place WalkInsideDataFolder(const std::string& path, const std::vector<std::string>& parts, bool create,
+                           const std::string& what) {
+    Place place;
+    place.checked = true;
+    const std::string& data = DataPathSlot();
+    place.folder.reset(::open(data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (place.folder.get() < 0) Fail(what, path, errno);
+    std::string reached = data;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        const std::string& part = parts[i];
+        reached += "/" + part;
+        if (part == "..") throw FileError("cannot " + what + " " + path + ": it leads out of the data folder " + data);
+        if (create && ::mkdirat(place.folder.get(), part.c_str(), 0777) != 0 && errno != EEXIST) {
+            Fail(what, path, errno);
+        }
+        const int next = ::openat(place.folder.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            const int error = errno;
+            const std::string kind = KindOf(place.folder.get(), part);
+            if (kind == "a symbolic link") {
+                throw FileError("cannot " + what + " " + path + ": " + reached +
+                                " is a symbolic link, and the game follows none inside its data folder");
+            }
+            if (!kind.empty() || error == ENOTDIR) {
+                throw FileError("cannot " + what + " " + path + ": " + reached + " is a file in the way, not a folder");
+            }
+            Fail(what, path, error);
+        }
+        place.folder.reset(next);
+    }
+    if (parts.back() == "..") throw FileError("cannot " + what + " " + path + ": it leads out of the data folder " + data);
+    place.name = parts.back();
+    return place;
+}
+
+Place Locate(const std::string& path, bool createFolders, const std::string& what) {
+    std::vector<std::string> parts;
+    if (PartsInsideDataFolder(path, parts)) return WalkInsideDataFolder(path, parts, createFolders, what);
+    const std::filesystem::path target(path);
+    Place place;
+    const std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
+    place.folder.reset(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (place.folder.get() < 0) Fail(what, path, errno);
+    place.name = target.filename().string();
+    if (place.name.empty()) throw FileError("cannot " + what + " " + path + ": not a file name");
+    return place;
+}
+
+// Six letters or digits, as mkstemp would pick them.
+std::string TemporarySuffix() {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    std::string suffix(6, 'X');
+    for (char& c : suffix) c = kLetters[random() % (sizeof kLetters - 1)];
+    return suffix;
+}
+
 }  // namespace
+
+namespace engine {
+
+std::string NonRegularKind(mode_t mode) {
+    if (S_ISREG(mode)) return {};
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "not a file";
+}
+
+std::string DataFileRefusal(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    const std::string kind = NonRegularKind(st.st_mode);
+    return kind.empty() ? std::string() : path + " is " + kind + ", not a regular file";
+}
+
+int OpenDataFile(const std::string& path, int flags, mode_t mode, std::string& why) {
+    // Non-blocking: opening a FIFO must not wait for its other end.
+    const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+    if (fd < 0) {
+        const int error = errno;
+        const std::string refusal = DataFileRefusal(path);
+        why = refusal.empty() ? std::string(std::strerror(error)) : refusal;
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = path + " is " + NonRegularKind(st.st_mode) + ", not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+}  // namespace engine
 
 std::string FileSystem::DataPath() {
     std::string& path = DataPathSlot();
@@ -78,53 +238,90 @@ bool FileSystem::Exists(const std::string& path) {
 bool FileSystem::Delete(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 void FileSystem::WriteAllText(const std::string& path, const std::string& text) {
-    const std::filesystem::path target(path);
-    const std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
+    Place place = Locate(path, false, "write");
+    const int folder = place.folder.get();
+
+    // Keep the permissions of the file being replaced, or the usual ones for a new file. In
+    // the data folder only a regular file is replaced: the rename would put ours in place of
+    // a link or a FIFO that someone made there on purpose.
+    struct stat st;
+    const bool exists = ::fstatat(folder, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (place.checked && exists && !S_ISREG(st.st_mode)) {
+        throw FileError("cannot write " + path + ": it is " + engine::NonRegularKind(st.st_mode) +
+                        ", and the game replaces only regular files in its data folder");
+    }
+    const mode_t mode = exists && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : NewFileMode();
+
     // The temporary file sits in the target's folder: a rename is only atomic within one
     // file system.
-    std::string temp = (std::filesystem::path(dir) / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) Fail("write", path, errno);
-
-    // Keep the permissions of the file being replaced, or the usual ones for a new file.
-    struct stat st;
-    const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode();
-    const bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
+    std::string temp;
+    Fd out;
+    for (int attempt = 0; out.get() < 0; ++attempt) {
+        temp = "." + place.name + ".tmp-" + TemporarySuffix();
+        out.reset(::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (out.get() < 0 && (errno != EEXIST || attempt > 100)) Fail("write", path, errno);
+    }
+    const bool ok = ::fchmod(out.get(), mode) == 0 && WriteAll(out.get(), text) && ::fsync(out.get()) == 0;
     const int error = errno;
-    if (::close(fd) != 0 && ok) {
+    if (::close(out.release()) != 0 && ok) {
         const int closeError = errno;
-        ::unlink(temp.c_str());
+        ::unlinkat(folder, temp.c_str(), 0);
         Fail("write", path, closeError);
     }
     if (!ok) {
-        ::unlink(temp.c_str());
+        ::unlinkat(folder, temp.c_str(), 0);
         Fail("write", path, error);
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (::renameat(folder, temp.c_str(), folder, place.name.c_str()) != 0) {
         const int renameError = errno;
-        ::unlink(temp.c_str());
+        ::unlinkat(folder, temp.c_str(), 0);
         Fail("write", path, renameError);
     }
     // Make the rename itself durable; a folder that cannot be synced is not an error.
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    ::fsync(folder);
 }
 
 std::string FileSystem::ReadAllText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Fail("read", path, errno);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) throw FileError("cannot read " + path + ": read error");
-    std::string text = buffer.str();
+    Place place = Locate(path, false, "read");
+    // Only a regular file has a whole text: a FIFO would block the game and a device
+    // could feed it for ever.
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (place.checked ? O_NOFOLLOW : 0);
+    Fd in(::openat(place.folder.get(), place.name.c_str(), flags));
+    if (in.get() < 0) {
+        const int error = errno;
+        const std::string kind = KindOf(place.folder.get(), place.name);
+        if (!kind.empty()) throw FileError("cannot read " + path + ": it is " + kind + ", not a regular file");
+        Fail("read", path, error);
+    }
+    struct stat st;
+    if (::fstat(in.get(), &st) != 0) Fail("read", path, errno);
+    if (!S_ISREG(st.st_mode)) {
+        throw FileError("cannot read " + path + ": it is " + engine::NonRegularKind(st.st_mode) + ", not a regular file");
+    }
+    ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) Fail("read", path, errno);
+        if (n == 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
     if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     return text;
 }
 
 void FileSystem::CreateDirectory(const std::string& path) {
+    std::vector<std::string> parts;
+    if (PartsInsideDataFolder(path, parts)) {
+        std::error_code ec;
+        std::filesystem::create_directories(DataPathSlot(), ec);
+        if (ec) throw FileError("cannot create folder " + path + ": " + ec.message());
+        parts.push_back(".");  // every part is a folder to walk through
+        WalkInsideDataFolder(path, parts, true, "create folder");
+        return;
+    }
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
     if (ec) throw FileError("cannot create folder " + path + ": " + ec.message());

@@ -1,5 +1,9 @@
 #include "platform/JavaBridge.h"
 
+#include <exception>
+
+#include "platform/Log.h"
+
 namespace tumblo {
 namespace {
 
@@ -9,6 +13,10 @@ std::unique_ptr<JavaBridgeBackend>& BackendSlot() {
 }
 
 }  // namespace
+
+std::string JavaClass::CallStaticString(const std::string& method, const std::vector<JavaArg>& /*args*/) {
+    throw JavaError("NoSuchMethodError: " + method + " returning String: this bridge has no such method");
+}
 
 std::unique_ptr<JavaClass> JavaBridge::FindClass(const std::string& fullyQualifiedName) {
     JavaBridgeBackend* backend = BackendSlot().get();
@@ -23,5 +31,22 @@ std::unique_ptr<JavaClass> JavaBridge::FindClass(const std::string& fullyQualifi
 void JavaBridge::SetBackend(std::unique_ptr<JavaBridgeBackend> backend) { BackendSlot() = std::move(backend); }
 
 JavaBridgeBackend* JavaBridge::Backend() { return BackendSlot().get(); }
+
+JavaBridge::Batch::Batch() : backend_(BackendSlot().get()), exceptions_(std::uncaught_exceptions()) {
+    if (backend_) backend_->BeginBatch();
+}
+
+JavaBridge::Batch::~Batch() {
+    // The backend may have been replaced meanwhile (a test, or the engine going down): then
+    // the batch belongs to nobody any more.
+    if (!backend_ || backend_ != BackendSlot().get()) return;
+    try {
+        backend_->EndBatch(std::uncaught_exceptions() == exceptions_);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Java bridge: the batch of calls could not be completed: ") + e.what());
+    } catch (...) {
+        Log::Error("Java bridge: the batch of calls could not be completed");
+    }
+}
 
 }  // namespace tumblo

@@ -24,6 +24,7 @@ struct PrefsState {
     PreferenceStore* store = nullptr;
     std::vector<Pending> pending;  // oldest first, one entry per key
     bool failing = false;          // inside a streak of failed writes (logged once)
+    int batches = 0;               // open PlayerPrefs::Batch scopes
 };
 
 PrefsState& State() {
@@ -47,12 +48,51 @@ bool StoreWrite(PreferenceStore& store, const Pending& entry, std::string& reaso
     return false;
 }
 
+bool Usable(PreferenceStore& store) {
+    try {
+        return store.Usable();
+    } catch (...) {
+        return false;
+    }
+}
+
+// Begin/EndWrites of a store that throws: a refusal like any other.
+template <class Call>
+bool Guarded(PreferenceStore& store, Call call, std::string& reason) {
+    try {
+        if (call()) return true;
+        reason = store.LastError();
+    } catch (const std::exception& e) {
+        reason = e.what();
+    } catch (...) {
+        reason = "unknown failure";
+    }
+    return false;
+}
+
 void Flush() {
     PrefsState& s = State();
-    if (!s.store) return;  // unbound: kept in memory until a store is bound
-    size_t done = 0;
+    if (!s.store || s.pending.empty()) return;  // unbound: kept in memory until a store is bound
+    // A store that could not be read holds values this run does not know: nothing may be
+    // written over them (the store said so in the log when it refused).
+    if (!Usable(*s.store)) return;
+    PreferenceStore& store = *s.store;
+    // Several values go in one transaction: values written together (a batch, or what waited
+    // through a full disk) are stored together or not at all.
+    const bool together = s.pending.size() > 1;
     std::string reason;
-    while (done < s.pending.size() && StoreWrite(*s.store, s.pending[done], reason)) ++done;
+    size_t done = 0;
+    if (!together || Guarded(store, [&] { return store.BeginWrites(); }, reason)) {
+        while (done < s.pending.size() && StoreWrite(store, s.pending[done], reason)) ++done;
+        if (together) {
+            const bool all = done == s.pending.size();
+            std::string endReason;
+            if (!Guarded(store, [&] { return store.EndWrites(all); }, endReason) || !all) {
+                if (all) reason = endReason;
+                done = 0;
+            }
+        }
+    }
     const bool failed = done < s.pending.size();
     if (failed && !s.failing) {
         const std::string& key = s.pending[done].key;
@@ -77,7 +117,7 @@ void Write(const std::string& key, Value value) {
         }
     }
     s.pending.push_back({key, std::move(value)});
-    Flush();
+    if (s.batches == 0) Flush();
 }
 
 const Value* FindPending(const std::string& key) {
@@ -121,6 +161,17 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
 
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Write(key, value); }
 
+PlayerPrefs::Batch::Batch() { ++State().batches; }
+
+PlayerPrefs::Batch::~Batch() {
+    if (--State().batches == 0) Flush();
+}
+
+bool PlayerPrefs::StoreUsable() {
+    PreferenceStore* store = State().store;
+    return !store || Usable(*store);
+}
+
 bool PlayerPrefs::HasKey(const std::string& key) {
     if (FindPending(key)) return true;
     if (StoreRead<int32_t>([&](PreferenceStore& s) { return s.GetInt(key); })) return true;
@@ -131,6 +182,8 @@ namespace engine {
 
 void PlayerPrefsBind(PreferenceStore* store) {
     PrefsState& s = State();
+    // One last try for what a lock or a full disk kept back.
+    if (s.store && !store && !s.pending.empty()) Flush();
     if (s.store && !store && !s.pending.empty()) {
         Log::Warning("preferences: " + std::to_string(s.pending.size()) +
                      " value(s) never reached the store and are lost with this run");

@@ -1,7 +1,5 @@
 #include "engine/backends/desktop/DesktopAndroidBase.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/Device.h"
 #include "platform/Log.h"
 
@@ -27,15 +25,31 @@ public:
     bool CallStaticBool(const std::string& method, const std::vector<JavaArg>& args) override {
         return owner_->CallBool(method, args);
     }
+    std::string CallStaticString(const std::string& method, const std::vector<JavaArg>& args) override {
+        return owner_->CallString(method, args);
+    }
 
 private:
     DesktopAndroidBase* owner_;
 };
 
+class Locked {
+public:
+    explicit Locked(ScheduleFile& file) : file_(file) { file_.Lock(); }
+    ~Locked() { file_.Unlock(); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+private:
+    ScheduleFile& file_;
+};
+
 }  // namespace
 
-DesktopAndroidBase::DesktopAndroidBase(std::string scheduleFolder) : file_(scheduleFolder + "/notifications.json") {
-    Load();
+DesktopAndroidBase::DesktopAndroidBase(std::string scheduleFolder) : file_(scheduleFolder) {
+    Locked lock(file_);
+    file_.RemoveStrayTemporaries();
+    pending_ = file_.Read();
 }
 
 std::unique_ptr<JavaClass> DesktopAndroidBase::FindClass(const std::string& fullyQualifiedName) {
@@ -43,7 +57,32 @@ std::unique_ptr<JavaClass> DesktopAndroidBase::FindClass(const std::string& full
     return std::make_unique<DesktopClass>(this);
 }
 
-std::vector<PendingNotification> DesktopAndroidBase::Pending() const {
+template <class Change>
+void DesktopAndroidBase::Apply(Change change) {
+    if (batchDepth_ > 0) {
+        if (change(pending_)) batchChanged_ = true;
+        return;
+    }
+    Locked lock(file_);
+    pending_ = file_.Read();
+    if (change(pending_)) file_.Write(pending_);
+}
+
+void DesktopAndroidBase::BeginBatch() {
+    if (batchDepth_++ > 0) return;
+    file_.Lock();
+    pending_ = file_.Read();
+    batchChanged_ = false;
+}
+
+void DesktopAndroidBase::EndBatch(bool keep) {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+    if (keep && batchChanged_) file_.Write(pending_);
+    file_.Unlock();
+}
+
+std::vector<PendingNotification> DesktopAndroidBase::Pending() {
+    if (batchDepth_ == 0) pending_ = file_.Read();
     std::vector<PendingNotification> out;
     for (const auto& [id, n] : pending_) out.push_back(n);
     return out;
@@ -60,11 +99,14 @@ void DesktopAndroidBase::Call(const std::string& method, const std::vector<JavaA
         n.delayDays = std::get<int32_t>(args[4]);
         n.repeat = method == "SetRepeatNotification";
         n.scheduledAtMicros = Clock::Now().ToMicros();
-        pending_[n.id] = n;
-        Save();
+        Apply([&](NotificationSchedule& s) {
+            s[n.id] = n;
+            return true;
+        });
     } else if (method == "CancelPendingNotification") {
         Expect(method, args, {I});
-        if (pending_.erase(std::get<int32_t>(args[0])) > 0) Save();
+        const int32_t id = std::get<int32_t>(args[0]);
+        Apply([&](NotificationSchedule& s) { return s.erase(id) > 0; });
     } else if (method == "ClearShowingNotification") {
         Expect(method, args, {});
         // Nothing is shown on the desktop: the pending ones stay.
@@ -76,8 +118,8 @@ void DesktopAndroidBase::Call(const std::string& method, const std::vector<JavaA
         Expect(method, args, {S, B});
         ++marketJumps_;
         Log::Info("store page for " + std::get<std::string>(args[0]) + ": the desktop build has no store to open");
-    } else if (method == "IsLaterTo19") {
-        throw JavaError("NoSuchMethodError: " + std::string(kClassName) + ".IsLaterTo19 returns boolean");
+    } else if (method == "IsLaterTo19" || method == "PendingNotifications") {
+        throw JavaError("NoSuchMethodError: " + std::string(kClassName) + "." + method + " returns a value");
     } else {
         throw JavaError("NoSuchMethodError: " + std::string(kClassName) + "." + method);
     }
@@ -91,44 +133,14 @@ bool DesktopAndroidBase::CallBool(const std::string& method, const std::vector<J
     throw JavaError("NoSuchMethodError: " + std::string(kClassName) + "." + method + " returning boolean");
 }
 
-void DesktopAndroidBase::Load() {
-    if (!FileSystem::Exists(file_)) return;
-    try {
-        const auto doc = nlohmann::json::parse(FileSystem::ReadAllText(file_));
-        for (const auto& item : doc.at("pending")) {
-            PendingNotification n;
-            n.id = item.at("id").get<int32_t>();
-            n.delayDays = item.at("delay_days").get<int32_t>();
-            n.repeat = item.value("repeat", false);
-            n.ticker = item.at("ticker").get<std::string>();
-            n.title = item.at("title").get<std::string>();
-            n.text = item.at("text").get<std::string>();
-            n.scheduledAtMicros = item.value("scheduled_at", int64_t{0});
-            pending_[n.id] = n;
-        }
-    } catch (const std::exception& e) {
-        // A damaged schedule loses only reminders, which the next start renews.
-        Log::Error("notification schedule " + file_ + " cannot be read, starting empty: " + e.what());
-        pending_.clear();
+std::string DesktopAndroidBase::CallString(const std::string& method, const std::vector<JavaArg>& args) {
+    // The automation's view of the device: what is pending, in the schedule file's format.
+    if (method == "PendingNotifications") {
+        Expect(method, args, {});
+        if (batchDepth_ == 0) pending_ = file_.Read();
+        return ScheduleText(pending_);
     }
-}
-
-void DesktopAndroidBase::Save() {
-    nlohmann::json items = nlohmann::json::array();
-    for (const auto& [id, n] : pending_) {
-        items.push_back({{"id", n.id},
-                         {"delay_days", n.delayDays},
-                         {"repeat", n.repeat},
-                         {"ticker", n.ticker},
-                         {"title", n.title},
-                         {"text", n.text},
-                         {"scheduled_at", n.scheduledAtMicros}});
-    }
-    try {
-        FileSystem::WriteAllText(file_, nlohmann::json{{"pending", items}}.dump(2) + "\n");
-    } catch (const std::exception& e) {
-        Log::Error(std::string("notification schedule not saved: ") + e.what());
-    }
+    throw JavaError("NoSuchMethodError: " + std::string(kClassName) + "." + method + " returning String");
 }
 
 }  // namespace tumblo

@@ -1,50 +1,50 @@
 #pragma once
 // On the desktop, a native stand-in answers for the game's Android support class. Its
 // pending notifications are kept in the data folder (written atomically), so they survive
-// a restart. An unknown class or method is an error, as a missing Java class would be.
+// a restart, and every change is made under the schedule's lock on what the file holds at
+// that moment, so that two games on one folder keep each other's changes. A batch of calls
+// (the daily re-plan) is written once, at its end. An unknown class or method is an error,
+// as a missing Java class would be.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/backends/desktop/NotificationSchedule.h"
 #include "platform/JavaBridge.h"
 
 namespace tumblo {
-
-struct PendingNotification {
-    int32_t id = 0;
-    int32_t delayDays = 0;
-    bool repeat = false;
-    std::string ticker;
-    std::string title;
-    std::string text;
-    int64_t scheduledAtMicros = 0;  // local clock when it was scheduled
-};
 
 class DesktopAndroidBase : public JavaBridgeBackend {
 public:
     static constexpr const char* kClassName = "com.game.wenlo.androidbase.AndroidBase";
 
-    // The schedule file: <scheduleFolder>/notifications.json.
+    // The schedule file: <scheduleFolder>/notifications.json. Removes what killed writes left.
     explicit DesktopAndroidBase(std::string scheduleFolder);
 
     std::unique_ptr<JavaClass> FindClass(const std::string& fullyQualifiedName) override;
+    void BeginBatch() override;
+    void EndBatch(bool keep) override;
 
-    // By increasing id.
-    std::vector<PendingNotification> Pending() const;
+    // As the schedule file holds it now, by increasing id.
+    std::vector<PendingNotification> Pending();
     int marketJumps() const { return marketJumps_; }
 
     // The calls of the Java class, by method name (what a handle forwards to).
     void Call(const std::string& method, const std::vector<JavaArg>& args);
     bool CallBool(const std::string& method, const std::vector<JavaArg>& args);
+    std::string CallString(const std::string& method, const std::vector<JavaArg>& args);
 
 private:
-    void Load();
-    void Save();
+    // Applies `change` (true when it changed something) to the schedule as the file holds it,
+    // under the lock, and writes it; inside a batch, to the batch's copy.
+    template <class Change>
+    void Apply(Change change);
 
-    std::string file_;
-    std::map<int32_t, PendingNotification> pending_;
+    ScheduleFile file_;
+    NotificationSchedule pending_;
+    int batchDepth_ = 0;
+    bool batchChanged_ = false;
     int marketJumps_ = 0;
 };
 

@@ -12,8 +12,8 @@ namespace tumblo {
 class DesktopHost : public Host {
 public:
     std::unique_ptr<PreferenceStore> CreatePreferenceStore(const std::string& dataDir) override;
-    bool CreateDeviceServices(const std::string& dataDir, bool javaBridge, DeviceServices& out,
-                              std::string& error) override;
+    std::unique_ptr<JavaBridgeBackend> CreateDeviceServices(const std::string& dataDir, bool javaBridge,
+                                                             std::string& error) override;
 };
 
 }  // namespace tumblo

@@ -1,16 +1,25 @@
 #include "engine/backends/jni/JniJavaBridge.h"
 
+#include <dlfcn.h>
 #include <jni.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "engine/backends/desktop/NotificationSchedule.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
 
 #ifndef TUMBLO_JAVA_CLASSES
 #define TUMBLO_JAVA_CLASSES ""
+#endif
+#ifndef TUMBLO_JVM_LIBRARY
+#define TUMBLO_JVM_LIBRARY ""
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -162,12 +171,62 @@ JNIEnv* Env() {
     return static_cast<JNIEnv*>(env);
 }
 
+bool IsFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Where libjvm lies below a Java home: JDK 9 and later, then the JRE folder of Java 8.
+std::vector<std::string> UnderHome(const std::string& home) {
+    std::vector<std::string> out;
+    for (const char* part : {"/lib/server/libjvm.so", "/jre/lib/server/libjvm.so", "/lib/amd64/server/libjvm.so",
+                             "/jre/lib/amd64/server/libjvm.so", "/lib/aarch64/server/libjvm.so",
+                             "/jre/lib/aarch64/server/libjvm.so"}) {
+        out.push_back(home + part);
+    }
+    return out;
+}
+
+using CreateJavaVmFn = jint(JNICALL*)(JavaVM**, void**, void*);
+using GetCreatedJavaVmsFn = jint(JNICALL*)(JavaVM**, jsize, jsize*);
+
+// libjvm is loaded by the first bridge, never linked: the game must start (and start fast)
+// on a machine without Java. Loaded once, kept until the process ends, as the VM is.
+struct JvmLibrary {
+    CreateJavaVmFn create = nullptr;
+    GetCreatedJavaVmsFn created = nullptr;
+};
+
+const JvmLibrary& LoadJvm() {
+    static JvmLibrary library;
+    if (library.create) return library;
+    const char* home = std::getenv("JAVA_HOME");
+    const char* path = std::getenv("PATH");
+    const std::string file = JniJavaBridge::FindJvmLibrary(home, TUMBLO_JVM_LIBRARY, path);
+    if (file.empty()) {
+        const std::string javaHome = home && *home ? "=" + std::string(home) : " (not set)";
+        const std::string built = *TUMBLO_JVM_LIBRARY ? TUMBLO_JVM_LIBRARY : "the build's JDK";
+        throw JavaError("no Java VM (libjvm.so) found under JAVA_HOME" + javaHome + ", at " + built +
+                        " or beside a java on PATH: install a Java runtime or set JAVA_HOME");
+    }
+    void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    if (!handle) throw JavaError("cannot load the Java VM " + file + ": " + ::dlerror());
+    library.create = reinterpret_cast<CreateJavaVmFn>(::dlsym(handle, "JNI_CreateJavaVM"));
+    library.created = reinterpret_cast<GetCreatedJavaVmsFn>(::dlsym(handle, "JNI_GetCreatedJavaVMs"));
+    if (!library.create || !library.created) {
+        library.create = nullptr;
+        throw JavaError("cannot load the Java VM " + file + ": it has no JNI_CreateJavaVM");
+    }
+    return library;
+}
+
 void StartVm(const std::string& classPath) {
     if (gVm) return;
+    const JvmLibrary& jvm = LoadJvm();
     // A VM started by someone else in this process (a host that embeds us) is joined.
     JavaVM* existing = nullptr;
     jsize count = 0;
-    if (JNI_GetCreatedJavaVMs(&existing, 1, &count) == JNI_OK && count > 0) {
+    if (jvm.created(&existing, 1, &count) == JNI_OK && count > 0) {
         gVm = existing;
         return;
     }
@@ -186,7 +245,7 @@ void StartVm(const std::string& classPath) {
     args.ignoreUnrecognized = JNI_FALSE;
     JavaVM* vm = nullptr;
     void* env = nullptr;
-    const jint rc = JNI_CreateJavaVM(&vm, &env, &args);
+    const jint rc = jvm.create(&vm, &env, &args);
     if (rc != JNI_OK) throw JavaError("cannot start the Java VM (JNI_CreateJavaVM code " + std::to_string(rc) + ")");
     gVm = vm;
 }
@@ -217,6 +276,17 @@ void JNICALL NativeLog(JNIEnv* env, jclass, jint level, jstring message) {
     }
 }
 
+// The schedule's lock is a flock(2), as the native stand-in takes it; Java has none of its own.
+jint JNICALL NativeLockSchedule(JNIEnv* env, jclass, jstring folder) {
+    try {
+        return static_cast<jint>(ScheduleFile::LockFolder(FromJava(env, folder)));
+    } catch (...) {
+        return -1;
+    }
+}
+
+void JNICALL NativeUnlockSchedule(JNIEnv*, jclass, jint handle) { ScheduleFile::UnlockFolder(static_cast<int>(handle)); }
+
 class JniClass : public JavaClass {
 public:
     JniClass(std::string name, jclass global) : name_(std::move(name)), class_(global) {}
@@ -231,13 +301,21 @@ public:
     JniClass(const JniClass&) = delete;
     JniClass& operator=(const JniClass&) = delete;
 
-    void CallStatic(const std::string& method, const std::vector<JavaArg>& args) override { Call(method, args, false); }
+    void CallStatic(const std::string& method, const std::vector<JavaArg>& args) override {
+        Call(method, args, Returns::Void);
+    }
     bool CallStaticBool(const std::string& method, const std::vector<JavaArg>& args) override {
-        return Call(method, args, true);
+        return Call(method, args, Returns::Bool) == "true";
+    }
+    std::string CallStaticString(const std::string& method, const std::vector<JavaArg>& args) override {
+        return Call(method, args, Returns::String);
     }
 
 private:
-    bool Call(const std::string& method, const std::vector<JavaArg>& args, bool returnsBool) {
+    enum class Returns { Void, Bool, String };
+
+    // The result as text: "true"/"false" for a boolean, the string itself for a String.
+    std::string Call(const std::string& method, const std::vector<JavaArg>& args, Returns returns) {
         JNIEnv* env = Env();
         LocalFrame frame(env, static_cast<jint>(args.size()) + 8);
         std::string signature = "(";
@@ -256,14 +334,18 @@ private:
                 signature += "Z";
             }
         }
-        signature += returnsBool ? ")Z" : ")V";
+        signature += returns == Returns::Bool ? ")Z" : returns == Returns::String ? ")Ljava/lang/String;" : ")V";
 
         jmethodID id = env->GetStaticMethodID(class_, method.c_str(), signature.c_str());
         ThrowIfPending(env, name_ + "." + method + signature);
         if (!id) throw JavaError("no static method " + name_ + "." + method + signature);
-        bool result = false;
-        if (returnsBool) {
-            result = env->CallStaticBooleanMethodA(class_, id, values.data()) == JNI_TRUE;
+        std::string result;
+        if (returns == Returns::Bool) {
+            result = env->CallStaticBooleanMethodA(class_, id, values.data()) == JNI_TRUE ? "true" : "false";
+        } else if (returns == Returns::String) {
+            auto text = static_cast<jstring>(env->CallStaticObjectMethodA(class_, id, values.data()));
+            ThrowIfPending(env, name_ + "." + method);
+            if (text) result = FromJava(env, text);
         } else {
             env->CallStaticVoidMethodA(class_, id, values.data());
         }
@@ -300,8 +382,11 @@ JniJavaBridge::JniJavaBridge(const std::string& dataDir, const std::string& clas
     JNINativeMethod natives[] = {
         {const_cast<char*>("DeviceNowMicros"), const_cast<char*>("()J"), reinterpret_cast<void*>(&NativeDeviceNowMicros)},
         {const_cast<char*>("NativeLog"), const_cast<char*>("(ILjava/lang/String;)V"), reinterpret_cast<void*>(&NativeLog)},
+        {const_cast<char*>("NativeLockSchedule"), const_cast<char*>("(Ljava/lang/String;)I"),
+         reinterpret_cast<void*>(&NativeLockSchedule)},
+        {const_cast<char*>("NativeUnlockSchedule"), const_cast<char*>("(I)V"), reinterpret_cast<void*>(&NativeUnlockSchedule)},
     };
-    env->RegisterNatives(global, natives, 2);
+    env->RegisterNatives(global, natives, static_cast<jint>(std::size(natives)));
     ThrowIfPending(env, std::string("natives of ") + kSupportClass);
     support.CallStatic("Init", {dataDir});
 }
@@ -309,6 +394,41 @@ JniJavaBridge::JniJavaBridge(const std::string& dataDir, const std::string& clas
 std::unique_ptr<JavaClass> JniJavaBridge::FindClass(const std::string& fullyQualifiedName) {
     JNIEnv* env = Env();
     return std::make_unique<JniClass>(fullyQualifiedName, FindGlobalClass(env, fullyQualifiedName));
+}
+
+void JniJavaBridge::BeginBatch() { FindClass(kSupportClass)->CallStatic("BeginChanges", {}); }
+
+void JniJavaBridge::EndBatch(bool keep) { FindClass(kSupportClass)->CallStatic("EndChanges", {keep}); }
+
+std::vector<std::string> JniJavaBridge::JvmLibraryCandidates(const char* javaHome, const std::string& builtWith,
+                                                             const char* path) {
+    std::vector<std::string> out;
+    if (javaHome && *javaHome) out = UnderHome(javaHome);
+    if (!builtWith.empty()) out.push_back(builtWith);
+    // A java on PATH is usually a chain of links (/usr/bin/java, /etc/alternatives/java):
+    // its home is the folder above the bin/ it really lies in.
+    const std::string folders = path ? path : "";
+    for (size_t at = 0; at <= folders.size();) {
+        const size_t colon = std::min(folders.find(':', at), folders.size());
+        const std::string folder = folders.substr(at, colon - at);
+        at = colon + 1;
+        if (folder.empty() || folder[0] != '/') continue;
+        char real[PATH_MAX];
+        const std::string java = folder + "/java";
+        if (::access(java.c_str(), X_OK) != 0 || !::realpath(java.c_str(), real)) continue;
+        std::string home = real;
+        for (int up = 0; up < 2; ++up) home = home.substr(0, std::min(home.size(), home.rfind('/')));
+        if (home.empty()) continue;
+        for (const std::string& candidate : UnderHome(home)) out.push_back(candidate);
+    }
+    return out;
+}
+
+std::string JniJavaBridge::FindJvmLibrary(const char* javaHome, const std::string& builtWith, const char* path) {
+    for (const std::string& candidate : JvmLibraryCandidates(javaHome, builtWith, path)) {
+        if (IsFile(candidate)) return candidate;
+    }
+    return {};
 }
 
 }  // namespace tumblo

@@ -2,20 +2,56 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/Audio.h"
+#include "platform/Log.h"
 
 namespace tumblo {
 
 namespace {
 constexpr int kFirstChannels = 16;
 constexpr int kMaxChannels = 64;
+
+// On a machine without a sound card ALSA, which SDL loads for itself, reports it in a dozen
+// lines of its own on standard error. Its error handler is silenced while the output opens
+// (set through the library SDL loads, so it is the one SDL's ALSA reports through) and put
+// back afterwards; our log says what happened in one line. No ALSA installed: nothing to do.
+class QuietAlsa {
+public:
+    QuietAlsa() {
+        library_ = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!library_) return;
+        setHandler_ = reinterpret_cast<SetHandler>(::dlsym(library_, "snd_lib_error_set_handler"));
+        if (setHandler_) setHandler_(&Silent);
+    }
+    ~QuietAlsa() {
+        if (setHandler_) setHandler_(nullptr);  // ALSA's own again
+        if (library_) ::dlclose(library_);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    using Handler = void (*)(const char* file, int line, const char* function, int error, const char* format, ...);
+    using SetHandler = int (*)(Handler);
+    static void Silent(const char*, int, const char*, int, const char*, ...) {}
+
+    void* library_ = nullptr;
+    SetHandler setHandler_ = nullptr;
+};
+
+void NoSound(const std::string& why) {
+    Log::Warning("audio: no sound output (" + why + "); the game goes on without sound");
+}
+
 }  // namespace
 
 struct SdlAudioDevice::Impl {
@@ -79,8 +115,13 @@ SdlAudioDevice::SdlAudioDevice(std::unique_ptr<Impl> impl) : impl_(std::move(imp
 SdlAudioDevice::~SdlAudioDevice() = default;
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    QuietAlsa quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        NoSound(SDL_GetError());
+        return nullptr;
+    }
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        NoSound(Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }

@@ -9,7 +9,8 @@ namespace tumblo {
 
 class SdlAudioDevice : public AudioDevice {
 public:
-    // nullptr when the audio output cannot be opened (no device, no driver).
+    // nullptr when the audio output cannot be opened (no device, no driver), said in one
+    // line of the log; the audio library's own complaints are kept off standard error.
     static std::unique_ptr<SdlAudioDevice> Open();
     ~SdlAudioDevice() override;
 

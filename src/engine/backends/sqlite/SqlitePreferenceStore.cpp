@@ -3,11 +3,14 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
+#include "engine/services/DataFiles.h"
 #include "platform/Log.h"
 
 namespace tumblo::engine {
@@ -15,16 +18,27 @@ namespace {
 
 // Every statement is a constant; keys and values only ever travel as bound parameters.
 constexpr const char* kSetup[] = {
-    // A rollback journal, synced in full on every commit: a write has reached the disk
-    // when the call returns, and a crash leaves either the old or the new value.
-    "PRAGMA journal_mode=DELETE",
+    // WAL, so that reading never waits for another program's write. It stays the file's
+    // mode, and the log and its index are kept after the last close: without them a WAL
+    // file on a folder that has turned read-only could not even be read.
+    "PRAGMA journal_mode=WAL",
+    // Synced in full on every commit: a write has reached the disk when the call returns, so
+    // a crash or a power cut keeps it (NORMAL would lose the last commits to a power cut).
     "PRAGMA synchronous=FULL",
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ivalue INTEGER, svalue TEXT)",
-    // Catches a damaged file at start, when moving it aside costs the least.
-    "PRAGMA quick_check",
+    // Catches a damaged file at start, when moving it aside costs the least. The full check,
+    // not quick_check: an index that lost rows of the table passes quick_check, and then a
+    // key's write goes in as a second row that its reads do not find (found by fuzzing).
+    // The store is a few rows: the full check costs next to nothing.
+    "PRAGMA integrity_check",
 };
 constexpr const char* kSelect = "SELECT kind, ivalue, svalue FROM prefs WHERE key = ?1";
-constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs(key, kind, ivalue, svalue) VALUES(?1, ?2, ?3, ?4)";
+constexpr const char* kSelectAll = "SELECT key, kind, ivalue, svalue FROM prefs";
+// An update in place, not INSERT OR REPLACE: a later version's table may have columns of
+// its own, and replacing the row would wipe them.
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, kind, ivalue, svalue) VALUES(?1, ?2, ?3, ?4) "
+    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, ivalue = excluded.ivalue, svalue = excluded.svalue";
 
 constexpr int kKindInt = 0;
 constexpr int kKindString = 1;
@@ -51,18 +65,30 @@ std::string Describe(sqlite3* db, int code) {
     return message;
 }
 
+std::string Seconds(int milliseconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, milliseconds % 1000 == 0 ? "%.0f s" : "%.1f s", milliseconds / 1000.0);
+    return text;
+}
+
 bool PathExists(const std::string& path) {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
+    return ::lstat(path.c_str(), &st) == 0;
 }
+
+struct Column {
+    const char* name;
+    const char* type;
+};
+constexpr Column kColumns[] = {{"key", "TEXT"}, {"kind", "INTEGER"}, {"ivalue", "INTEGER"}, {"svalue", "TEXT"}};
 
 // A prefs table of another shape (made by hand or by another program) would take the
 // game's writes and convert or drop them by its own column types: an integer written into a
 // TEXT column reads back as nothing, so progress would be lost without a word. Such a file
 // is not our store: it is reported as not a database, so it is moved aside (and kept) like
-// a damaged one. No prefs yet is fine: the table is made next.
+// a damaged one. A later version's table (our four columns among others) is ours. No prefs
+// yet is fine: the table is made next.
 bool TableIsOursOrAbsent(sqlite3* db, std::string& failure, int& code) {
-    static const char* const kColumns[][2] = {{"key", "TEXT"}, {"kind", "INTEGER"}, {"ivalue", "INTEGER"}, {"svalue", "TEXT"}};
     sqlite3_stmt* st = nullptr;
     code = sqlite3_prepare_v2(db, "SELECT type FROM sqlite_master WHERE name = 'prefs' COLLATE NOCASE", -1, &st, nullptr);
     std::string kind;
@@ -72,74 +98,138 @@ bool TableIsOursOrAbsent(sqlite3* db, std::string& failure, int& code) {
         code = SQLITE_OK;
     }
     sqlite3_finalize(st);
-    if (code != SQLITE_DONE) {
+    if (code != SQLITE_DONE && code != SQLITE_OK) {
         failure = Describe(db, code);
         return false;
     }
     if (kind.empty()) return true;
     std::string shape;
-    size_t matching = 0, count = 0;
+    bool found[std::size(kColumns)] = {};
     code = sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &st, nullptr);
     while (code == SQLITE_OK && (code = sqlite3_step(st)) == SQLITE_ROW) {
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
         const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-        if (count < 4 && name && type && sqlite3_stricmp(name, kColumns[count][0]) == 0 &&
-            sqlite3_stricmp(type, kColumns[count][1]) == 0) {
-            ++matching;
+        for (size_t i = 0; i < std::size(kColumns); ++i) {
+            if (name && type && sqlite3_stricmp(name, kColumns[i].name) == 0 &&
+                sqlite3_stricmp(type, kColumns[i].type) == 0) {
+                found[i] = true;
+            }
         }
-        ++count;
         shape += std::string(shape.empty() ? "" : ", ") + (name ? name : "?") + (type && *type ? " " : "") + (type ? type : "");
         code = SQLITE_OK;
     }
     sqlite3_finalize(st);
-    if (code != SQLITE_DONE) {
+    if (code != SQLITE_DONE && code != SQLITE_OK) {
         failure = Describe(db, code);
         return false;
     }
-    if (kind == "table" && count == 4 && matching == 4) return true;
-    failure = "not this game's preference table (prefs is a " + kind + " of (" + OneLine(shape.c_str()) + "))";
+    const bool columns = std::all_of(std::begin(found), std::end(found), [](bool f) { return f; });
+    if (kind == "table" && columns) {
+        // One row a key: the update in place needs `key` to be the primary key (or unique).
+        code = sqlite3_prepare_v2(db, kUpsert, -1, &st, nullptr);
+        sqlite3_finalize(st);
+        if (code == SQLITE_OK) return true;
+        if (IsBusy(code) || IsDamaged(code)) {
+            failure = Describe(db, code);
+            return false;
+        }
+    }
+    failure = "not this game's preference table (prefs is a " + kind + " of (" + OneLine(shape.c_str()) + ")" +
+              (kind == "table" && columns ? " whose key is not unique" : "") + ")";
     code = SQLITE_NOTADB;
     return false;
 }
 
+// The store and the files SQLite keeps beside it are opened only as regular files.
+std::string StoreRefusal(const std::string& file) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string refusal = DataFileRefusal(file + suffix);
+        if (!refusal.empty()) return refusal;
+    }
+    return {};
+}
+
 }  // namespace
 
-struct SqlitePreferenceStore::Row {
-    int kind = -1;
-    bool hasInt = false;
-    int64_t ivalue = 0;
-    std::string svalue;
-};
-
-SqlitePreferenceStore::SqlitePreferenceStore(const std::string& dataDir, int busyTimeoutMs)
+SqlitePreferenceStore::SqlitePreferenceStore(const std::string& dataDir, int busyTimeoutMs, int startupWaitMs)
     : file_((dataDir.empty() ? std::string(".") : dataDir) + "/prefs.sqlite3"), busyTimeoutMs_(busyTimeoutMs) {
-    if (!Open() && !readOnly_) {
-        Log::Warning("preferences: " + lastError_ + "; values are kept in memory until the store can be written");
+    const bool existed = PathExists(file_);
+    Arm(startupWaitMs);
+    if (!Open() && !unusable_) {
+        if (existed) {
+            // The player's values may be in there: running on defaults is the only choice left,
+            // and writing those defaults over them is not.
+            Refuse(IsBusy(openCode_) ? file_ + " stayed locked by another program for " + Seconds(startupWaitMs) +
+                                           " at start-up (" + lastError_ + ")"
+                                     : "cannot read " + lastError_);
+        } else {
+            Log::Warning("preferences: " + lastError_ + "; values are kept in memory until the store can be written");
+        }
     }
+    Arm(busyTimeoutMs_);
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() { Close(); }
+
+void SqlitePreferenceStore::Arm(int milliseconds) {
+    deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, milliseconds));
+}
+
+// Waits in short steps until the deadline that Arm set: one deadline for a whole start-up,
+// however many statements it takes.
+int SqlitePreferenceStore::OnBusy(void* self, int /*attempts*/) {
+    auto* store = static_cast<SqlitePreferenceStore*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= store->deadline_) return 0;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(store->deadline_ - now,
+                                                                            std::chrono::milliseconds(5)));
+    return 1;
+}
 
 void SqlitePreferenceStore::Close() {
     sqlite3_finalize(select_);
     sqlite3_finalize(upsert_);
     select_ = nullptr;
     upsert_ = nullptr;
+    // Everything into the main file and the log emptied: tools and earlier versions that
+    // read the main file alone see every value, and a stale log can never be replayed
+    // over a file that someone replaced. The emptied log stays (see the setup).
+    // Not worth a wait: a reader or a writer of another program makes it the next one's job.
+    if (db_ && ready_) {
+        Arm(0);
+        sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    }
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     ready_ = false;
 }
 
+void SqlitePreferenceStore::Refuse(const std::string& why) {
+    unusable_ = true;
+    lastError_ = why + "; nothing is stored this run";
+    Close();
+    Log::Error("preferences: " + why + "; this run goes on the defaults and stores nothing, so what the store "
+               "holds stays as it is");
+}
+
 bool SqlitePreferenceStore::Open() {
     if (ready_) return true;
-    if (readOnly_) return false;
+    if (unusable_) return false;
+    openCode_ = SQLITE_OK;
     bool movedAside = false;
     for (;;) {
         if (!db_) {
-            const int rc = sqlite3_open_v2(file_.c_str(), &db_,
-                                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+            const std::string refusal = StoreRefusal(file_);
+            if (!refusal.empty()) {
+                Refuse(refusal + " (the store is opened only as a regular file)");
+                return false;
+            }
+            const int rc = sqlite3_open_v2(
+                file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                nullptr);
             if (rc != SQLITE_OK) {
                 lastError_ = "cannot open " + file_ + ": " + Describe(db_, rc);
+                openCode_ = rc;
                 Close();
                 if (IsDamaged(rc) && !movedAside && MoveAside(lastError_)) {
                     movedAside = true;
@@ -148,7 +238,9 @@ bool SqlitePreferenceStore::Open() {
                 return false;
             }
             sqlite3_extended_result_codes(db_, 1);
-            sqlite3_busy_timeout(db_, busyTimeoutMs_);
+            sqlite3_busy_handler(db_, &SqlitePreferenceStore::OnBusy, this);
+            int keep = 1;
+            sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
         }
         std::string failure;
         int code = SQLITE_OK;
@@ -157,31 +249,49 @@ bool SqlitePreferenceStore::Open() {
             return true;
         }
         lastError_ = file_ + ": " + failure;
+        openCode_ = code;
         if (IsDamaged(code) && !movedAside) {
             if (!MoveAside(failure)) return false;
             movedAside = true;
             continue;
         }
-        if (IsBusy(code)) {
-            readOnly_ = true;
-            Log::Warning("preferences: " + file_ + " is locked by another program (" + failure +
-                         "); using it read-only for this run");
-        }
-        return false;  // the connection stays open, so what can be read still is
+        Close();
+        return false;
     }
 }
 
 bool SqlitePreferenceStore::Setup(std::string& failure, int& code) {
     for (const char* sql : kSetup) {
         if (std::strncmp(sql, "CREATE TABLE", 12) == 0 && !TableIsOursOrAbsent(db_, failure, code)) return false;
+        // Switching an older version's file to WAL needs it to ourselves for a moment. Another
+        // program reading it must not cost the start-up its whole wait, nor the store: the
+        // file stays as it is and is switched at a later start.
+        const bool switchToWal = std::strncmp(sql, "PRAGMA journal_mode", 19) == 0;
+        const auto startupDeadline = deadline_;
+        if (switchToWal) deadline_ = std::min(startupDeadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs_));
         sqlite3_stmt* st = nullptr;
         code = sqlite3_prepare_v2(db_, sql, -1, &st, nullptr);
+        if (switchToWal && code == SQLITE_OK) code = sqlite3_step(st);
+        if (switchToWal) {
+            deadline_ = startupDeadline;
+            sqlite3_finalize(st);
+            if (IsBusy(code)) {
+                Log::Info("preferences: " + file_ + " is in use by another program; it stays in its rollback "
+                          "journal mode for this run");
+                continue;
+            }
+            if (code != SQLITE_ROW && code != SQLITE_DONE) {
+                failure = Describe(db_, code);
+                return false;
+            }
+            continue;
+        }
         if (code != SQLITE_OK) {
             failure = Describe(db_, code);
             sqlite3_finalize(st);
             return false;
         }
-        const bool integrity = std::strcmp(sql, "PRAGMA quick_check") == 0;
+        const bool integrity = std::strcmp(sql, "PRAGMA integrity_check") == 0;
         while ((code = sqlite3_step(st)) == SQLITE_ROW) {
             if (!integrity) continue;
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
@@ -199,12 +309,37 @@ bool SqlitePreferenceStore::Setup(std::string& failure, int& code) {
         }
         sqlite3_finalize(st);
     }
+    return LoadSnapshot(failure, code);
+}
+
+bool SqlitePreferenceStore::LoadSnapshot(std::string& failure, int& code) {
+    sqlite3_stmt* st = nullptr;
+    code = sqlite3_prepare_v2(db_, kSelectAll, -1, &st, nullptr);
+    std::map<std::string, Row> rows;
+    while (code == SQLITE_OK && (code = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        Row row;
+        row.kind = sqlite3_column_int(st, 1);
+        row.hasInt = sqlite3_column_type(st, 2) == SQLITE_INTEGER;
+        row.ivalue = sqlite3_column_int64(st, 2);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+        row.svalue.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, 3)));
+        rows[std::string(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)))] = std::move(row);
+        code = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    if (code != SQLITE_DONE && code != SQLITE_OK) {
+        failure = Describe(db_, code);
+        return false;
+    }
+    known_ = std::move(rows);
     code = SQLITE_OK;
     return true;
 }
 
 bool SqlitePreferenceStore::MoveAside(const std::string& reason) {
     Close();
+    known_.clear();  // the values of the damaged file are not the fresh store's
     std::string aside;
     for (int n = 1;; ++n) {
         aside = file_ + ".corrupt-" + std::to_string(n);
@@ -227,9 +362,17 @@ bool SqlitePreferenceStore::MoveAside(const std::string& reason) {
     return true;
 }
 
-void SqlitePreferenceStore::Failed(int code, const char* what) {
+void SqlitePreferenceStore::Failed(int code, const std::string& what) {
     lastError_ = file_ + ": " + what;
     if (IsDamaged(code)) MoveAside(what);
+}
+
+void SqlitePreferenceStore::MetLock(const std::string& what) {
+    lastError_ = file_ + " is locked by another program (" + what + ")";
+    if (locked_) return;
+    locked_ = true;
+    Log::Warning("preferences: " + lastError_ + "; reading the values this run knows and keeping writes in memory "
+                 "until the lock is gone");
 }
 
 sqlite3_stmt* SqlitePreferenceStore::Statement(sqlite3_stmt*& slot, const char* sql, int& code) {
@@ -243,34 +386,52 @@ sqlite3_stmt* SqlitePreferenceStore::Statement(sqlite3_stmt*& slot, const char* 
     return slot;
 }
 
-bool SqlitePreferenceStore::Read(const std::string& key, Row& row) {
-    if (!ready_) Open();  // reopens after a damaged file was moved aside
-    if (!db_ || key.size() > INT_MAX) return false;
+SqlitePreferenceStore::ReadResult SqlitePreferenceStore::Read(const std::string& key, Row& row) {
+    if (unusable_ || key.size() > INT_MAX) return ReadResult::Failed;
+    // Once a lock has been met, nothing waits for it again until a write goes through.
+    Arm(locked_ ? 0 : busyTimeoutMs_);
+    if (!Open()) return ReadResult::Failed;  // reopens after a damaged file was moved aside
     int code = SQLITE_OK;
     sqlite3_stmt* st = Statement(select_, kSelect, code);
     if (!st) {
         const std::string message = Describe(db_, code);
-        Failed(code, message.c_str());
-        return false;
+        if (IsBusy(code)) {
+            MetLock(message);
+        } else {
+            Failed(code, message);
+        }
+        return ReadResult::Failed;
     }
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     code = sqlite3_step(st);
-    const bool found = code == SQLITE_ROW;
-    if (found) {
+    if (code == SQLITE_ROW) {
         row.kind = sqlite3_column_int(st, 0);
         row.hasInt = sqlite3_column_type(st, 1) == SQLITE_INTEGER;
         row.ivalue = sqlite3_column_int64(st, 1);
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
         row.svalue.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, 2)));
     }
-    const std::string message = found || code == SQLITE_DONE ? "" : Describe(db_, code);
+    const std::string message = code == SQLITE_ROW || code == SQLITE_DONE ? "" : Describe(db_, code);
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
-    if (!found && code != SQLITE_DONE) Failed(code, message.c_str());
-    return found;
+    if (code == SQLITE_ROW) {
+        known_[key] = row;
+        return ReadResult::Found;
+    }
+    if (code == SQLITE_DONE) {
+        known_.erase(key);
+        return ReadResult::Absent;
+    }
+    if (IsBusy(code)) {
+        MetLock(message);
+    } else {
+        Failed(code, message);
+    }
+    return ReadResult::Failed;
 }
 
 bool SqlitePreferenceStore::Write(const std::string& key, const int32_t* intValue, const std::string* stringValue) {
+    if (unusable_) return false;  // lastError_ says why since the refusal
     if (key.size() > INT_MAX || (stringValue && stringValue->size() > INT_MAX)) {
         lastError_ = "value too large for " + file_;
         return false;
@@ -278,8 +439,9 @@ bool SqlitePreferenceStore::Write(const std::string& key, const int32_t* intValu
     // A damaged file found by the write is moved aside and the write goes to the fresh
     // store: one more try, no more.
     for (int attempt = 0; attempt < 2; ++attempt) {
+        Arm(locked_ ? 0 : busyTimeoutMs_);
         if (!Open()) {
-            if (readOnly_) lastError_ = file_ + " is locked by another program; used read-only for this run";
+            if (IsBusy(openCode_)) MetLock(lastError_);
             return false;
         }
         int code = SQLITE_OK;
@@ -301,30 +463,112 @@ bool SqlitePreferenceStore::Write(const std::string& key, const int32_t* intValu
             sqlite3_reset(st);
             sqlite3_clear_bindings(st);
         }
-        if (code == SQLITE_DONE) return true;
-        Failed(code, message.c_str());
+        if (code == SQLITE_DONE) {
+            Row& row = known_[key];
+            row.kind = intValue ? kKindInt : kKindString;
+            row.hasInt = intValue != nullptr;
+            row.ivalue = intValue ? *intValue : 0;
+            row.svalue = stringValue ? *stringValue : std::string();
+            if (locked_) {
+                locked_ = false;
+                Log::Info("preferences: the lock on " + file_ + " is gone; writes go through again");
+            }
+            return true;
+        }
         if (IsBusy(code)) {
-            readOnly_ = true;
-            Log::Warning("preferences: " + file_ + " is locked by another program (" + message +
-                         "); using it read-only for this run");
+            MetLock(message);
             return false;
         }
-        if (!IsDamaged(code)) return false;
+        Failed(code, message);
+        if (!IsDamaged(code) || inTransaction_) return false;  // a moved-aside file ended the transaction
     }
     return false;
 }
 
+bool SqlitePreferenceStore::BeginWrites() {
+    if (unusable_ || inTransaction_) return false;
+    Arm(locked_ ? 0 : busyTimeoutMs_);
+    if (!Open()) {
+        if (IsBusy(openCode_)) MetLock(lastError_);
+        return false;
+    }
+    // IMMEDIATE: the write lock now, so that no write of the batch meets another program's.
+    const int code = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) {
+        const std::string message = Describe(db_, code);
+        if (IsBusy(code)) {
+            MetLock(message);
+        } else {
+            Failed(code, message);
+        }
+        return false;
+    }
+    inTransaction_ = true;
+    knownBefore_ = known_;
+    return true;
+}
+
+bool SqlitePreferenceStore::EndWrites(bool commit) {
+    if (!inTransaction_) return false;
+    inTransaction_ = false;
+    if (db_ && commit) {
+        const int code = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (code == SQLITE_OK) return true;
+        const std::string message = Describe(db_, code);
+        if (IsBusy(code)) {
+            MetLock(message);
+        } else {
+            lastError_ = file_ + ": " + message;
+        }
+    }
+    if (db_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    known_ = std::move(knownBefore_);  // what was rolled back is not what the file holds
+    return false;
+}
+
+namespace {
+
+template <class T>
+std::optional<T> FromRow(int kind, bool hasInt, int64_t ivalue, const std::string& svalue);
+
+template <>
+std::optional<int32_t> FromRow<int32_t>(int kind, bool hasInt, int64_t ivalue, const std::string&) {
+    if (kind != kKindInt || !hasInt) return std::nullopt;
+    if (ivalue < INT32_MIN || ivalue > INT32_MAX) return std::nullopt;  // not ours
+    return static_cast<int32_t>(ivalue);
+}
+
+template <>
+std::optional<std::string> FromRow<std::string>(int kind, bool, int64_t, const std::string& svalue) {
+    if (kind != kKindString) return std::nullopt;
+    return svalue;
+}
+
+}  // namespace
+
 std::optional<int32_t> SqlitePreferenceStore::GetInt(const std::string& key) {
     Row row;
-    if (!Read(key, row) || row.kind != kKindInt || !row.hasInt) return std::nullopt;
-    if (row.ivalue < INT32_MIN || row.ivalue > INT32_MAX) return std::nullopt;  // not ours
-    return static_cast<int32_t>(row.ivalue);
+    const ReadResult read = Read(key, row);
+    if (read == ReadResult::Absent) return std::nullopt;
+    if (read == ReadResult::Failed) {
+        // The file cannot answer now; what this run last saw of it can.
+        auto it = known_.find(key);
+        if (it == known_.end()) return std::nullopt;
+        row = it->second;
+    }
+    return FromRow<int32_t>(row.kind, row.hasInt, row.ivalue, row.svalue);
 }
 
 std::optional<std::string> SqlitePreferenceStore::GetString(const std::string& key) {
     Row row;
-    if (!Read(key, row) || row.kind != kKindString) return std::nullopt;
-    return row.svalue;
+    const ReadResult read = Read(key, row);
+    if (read == ReadResult::Absent) return std::nullopt;
+    if (read == ReadResult::Failed) {
+        auto it = known_.find(key);
+        if (it == known_.end()) return std::nullopt;
+        row = it->second;
+    }
+    return FromRow<std::string>(row.kind, row.hasInt, row.ivalue, row.svalue);
 }
 
 bool SqlitePreferenceStore::SetInt(const std::string& key, int32_t value) { return Write(key, &value, nullptr); }

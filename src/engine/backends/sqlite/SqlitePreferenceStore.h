@@ -1,15 +1,22 @@
 #pragma once
 // The preference store on disk: one SQLite file, <dataDir>/prefs.sqlite3, one key-value
-// table. Every write is its own transaction, synced before the call returns.
+// table, kept in WAL mode so that reads go on while another program writes. Every write is
+// its own transaction, synced before the call returns (a power cut keeps it).
 //
 // What can go wrong, and what the store then does:
 // - the file is corrupt or not a database: it is moved aside to prefs.sqlite3.corrupt-<n>
 //   (with its journal) and a fresh store is made; logged.
-// - another program holds the file locked: SQLite retries for the busy timeout, then the
-//   store is used read-only for the rest of the run; logged.
-// - the folder or disk refuses writes: writes return false with the reason in LastError()
-//   (PlayerPrefs keeps the values in memory and retries); reads go on where they can.
+// - the file cannot be read at start-up (another program holds it locked past the start-up
+//   wait, or it is not a regular file): the store is not Usable() for the run: it reads
+//   nothing and writes nothing, so the values it holds are not overwritten; logged.
+// - another program holds the lock later: reads answer with what this run last read or
+//   wrote, writes return false (PlayerPrefs keeps them in memory and retries), without
+//   waiting again until a write goes through; logged when it starts and when it ends.
+// - the folder or disk refuses writes: writes return false with the reason in LastError();
+//   reads go on where they can.
 // Nothing here throws.
+#include <chrono>
+#include <map>
 #include <string>
 
 #include "engine/backends/PreferenceStore.h"
@@ -22,8 +29,11 @@ namespace tumblo::engine {
 class SqlitePreferenceStore : public PreferenceStore {
 public:
     static constexpr int kDefaultBusyTimeoutMs = 1000;
+    // How long start-up waits for a store that another program holds locked.
+    static constexpr int kDefaultStartupWaitMs = 5000;
 
-    explicit SqlitePreferenceStore(const std::string& dataDir, int busyTimeoutMs = kDefaultBusyTimeoutMs);
+    explicit SqlitePreferenceStore(const std::string& dataDir, int busyTimeoutMs = kDefaultBusyTimeoutMs,
+                                   int startupWaitMs = kDefaultStartupWaitMs);
     ~SqlitePreferenceStore() override;
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
     SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
@@ -33,30 +43,55 @@ public:
     bool SetInt(const std::string& key, int32_t value) override;
     bool SetString(const std::string& key, const std::string& value) override;
     std::string LastError() const override { return lastError_; }
+    bool Usable() const override { return !unusable_; }
+    bool BeginWrites() override;
+    bool EndWrites(bool commit) override;
 
     const std::string& file() const { return file_; }
-    bool readOnly() const { return readOnly_; }
+    // Another program's lock kept the last write out.
+    bool locked() const { return locked_; }
 
 private:
-    struct Row;
+    struct Row {
+        int kind = -1;
+        bool hasInt = false;
+        int64_t ivalue = 0;
+        std::string svalue;
+    };
+    enum class ReadResult { Found, Absent, Failed };
+
     bool Open();  // true when the store is open and its table ready
     bool Setup(std::string& failure, int& code);
+    bool LoadSnapshot(std::string& failure, int& code);
     void Close();
     bool MoveAside(const std::string& reason);
-    bool Read(const std::string& key, Row& row);
+    ReadResult Read(const std::string& key, Row& row);
     bool Write(const std::string& key, const int32_t* intValue, const std::string* stringValue);
     // Handles a failed SQLite call: remembers why, and moves a damaged file aside.
-    void Failed(int code, const char* what);
+    void Failed(int code, const std::string& what);
+    void MetLock(const std::string& what);
+    void Refuse(const std::string& why);
     sqlite3_stmt* Statement(sqlite3_stmt*& slot, const char* sql, int& code);
+    // Statements from now on wait at most this long for another program's lock.
+    void Arm(int milliseconds);
+    static int OnBusy(void* self, int attempts);
 
     std::string file_;
     int busyTimeoutMs_;
     sqlite3* db_ = nullptr;
     bool ready_ = false;
-    bool readOnly_ = false;
+    bool unusable_ = false;
+    bool locked_ = false;
+    bool inTransaction_ = false;
+    std::map<std::string, Row> knownBefore_;  // known_ when the transaction began
+    int openCode_ = 0;  // why the last Open() failed (a SQLite result code)
+    std::chrono::steady_clock::time_point deadline_;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::string lastError_;
+    // What this run last read or wrote for each key (every row, from the start-up read on):
+    // the answer while another program's lock keeps the file from answering itself.
+    std::map<std::string, Row> known_;
 };
 
 }  // namespace tumblo::engine

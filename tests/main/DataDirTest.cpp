@@ -1,0 +1,79 @@
+// Where the data folder is when --data-dir is not given: the XDG rule, and no folder at all
+// (rather than one under whatever folder the game was started from) without a usable home.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "main/Options.h"
+
+namespace tumblo {
+namespace {
+
+// Sets (or, for nullopt, unsets) a variable for the test's lifetime.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(DataDir, FollowsTheXdgRuleAndNeedsAnAbsoluteHome) {
+    using V = std::optional<std::string>;
+    struct Case {
+        const char* name;
+        V xdg, home;
+        std::string dataDirOption;
+        V expected;  // nullopt: no data folder
+    };
+    const Case cases[] = {
+        {"XDG_DATA_HOME first", "/x/data", "/home/p", "", "/x/data/tumblo3d"},
+        {"then HOME", std::nullopt, "/home/p", "", "/home/p/.local/share/tumblo3d"},
+        {"an empty XDG_DATA_HOME is unset", "", "/home/p", "", "/home/p/.local/share/tumblo3d"},
+        {"a relative XDG_DATA_HOME is ignored", "rel/data", "/home/p", "", "/home/p/.local/share/tumblo3d"},
+        {"no HOME, no XDG_DATA_HOME", std::nullopt, std::nullopt, "", std::nullopt},
+        {"an empty HOME", std::nullopt, "", "", std::nullopt},
+        {"a relative HOME", "rel", "home/p", "", std::nullopt},
+        {"XDG_DATA_HOME alone is enough", "/x/data", std::nullopt, "", "/x/data/tumblo3d"},
+        {"--data-dir wins", "rel", std::nullopt, "some/dir", "some/dir"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        ScopedEnv home("HOME", c.home);
+        DriverOptions options;
+        options.dataDir = c.dataDirOption;
+        std::string dir, error;
+        const bool found = ResolveDataDir(options, dir, error);
+        EXPECT_EQ(found, c.expected.has_value());
+        if (c.expected) {
+            EXPECT_EQ(dir, *c.expected);
+        } else {
+            EXPECT_NE(error.find("--data-dir"), std::string::npos) << error;
+            EXPECT_NE(error.find("HOME"), std::string::npos) << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tumblo
