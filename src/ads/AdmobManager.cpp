@@ -1,7 +1,10 @@
 #include "ads/AdmobManager.h"
 
+#include <memory>
+
 #include "platform/AdPlugin.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/Singleton.h"
 
 namespace tumblo {
 namespace {
@@ -25,12 +28,11 @@ void AdmobManager::SetUnitIds(const std::string& bannerUnitId, const std::string
 }
 
 AdmobManager& AdmobManager::Instance() {
-    static AdmobManager* MyAdmob = [] {
-        auto* manager = new AdmobManager();
+    return PlainInstance(MyAdmob, [] {
+        auto manager = std::unique_ptr<AdmobManager>(new AdmobManager());
         manager->InitAdmob();
-        return manager;
-    }();
-    return *MyAdmob;
+        return manager.release();
+    });
 }
 
 void AdmobManager::InitAdmob() {

@@ -24,6 +24,7 @@ public:
     void LoadRewardVideo() {}
 
     AdPlugin* Ad = nullptr;
+    static inline AdmobManager* MyAdmob = nullptr;
 
 private:
     AdmobManager() = default;

@@ -7,12 +7,12 @@
 #include "app/PlayerPrefsManager.h"
 #include "platform/PlayerPrefs.h"
 #include "services/NotifyManager.h"
+#include "platform/Singleton.h"
 
 namespace tumblo {
 
 GameTimeMgr& GameTimeMgr::Instance() {
-    static GameTimeMgr* gameTimeMgr = new GameTimeMgr();
-    return *gameTimeMgr;
+    return PlainInstance(gameTimeMgr, [] { return new GameTimeMgr(); });
 }
 
 void GameTimeMgr::LoginGame() {

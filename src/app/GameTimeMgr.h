@@ -8,6 +8,8 @@ public:
     static GameTimeMgr& Instance();
     void LoginGame();
 
+    static inline GameTimeMgr* gameTimeMgr = nullptr;
+
 private:
     GameTimeMgr() = default;
 };

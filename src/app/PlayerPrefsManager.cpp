@@ -1,6 +1,7 @@
 #include "app/PlayerPrefsManager.h"
 
 #include "platform/PlayerPrefs.h"
+#include "platform/Singleton.h"
 
 namespace tumblo {
 
@@ -18,8 +19,7 @@ const char* const kLastNotifyDay = "LastNotifyDay";
 }  // namespace
 
 PlayerPrefsManager& PlayerPrefsManager::Instance() {
-    if (PrefsManager == nullptr) PrefsManager = new PlayerPrefsManager();
-    return *PrefsManager;
+    return PlainInstance(PrefsManager, [] { return new PlayerPrefsManager(); });
 }
 
 int32_t PlayerPrefsManager::LoginTimes() const { return PlayerPrefs::GetInt(kLoginTimes, 0); }

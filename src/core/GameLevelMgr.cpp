@@ -8,6 +8,7 @@
 
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "platform/Singleton.h"
 
 namespace tumblo {
 namespace {
@@ -247,8 +248,7 @@ Level ParseLevelLine(std::string_view line) {
 }  // namespace
 
 GameLevelMgr& GameLevelMgr::Instance() {
-    static GameLevelMgr instance;
-    return instance;
+    return PlainInstance(instance_, [] { return new GameLevelMgr(); });
 }
 
 Level GameLevelMgr::LevelFromStr(const std::string& slevel) { return ParseLevelLine(slevel); }

@@ -54,6 +54,7 @@ public:
 
 private:
     GameLevelMgr() = default;
+    static inline GameLevelMgr* instance_ = nullptr;
 };
 
 }  // namespace tumblo

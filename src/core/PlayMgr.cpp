@@ -13,6 +13,7 @@
 #include "screens/UIPlay.h"
 #include "ui/UIManager.h"
 #include "ui/UITagType.h"
+#include "platform/Singleton.h"
 
 namespace tumblo {
 namespace {
@@ -32,8 +33,7 @@ Color ParseColor(const std::string& text) {
 }  // namespace
 
 PlayMgr& PlayMgr::Instance() {
-    static PlayMgr* mgr = new PlayMgr();  // never destroyed: tween callbacks may outlive statics
-    return *mgr;
+    return PlainInstance(instance_, [] { return new PlayMgr(); });
 }
 
 int32_t PlayMgr::ClampStoredLevel(int32_t stored, int32_t count) {

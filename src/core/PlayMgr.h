@@ -72,6 +72,7 @@ public:
 
 private:
     PlayMgr() = default;
+    static inline PlayMgr* instance_ = nullptr;
 
     UIPlay* uiPlay_ = nullptr;
 };

@@ -31,6 +31,16 @@ void InputQueueMouseMove(Vector2 position);
 void InputQueueKeyDown(Key key);
 void InputBeginFrame();
 
+// Each module back to a fresh engine's state, called when an engine starts and when it ends:
+// nothing then points into a world that is gone, and the next engine starts clean (a test
+// binary runs many engines in one process).
+void InputReset();
+void UIDispatchReset();
+void TweenReset();
+void MaterialsReset();
+void AudioReset();
+void LogResetErrorCount();
+
 // ui/EventDispatch.cpp
 void UIDispatchPointerEvents();
 

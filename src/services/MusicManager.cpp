@@ -8,31 +8,31 @@
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
 #include "platform/Tween.h"
+#include "platform/Singleton.h"
 
 namespace tumblo {
 
 MusicManager& MusicManager::Instance() {
-    if (Music != nullptr) return *Music;
-
     // Published only once it is whole: a failure part way (clips that cannot be read)
     // leaves no half-built service behind, and the next call tries again.
-    std::unique_ptr<MusicManager> music(new MusicManager());
-    GameObject* carrier = GameObject::Create("MusicControll");
-    try {
-        carrier->SetHideInHierarchy(true);
-        // The service lives for the whole run, so its sources must outlive any scene.
-        GameObject::DontDestroyOnLoad(carrier);
-        music->MusicControll = carrier;
-        music->MusicClip = carrier->AddComponent<AudioSource>();
-        music->ShotClip = carrier->AddComponent<AudioSource>();
-        music->LoadAllMusic();
-        music->SoundState(PlayerPrefsManager::Instance().Sound() == 1);
-    } catch (...) {
-        GameObject::Destroy(carrier);
-        throw;
-    }
-    Music = music.release();
-    return *Music;
+    return PlainInstance(Music, [] {
+        std::unique_ptr<MusicManager> music(new MusicManager());
+        GameObject* carrier = GameObject::Create("MusicControll");
+        try {
+            carrier->SetHideInHierarchy(true);
+            // The service lives for the whole run, so its sources must outlive any scene.
+            GameObject::DontDestroyOnLoad(carrier);
+            music->MusicControll = carrier;
+            music->MusicClip = carrier->AddComponent<AudioSource>();
+            music->ShotClip = carrier->AddComponent<AudioSource>();
+            music->LoadAllMusic();
+            music->SoundState(PlayerPrefsManager::Instance().Sound() == 1);
+        } catch (...) {
+            GameObject::Destroy(carrier);
+            throw;
+        }
+        return music.release();
+    });
 }
 
 void MusicManager::LoadAllMusic() {

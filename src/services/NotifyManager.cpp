@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "services/AndroidBase.h"
+#include "platform/Singleton.h"
 
 namespace tumblo {
 namespace {
@@ -37,8 +38,7 @@ bool RemindersMayChange(const char* what) {
 }  // namespace
 
 NotifyManager& NotifyManager::Instance() {
-    static NotifyManager* notifyMgr = new NotifyManager();
-    return *notifyMgr;
+    return PlainInstance(notifyMgr, [] { return new NotifyManager(); });
 }
 
 NotifyManager::NotifyManager() : Ticker("Tumblo 3D"), Title("Tumblo 3D") {}

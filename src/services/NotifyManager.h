@@ -17,6 +17,8 @@ public:
     std::string Ticker;
     std::string Title;
 
+    static inline NotifyManager* notifyMgr = nullptr;
+
 private:
     NotifyManager();
     void SetNormalNotify();

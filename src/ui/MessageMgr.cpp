@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/Singleton.h"
+
 namespace tumblo {
 
 std::string MessageMgr::MessageDelegate::NextAnonymousKey() {
@@ -44,6 +46,15 @@ void MessageMgr::MessageDelegate::operator()(MessageKeyValue& payload) const {
 }
 
 void MessageMgr::AddMsgListener(const std::string& msgType, const MessageDelegate& handler) {
+    // Handlers belong to the scene's screens: the World's end takes them along.
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        AtWorldEnd([] {
+            registered = false;
+            dicMsgs.clear();
+        });
+    }
     MessageDelegate& entry = dicMsgs[msgType];
     entry = entry + handler;
 }

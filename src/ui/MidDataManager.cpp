@@ -1,13 +1,12 @@
 #include "ui/MidDataManager.h"
+#include "platform/Singleton.h"
 
 #include <stdexcept>
 
 namespace tumblo {
 
 MidDataManager& MidDataManager::Instance() {
-    // Created on first use and never destroyed, like every manager of the game.
-    if (MidData == nullptr) MidData = new MidDataManager();
-    return *MidData;
+    return PlainInstance(MidData, [] { return new MidDataManager(); });
 }
 
 std::any MidDataManager::GetData(const std::string& name) const {

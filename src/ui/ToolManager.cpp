@@ -6,6 +6,7 @@
 #include "platform/GameObject.h"
 #include "platform/UI.h"
 #include "ui/UIManager.h"
+#include "platform/Singleton.h"
 
 namespace tumblo {
 
@@ -20,8 +21,7 @@ Camera* MainCamera(const char* operation) {
 }  // namespace
 
 ToolManager& ToolManager::Instance() {
-    if (toolManager == nullptr) toolManager = new ToolManager();
-    return *toolManager;
+    return PlainInstance(toolManager, [] { return new ToolManager(); });
 }
 
 Vector2 ToolManager::WorldPosToRectPosition(const Vector3& worldPos) const {

@@ -8,6 +8,7 @@
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/Singleton.h"
 #include "platform/Time.h"
 #include "ui/UITagType.h"
 
@@ -26,6 +27,24 @@ std::map<std::string, UIManager::ScreenFactory>& Screens() {
 std::vector<std::unique_ptr<UIBase>>& Retired() {
     static std::vector<std::unique_ptr<UIBase>> retired;
     return retired;
+}
+
+// The registry points into the scene (each screen's panel): when the World ends it is
+// emptied, so the next World shows fresh screens. Screen classes stay registered.
+void ForgetScreensWhenTheWorldEnds() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    AtWorldEnd([] {
+        registered = false;
+        UIManager::UIStack.clear();
+        UIManager::UIState.clear();
+        UIManager::UITags.clear();
+        UIManager::UIs.clear();
+        Retired().clear();
+        UIManager::Canvas = nullptr;
+        UIManager::UICamera = nullptr;
+    });
 }
 
 void RemoveFromStack(const std::string& tag) {
@@ -48,6 +67,7 @@ void UIManager::RegisterScreen(const std::string& tag, ScreenFactory make) { Scr
 bool UIManager::HasScreen(const std::string& tag) { return Screens().count(tag) != 0; }
 
 void UIManager::ShowUI(const std::string& tag) {
+    ForgetScreensWhenTheWorldEnds();
     if (!UIs.contains(tag)) {
         auto factory = Screens().find(tag);
         if (factory == Screens().end() || !factory->second) {
@@ -147,6 +167,7 @@ void UIManager::Awake() {
     Input::SetMultiTouchEnabled(MultiTouchEnabled);
     Canvas = Target2DCanvas;
     UICamera = ShowCamera;
+    ForgetScreensWhenTheWorldEnds();
     GameObject::DontDestroyOnLoad(gameObject());
 }
 

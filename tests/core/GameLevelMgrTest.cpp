@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/GameLevelMgr.h"
+#include "engine/Engine.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 
@@ -213,10 +214,18 @@ TEST(LevelText, NumberForms) {
     EXPECT_EQ(static_cast<int32_t>(GameLevelMgr::LevelFromStr("1\t1\t0-0-7").cubeItems[0].cubeType), 7);
 }
 
-// A scratch assets folder holding one level text.
+// A scratch assets folder holding one level text, and an engine around the catalogue so that
+// each case starts with a fresh one.
 class LevelResource : public testing::Test {
 protected:
+    LevelResource() : engine_(QuietEngine()) {}
+    static EngineOptions QuietEngine() {
+        EngineOptions options;
+        options.quietLog = true;
+        return options;
+    }
     void SetUp() override {
+        previousRoot_ = Resources::Root();
         char tmpl[] = "/tmp/tumblo-levels-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         root_ = tmpl;
@@ -226,6 +235,7 @@ protected:
     }
     void TearDown() override {
         Log::SetFile("");
+        Resources::SetRoot(previousRoot_);
         std::error_code ec;
         fs::remove_all(root_, ec);
     }
@@ -238,6 +248,8 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
+    Engine engine_;
+    std::string previousRoot_;
     fs::path root_;
 };
 

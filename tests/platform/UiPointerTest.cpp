@@ -72,6 +72,7 @@ using Seq = std::vector<std::string>;
 class PointerTest : public UiTest {
 protected:
     void SetUp() override {
+        Events().clear();
         canvas_ = MakeCanvas();
         // Two overlapping panels: B is the later sibling, so it is drawn above A.
         a_ = Panel("A", canvas_->gameObject(), Vector2(600.0f, 600.0f), Vector2(0.0f));

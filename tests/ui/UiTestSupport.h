@@ -96,6 +96,7 @@ inline std::string TestAssets() { return std::string(TUMBLO_TEST_DIR) + "/ui/ass
 class UiScene : public ::testing::Test {
 protected:
     void SetUp() override {
+        Journal().clear();
         RegisterEngineComponents();
         RegisterUiComponents();
         Resources::SetRoot(TestAssets());

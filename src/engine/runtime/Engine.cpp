@@ -15,6 +15,7 @@
 #include "engine/backends/PreferenceStore.h"
 #include "engine/runtime/EngineClock.h"
 #include "engine/runtime/World.h"
+#include "platform/AdPlugin.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -46,6 +47,15 @@ std::string MakeTempDataDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tumblo3d-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary data folder in " + pattern);
     return pattern;
+}
+
+// Every module's per-run state, cleared when an engine starts and when it ends.
+void ResetModules() {
+    engine::InputReset();
+    engine::UIDispatchReset();
+    engine::TweenReset();
+    engine::AudioReset();
+    engine::MaterialsReset();
 }
 
 // A module outside the lifecycle steps (input, pointer events, tweens, drawing) must not
@@ -105,6 +115,7 @@ Engine::Engine(const EngineOptions& options) : impl_(std::make_unique<Impl>()) {
     s.previousEngine = g_engine;
     g_engine = this;
 
+    ResetModules();
     SetAudioDevice(nullptr);
     SetPreferenceStore(nullptr);
     RegisterEngineComponents();
@@ -113,6 +124,11 @@ Engine::Engine(const EngineOptions& options) : impl_(std::make_unique<Impl>()) {
 Engine::~Engine() {
     Impl& s = *impl_;
     s.world.Clear();  // the scene's destroy steps still reach audio and preferences
+    ResetModules();
+    // `errors` counts one run's, those logged while it was set up included.
+    engine::LogResetErrorCount();
+    // The plugins the program set for this run point into its scene (the house ads' overlay).
+    AdPlugin::Set(nullptr);
     engine::AudioBind(nullptr);
     engine::PlayerPrefsBind(nullptr);
     World::SetCurrent(s.previousWorld);

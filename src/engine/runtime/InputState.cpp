@@ -255,6 +255,12 @@ void InputBeginFrame() {
     if (!s.multiTouch && s.touches.size() > 1) s.touches.resize(1);
 }
 
+void InputReset() {
+    const bool multiTouch = State().multiTouch;  // a setting of the scene, set again by it
+    State() = InputData{};
+    State().multiTouch = multiTouch;
+}
+
 }  // namespace engine
 
 int Input::touchCount() { return static_cast<int>(State().touches.size()); }

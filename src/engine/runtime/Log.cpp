@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/EngineModules.h"
 #include "engine/services/DataFiles.h"
 
 namespace tumblo::Log {
@@ -79,3 +80,9 @@ void SetFile(const std::string& path) {
 void SetQuiet(bool quiet) { State().quiet = quiet; }
 
 }  // namespace tumblo::Log
+
+namespace tumblo::engine {
+
+void LogResetErrorCount() { Log::State().errors = 0; }
+
+}  // namespace tumblo::engine

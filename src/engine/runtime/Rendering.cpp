@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/EngineModules.h"
+
 namespace tumblo {
 namespace {
 
@@ -55,3 +57,9 @@ void SpriteRenderer::Fields(FieldVisitor& v) {
 }
 
 }  // namespace tumblo
+
+namespace tumblo::engine {
+
+void MaterialsReset() { Materials().clear(); }
+
+}  // namespace tumblo::engine

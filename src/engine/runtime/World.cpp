@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 #include "engine/EngineModules.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"
+#include "platform/Singleton.h"
 #include "platform/Tween.h"
 #include "platform/UI.h"
 
@@ -306,6 +308,15 @@ void World::RunApplicationPause(bool paused) {
     }
 }
 
+namespace {
+
+std::vector<std::function<void()>>& WorldEndResets() {
+    static std::vector<std::function<void()>> resets;
+    return resets;
+}
+
+}  // namespace
+
 void World::Clear() {
     // Steps may create objects while the scene goes down; a few rounds catch those, and
     // whatever is still left is freed without steps.
@@ -319,7 +330,22 @@ void World::Clear() {
     cameras_.clear();
     pendingDestroy_.clear();
     objects_.clear();
+    // Last, the static state that pointed into this world; a reset may register another
+    // (a manager made by a reset's destructor), so the list is taken before it runs.
+    while (!WorldEndResets().empty()) {
+        std::vector<std::function<void()>> resets;
+        resets.swap(WorldEndResets());
+        for (auto it = resets.rbegin(); it != resets.rend(); ++it) {
+            try {
+                (*it)();
+            } catch (const std::exception& e) {
+                Log::Error(std::string("world end: ") + e.what());
+            }
+        }
+    }
 }
+
+void AtWorldEnd(std::function<void()> reset) { WorldEndResets().push_back(std::move(reset)); }
 
 namespace engine {
 

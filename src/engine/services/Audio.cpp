@@ -70,5 +70,7 @@ std::vector<std::string> AudioTakePlayed() {
     return out;
 }
 
+void AudioReset() { State().played.clear(); }
+
 }  // namespace engine
 }  // namespace tumblo

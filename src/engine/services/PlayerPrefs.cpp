@@ -188,6 +188,8 @@ void PlayerPrefsBind(PreferenceStore* store) {
         Log::Warning("preferences: " + std::to_string(s.pending.size()) +
                      " value(s) never reached the store and are lost with this run");
     }
+    // Unbound for good (the engine ends): what is left belongs to the run that ends.
+    if (!store) s.pending.clear();
     s.store = store;
     s.failing = false;
     // Values kept while unbound (or refused by the old store) go to the new one at once.

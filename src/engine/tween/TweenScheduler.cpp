@@ -265,6 +265,8 @@ void TweenAdvance(int64_t nowMicros) {
     }
 }
 
+void TweenReset() { State() = Scheduler{}; }
+
 }  // namespace engine
 
 }  // namespace tumblo

@@ -194,6 +194,8 @@ void UIDispatchPointerEvents() {
     }
 }
 
+void UIDispatchReset() { Gestures().clear(); }
+
 }  // namespace engine
 
 }  // namespace tumblo
