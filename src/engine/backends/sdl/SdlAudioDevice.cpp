@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backends/gl/DriverModules.h"
 #include "platform/Audio.h"
 #include "platform/Log.h"
 
@@ -27,7 +28,9 @@ constexpr int kMaxChannels = 64;
 class QuietAlsa {
 public:
     QuietAlsa() {
-        library_ = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        // Kept loaded: SDL loads the same library, and unloading it mid-run would leave its
+        // thread-local blocks to the sanitizers' leak check, which dies of them.
+        library_ = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (!library_) return;
         setHandler_ = reinterpret_cast<SetHandler>(::dlsym(library_, "snd_lib_error_set_handler"));
         if (setHandler_) setHandler_(&Silent);
@@ -120,7 +123,9 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
         NoSound(SDL_GetError());
         return nullptr;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    const bool opened = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    KeepDriverModulesLoaded();  // the audio driver's libraries too (sanitizer builds)
+    if (!opened) {
         NoSound(Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
