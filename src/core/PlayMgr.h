@@ -9,20 +9,20 @@
 #include <string>
 
 #include "core/FingerDir.h"
+#include "core/Level.h"
 #include "core/MoveState.h"
 #include "core/PlayLogic.h"
 #include "platform/Math.h"
 
 namespace tumblo {
 
-class Level;
 class UIPlay;
 
 class PlayMgr {
 public:
     static PlayMgr& Instance();
 
-    static constexpr int32_t kMaxCells = 10000;  // the largest board a level may ask for
+    static constexpr int32_t kMaxCells = kMaxLevelCells;  // the largest board a level may ask for
 
     // Starts level levelId (1-based). A level that cannot be shown (a number outside the
     // catalogue, no Origin cell, a width or height below 1, more than kMaxCells cells)
