@@ -18,6 +18,10 @@ class AudioDevice;
 class PreferenceStore;
 class FrameRenderer;
 
+// How background jobs (platform/Jobs.h) run: to their end when started (simulated time,
+// deterministic), on a worker thread, or in slices of the main thread's frames (no threads).
+enum class JobMode : int32_t { Inline = 0, Thread = 1, Slices = 2 };
+
 struct EngineOptions {
     int screenWidth = 1080;
     int screenHeight = 1920;
@@ -25,6 +29,7 @@ struct EngineOptions {
     std::optional<uint64_t> seed;              // empty: from the clock
     std::optional<LocalDateTime> startTime;    // empty: the real local clock
     bool quietLog = false;                     // tests keep standard error clean
+    JobMode jobs = JobMode::Inline;
 };
 
 class Engine {

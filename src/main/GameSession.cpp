@@ -201,6 +201,10 @@ int GameSession::Start() {
     engineOptions.dataDir = s.dataDir;
     engineOptions.seed = s.options.seed ? *s.options.seed : SeedFromClock();
     engineOptions.startTime = s.options.now;
+    // Simulated time waits for its answers, so runs stay the same; real time never stalls.
+    engineOptions.jobs = s.host->simulatedClock() ? JobMode::Inline
+                         : s.host->threads()      ? JobMode::Thread
+                                                  : JobMode::Slices;
     s.game = std::make_unique<Engine>(engineOptions);
     s.WireBackends();
 

@@ -106,11 +106,13 @@ Engine::Engine(const EngineOptions& options) : impl_(std::make_unique<Impl>()) {
     SetAudioDevice(nullptr);
     SetPreferenceStore(nullptr);
     RegisterEngineComponents();
+    engine::JobsSetMode(options.jobs);
 }
 
 Engine::~Engine() {
     Impl& s = *impl_;
     s.world.Clear();  // the scene's destroy steps still reach audio and preferences
+    engine::JobsShutdown();  // no job outlives the run that started it
     engine::AudioBind(nullptr);
     engine::PlayerPrefsBind(nullptr);
     World::SetCurrent(s.previousWorld);
@@ -180,6 +182,7 @@ void Engine::Frame(int64_t deltaMicros) {
 
     s.world.RunUpdates();
     Guarded("tweens", [&] { engine::TweenAdvance(clock.nowMicros); });
+    Guarded("jobs", [] { engine::JobsFrame(); });
     s.world.RunDestruction();
     if (s.renderer) Guarded("renderer", [&] { s.renderer->RenderFrame(); });
 }
