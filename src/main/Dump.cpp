@@ -1,6 +1,8 @@
 #include "main/Dump.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -41,6 +43,20 @@ int PaintedTiles() {
 
 std::string LabelText(const Text* label) { return label ? label->text : std::string(); }
 
+// The best stars stored for the level in play (0 when never won).
+int StarsOfLevelInPlay(const PlayMgr& play, const PlayerPrefsManager& prefs) {
+    const int32_t stars = play.DailyInPlay ? prefs.DailyStars(play.DailyDay) : prefs.LevelStars(play.LevelInPlay);
+    return std::max(0, stars);
+}
+
+int StarsTotal(const PlayerPrefsManager& prefs) {
+    const std::vector<int32_t> stars = prefs.AllLevelStars();
+    const size_t count = std::min(stars.size(), static_cast<size_t>(std::max(0, GameLevelMgr::Instance().levelCout())));
+    int total = 0;
+    for (size_t i = 0; i < count; ++i) total += std::max(0, stars[i]);
+    return total;
+}
+
 Json Notifications(const DumpSources& s) {
     Json list = Json::array();
     if (!s.pendingNotifications) return list;
@@ -79,7 +95,9 @@ std::string DumpState(const DumpSources& s) {
 
     Json ads = {{"banner", s.ads ? s.ads->bannerShown() : false},
                 {"loads", s.ads ? s.ads->loads() : 0},
-                {"shown", s.ads ? s.ads->shown() : 0}};
+                {"shown", s.ads ? s.ads->shown() : 0},
+                {"rewarded_ready", s.ads ? s.ads->IsRewardedVideoReady() : false},
+                {"rewarded_shown", s.ads ? s.ads->rewardedCount() : 0}};
 
     Json sounds = Json::array();
     if (s.engine) {
@@ -111,6 +129,15 @@ std::string DumpState(const DumpSources& s) {
     out["sounds"] = sounds;
     out["recorded"] = recorded;
     out["hand_tip"] = handTip != nullptr;
+    const std::string hint = uiPlay ? uiPlay->HintShown() : std::string();
+    out["hint"] = hint.empty() ? Json(nullptr) : Json(hint);
+    out["swipes"] = play.Swipes;
+    const std::optional<int32_t> par = play.Par();
+    out["par"] = par ? Json(*par) : Json(nullptr);
+    out["stars"] = StarsOfLevelInPlay(play, prefs);
+    out["stars_total"] = StarsTotal(prefs);
+    out["daily"] = play.DailyInPlay;
+    out["win_text"] = uiStart ? LabelText(uiStart->WinText) : "";
     out["errors"] = Log::ErrorCount();
     return out.dump();
 }

@@ -3,9 +3,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "ads/AdmobManager.h"
 #include "ads/AdsShowManager.h"
+#include "ads/RewardAdBtnMgr.h"
 #include "app/PlayerPrefsManager.h"
 #include "core/GameLevelMgr.h"
+#include "core/PlayLogic.h"
 #include "core/PlayMgr.h"
 #include "input/FingerEvent.h"
 #include "platform/GameObject.h"
@@ -74,7 +77,68 @@ void UIPlay::OnCreate(const std::string& TargetUI) {
     for (const char* name : {"AddLevel", "StoreLevel", "NextLevel"}) {
         Named(UIObjects, name)->SetActive(ShowDesignButtons);
     }
+    BindHint();
     ReceiveMessage();
+}
+
+void UIPlay::BindHint() {
+    hintHand_.Create(ThisPanel()->transform());
+    const auto it = UIObjects.find("Hint");
+    if (it == UIObjects.end() || it->second == nullptr) return;  // a panel without hints
+    Hint = it->second;
+    HintReward = Need<RewardAdBtnMgr>(Hint, "RewardAdBtnMgr");
+    HintReward->SetRewardDelegate([this] { ShowHint(); });
+    HintReward->SetHandOutWhen([this] { return HintAnswerReady(); });
+    Hint->SetActive(false);
+}
+
+bool UIPlay::BoardSettled() const {
+    const PlayMgr& play = PlayMgr::Instance();
+    return play.playLogic && dirPools.empty() && play.MState() == MoveState::Stoped;
+}
+
+bool UIPlay::HintAnswerReady() {
+    if (!BoardSettled()) return false;
+    const std::optional<HintAnswer> answer = hintSearch_.AnswerFor(PlayMgr::Instance().BoardRevision);
+    return answer && answer->kind != HintKind::Unknown;
+}
+
+void UIPlay::ShowHint() {
+    const std::optional<HintAnswer> answer = hintSearch_.AnswerFor(PlayMgr::Instance().BoardRevision);
+    if (!answer || answer->kind == HintKind::Unknown) return;
+    hintBoard_ = PlayMgr::Instance().BoardRevision;
+    if (answer->kind == HintKind::Restart) {
+        hintHand_.Show("restart", Restart);
+        return;
+    }
+    switch (answer->swipe) {
+        case FingerDir::Up: hintHand_.Show("up", Restart); break;
+        case FingerDir::Down: hintHand_.Show("down", Restart); break;
+        case FingerDir::Left: hintHand_.Show("left", Restart); break;
+        case FingerDir::Right: hintHand_.Show("right", Restart); break;
+        case FingerDir::None: break;
+    }
+}
+
+void UIPlay::UpdateHint() {
+    PlayMgr& play = PlayMgr::Instance();
+    // The hint shows until the player's next touch, and never over a board it was not
+    // made for (an arrow key moves the block without a touch).
+    if (!HintShown().empty()) {
+        bool touched = Input::GetMouseButtonDown(0);
+        for (int i = 0; i < Input::touchCount(); ++i) touched = touched || Input::GetTouch(i).phase == TouchPhase::Began;
+        if (touched || hintBoard_ != play.BoardRevision) HideHint();
+    }
+    if (Hint == nullptr) return;
+    AdmobManager& ads = AdmobManager::Instance();
+    const bool offer = ads.IsRewardVideoReady() || ads.IsRewardVideoShowing();
+    if (Hint->activeSelf() != offer) Hint->SetActive(offer);
+    // A reward is waiting: find the answer for the board as it stands, so that the reward
+    // is handed out (and the hint shown) once it is known.
+    if (offer && RewardAdBtnMgr::RewardWaiting() && BoardSettled() &&
+        !hintSearch_.Asked(play.BoardRevision)) {
+        hintSearch_.Start(play.LevelPlayed, *play.playLogic, play.BoardRevision);
+    }
 }
 
 void UIPlay::BindUIObjects() {
@@ -106,6 +170,8 @@ void UIPlay::OnFocused() {
 }
 
 void UIPlay::OnHide() {
+    HideHint();
+    hintSearch_.Cancel();
     ThisPanel()->SetActive(false);
     Fevent->IsLocked = true;
     Fevent->IsCanMove = false;
@@ -124,6 +190,7 @@ void UIPlay::DropSwipesOfOtherLevels() {
 void UIPlay::Update() {
     DropSwipesOfOtherLevels();
     TakeArrowKeys();
+    UpdateHint();
     if (dirPools.empty() || PlayMgr::Instance().MState() != MoveState::Stoped) return;
     const FingerDir next = dirPools.front();
     dirPools.erase(dirPools.begin());
