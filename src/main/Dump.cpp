@@ -1,6 +1,8 @@
 #include "main/Dump.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "board/BGPanelMgr.h"
 #include "board/_3DMgr.h"
 #include "core/GameLevelMgr.h"
+#include "core/LevelText.h"
 #include "core/PlayLogic.h"
 #include "core/PlayMgr.h"
 #include "engine/Engine.h"
@@ -55,6 +58,19 @@ int StarsTotal(const PlayerPrefsManager& prefs) {
     int total = 0;
     for (size_t i = 0; i < count; ++i) total += std::max(0, stars[i]);
     return total;
+}
+
+// Tells levels apart without printing them: FNV-1a over the level's line.
+std::string LevelHash(const PlayMgr& play) {
+    if (!play.playLogic) return "";
+    uint64_t hash = 1469598103934665603ull;
+    for (unsigned char c : LevelLine(play.LevelPlayed)) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
 }
 
 Json Notifications(const DumpSources& s) {
@@ -137,6 +153,7 @@ std::string DumpState(const DumpSources& s) {
     out["stars"] = StarsOfLevelInPlay(play, prefs);
     out["stars_total"] = StarsTotal(prefs);
     out["daily"] = play.DailyInPlay;
+    out["level_hash"] = LevelHash(play);
     out["win_text"] = uiStart ? LabelText(uiStart->WinText) : "";
     out["errors"] = Log::ErrorCount();
     return out.dump();

@@ -166,7 +166,7 @@ void UIPlay::OnFocused() {
     dirPools.clear();
     Fevent->IsLocked = false;
     PlayMgr::Instance().SetProgress();
-    LevelText->text = LevelLabel(LevelOnBoard());
+    LevelText->text = PlayMgr::Instance().DailyInPlay ? std::string(kDailyLabel) : LevelLabel(LevelOnBoard());
 }
 
 void UIPlay::OnHide() {

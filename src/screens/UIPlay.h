@@ -71,6 +71,7 @@ public:
     Vector3 RestartOriPos{0.0f};
 
     static constexpr size_t kMaxQueued = 2;
+    static constexpr const char* kDailyLabel = "DAILY LEVEL";
     static constexpr float kEnterOffset = 100.0f;
     static constexpr float kEnterTime = 0.35f;
 
