@@ -35,7 +35,7 @@ void HintHand::Create(Transform* panel) {
     }
 }
 
-void HintHand::Show(const std::string& move, GameObject* restartButton) {
+void HintHand::Show(const std::string& move, GameObject* restartButton, Vector2 restartHome) {
     if (root_ == nullptr) return;
     Hide();  // a hint already shown starts over with the new move
     rect_->anchoredPosition = home_;
@@ -47,7 +47,10 @@ void HintHand::Show(const std::string& move, GameObject* restartButton) {
         const Vector3 inPanel = root_->transform()->parent()->InverseTransformPoint(top);
         const RectTransform* tip = ani_->HandTip2->transform()->rectTransform();
         const Vector2 tipAt = tip ? tip->anchoredPosition : Vector2(0.0f);
-        rect_->anchoredPosition = Vector2(inPanel.x, inPanel.y) - tipAt;
+        // The button and the hint share the panel as their parent, so the way still to
+        // slide is the same offset here.
+        const Vector2 toHome = restartHome - button->anchoredPosition;
+        rect_->anchoredPosition = Vector2(inPanel.x, inPanel.y) + toHome - tipAt;
     }
     move_ = move;
     ani_->SetMove(move);

@@ -19,8 +19,9 @@ public:
     // Makes the hint under the play screen's panel, hidden. Throws when the template lacks
     // what the hand needs.
     void Create(Transform* panel);
-    // "up", "down", "left", "right", or "restart" (pointing at `restartButton`).
-    void Show(const std::string& move, GameObject* restartButton);
+    // "up", "down", "left", "right", or "restart": pointing at `restartButton` where it
+    // stands at rest, at the anchored position `restartHome` (it may still be sliding in).
+    void Show(const std::string& move, GameObject* restartButton, Vector2 restartHome);
     void Hide();
     // What the hand shows now; "" when hidden.
     const std::string& Move() const { return move_; }

@@ -10,7 +10,6 @@
 #include "platform/Tween.h"
 #include "platform/UI.h"
 #include "screens/UILevels.h"
-#include "ui/UIEventManager.h"
 
 namespace tumblo {
 namespace {
@@ -29,6 +28,17 @@ Text* TextOf(GameObject* root, const char* name) {
     }
     return text;
 }
+
+// A row's tap. Not the pointer relay (UIEventManager): that one takes drags too, and a
+// drag that starts on a row must reach the list so that it scrolls.
+class LevelRowClick : public Component, public IPointerClickHandler {
+public:
+    TUMBLO_COMPONENT(LevelRowClick)
+    const LevelListItem* item = nullptr;
+    void OnPointerClick(PointerEventData&) override {
+        if (UILevels* list = UILevels::Shown(); list && item) list->OnItemClicked(item->Level());
+    }
+};
 
 std::string StarsOf(int32_t stars) {
     std::string text;
@@ -50,9 +60,7 @@ void LevelListItem::Load(RectTransform* Content) {
     stars_ = TextOf(root, "Stars");
     lock_ = TextOf(root, "Lock");
     Memebers = {{"Number", number_->gameObject()}, {"Stars", stars_->gameObject()}, {"Lock", lock_->gameObject()}};
-    UIEventManager::Get(root)->OnClick = [this](GameObject*) {
-        if (UILevels* list = UILevels::Shown()) list->OnItemClicked(Level());
-    };
+    root->AddComponent<LevelRowClick>()->item = this;
 }
 
 void LevelListItem::RefleshItem(int32_t ID, const Vector3& Position) {

@@ -16,6 +16,7 @@
 #include "platform/Transform.h"
 #include "platform/Tween.h"
 #include "platform/UI.h"
+#include "screens/TipManager.h"
 #include "services/MusicManager.h"
 #include "ui/UIEventManager.h"
 #include "ui/UIManager.h"
@@ -107,15 +108,20 @@ void UIPlay::ShowHint() {
     const std::optional<HintAnswer> answer = hintSearch_.AnswerFor(PlayMgr::Instance().BoardRevision);
     if (!answer || answer->kind == HintKind::Unknown) return;
     hintBoard_ = PlayMgr::Instance().BoardRevision;
+    // The tutorial's hands would only get in the way of the hint the player asked for.
+    if (auto* tips = ThisPanel()->GetComponent<TipManager>(); tips && tips->HandTipObj && tips->HandTipObj->activeSelf()) {
+        tips->HandTipObj->SetActive(false);
+    }
+    const Vector2 restartHome(RestartOriPos.x, RestartOriPos.y);
     if (answer->kind == HintKind::Restart) {
-        hintHand_.Show("restart", Restart);
+        hintHand_.Show("restart", Restart, restartHome);
         return;
     }
     switch (answer->swipe) {
-        case FingerDir::Up: hintHand_.Show("up", Restart); break;
-        case FingerDir::Down: hintHand_.Show("down", Restart); break;
-        case FingerDir::Left: hintHand_.Show("left", Restart); break;
-        case FingerDir::Right: hintHand_.Show("right", Restart); break;
+        case FingerDir::Up: hintHand_.Show("up", Restart, restartHome); break;
+        case FingerDir::Down: hintHand_.Show("down", Restart, restartHome); break;
+        case FingerDir::Left: hintHand_.Show("left", Restart, restartHome); break;
+        case FingerDir::Right: hintHand_.Show("right", Restart, restartHome); break;
         case FingerDir::None: break;
     }
 }
@@ -190,11 +196,13 @@ void UIPlay::DropSwipesOfOtherLevels() {
 void UIPlay::Update() {
     DropSwipesOfOtherLevels();
     TakeArrowKeys();
+    if (!dirPools.empty() && PlayMgr::Instance().MState() == MoveState::Stoped) {
+        const FingerDir next = dirPools.front();
+        dirPools.erase(dirPools.begin());
+        Move(next);
+    }
+    // After the swipe of this frame, so that a hint never outlives the board it was for.
     UpdateHint();
-    if (dirPools.empty() || PlayMgr::Instance().MState() != MoveState::Stoped) return;
-    const FingerDir next = dirPools.front();
-    dirPools.erase(dirPools.begin());
-    Move(next);
 }
 
 void UIPlay::OnTouchFinished(FingerDir fDir) {
