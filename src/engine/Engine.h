@@ -50,6 +50,11 @@ public:
 
     void SetScreenSize(int width, int height);
 
+    // How background jobs run from now on; the jobs under way are finished first (a run on
+    // simulated time inside a real-time session switches to Inline for its frames).
+    void SetJobMode(JobMode mode);
+    JobMode jobMode() const;
+
     // The host was hidden or minimised (true) or shown again (false): components hear
     // OnApplicationPause and the audio holds. The host runs no frames while paused.
     void SetApplicationPaused(bool paused);

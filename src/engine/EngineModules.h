@@ -39,9 +39,10 @@ void UIDispatchPointerEvents();
 // tween/TweenScheduler.cpp
 void TweenAdvance(int64_t nowMicros);
 
-// runtime/Jobs.cpp: the background jobs. The mode is set by the engine that starts;
-// JobsFrame (once a frame, after the tweens) runs the slices and logs what failed on the
-// worker; JobsShutdown cancels every job, joins the worker and goes back to Inline.
+// runtime/Jobs.cpp: the background jobs. The mode is set by the engine that starts, and
+// may change (a switch first finishes the jobs started under the old mode); JobsFrame
+// (once a frame, after the tweens) runs the slices and logs what failed on the worker;
+// JobsShutdown cancels every job, joins the worker and goes back to Inline.
 void JobsSetMode(JobMode mode);
 JobMode JobsMode();
 void JobsFrame();

@@ -243,6 +243,9 @@ std::string GameSession::RunScriptText(const std::string& text,
     const std::vector<std::string> lines = SplitLines(text);
     const auto previousSink = s.dumpSink;
     s.dumpSink = dumpLine;
+    // The run's frames are simulated: they wait for their answers, as --script does.
+    const JobMode previousJobs = s.game->jobMode();
+    s.game->SetJobMode(JobMode::Inline);
     std::string failure;
     try {
         CheckScript(lines);
@@ -253,6 +256,7 @@ std::string GameSession::RunScriptText(const std::string& text,
         failure = e.message;
     }
     s.dumpSink = previousSink;
+    s.game->SetJobMode(previousJobs);
     return failure;
 }
 

@@ -168,6 +168,26 @@ TEST(Jobs, TheEngineEndsWithAJobStillRunning) {
     EXPECT_TRUE(Jobs::Start([](microseconds) { return true; }).Finished());
 }
 
+TEST(Jobs, ASwitchToInlineFinishesWhatWasUnderWay) {
+    for (JobMode mode : {JobMode::Slices, JobMode::Thread}) {
+        Engine engine(WithJobs(mode));
+        auto c = std::make_shared<Counted>();
+        c->needed = 50;
+        const Job job = Jobs::Start(CountedStep(c));
+        engine.SetJobMode(JobMode::Inline);
+        EXPECT_EQ(engine.jobMode(), JobMode::Inline);
+        EXPECT_TRUE(job.Finished()) << static_cast<int>(mode);
+        EXPECT_EQ(c->calls, 50);
+        // And back: a session returns to real time after a scripted run.
+        engine.SetJobMode(mode);
+        auto d = std::make_shared<Counted>();
+        d->needed = 1;
+        const Job next = Jobs::Start(CountedStep(d));
+        Jobs::Finish(next);
+        EXPECT_TRUE(next.Finished());
+    }
+}
+
 TEST(Jobs, AStepThatThrowsEndsItsJobAndIsLogged) {
     {
         Engine engine(WithJobs(JobMode::Slices));

@@ -106,6 +106,7 @@ Engine::Engine(const EngineOptions& options) : impl_(std::make_unique<Impl>()) {
     SetAudioDevice(nullptr);
     SetPreferenceStore(nullptr);
     RegisterEngineComponents();
+    engine::JobsShutdown();  // nothing of an earlier engine's jobs is left
     engine::JobsSetMode(options.jobs);
 }
 
@@ -146,6 +147,10 @@ void Engine::SetScreenSize(int width, int height) {
     engine::FrameClock().screenWidth = width;
     engine::FrameClock().screenHeight = height;
 }
+
+void Engine::SetJobMode(JobMode mode) { engine::JobsSetMode(mode); }
+
+JobMode Engine::jobMode() const { return engine::JobsMode(); }
 
 void Engine::SetApplicationPaused(bool paused) {
     Impl& s = *impl_;

@@ -114,8 +114,30 @@ void WorkerLoop() {
 }  // namespace
 
 void JobsSetMode(JobMode mode) {
-    JobsShutdown();
-    TheRunner().mode = mode;
+    Runner& r = TheRunner();
+    if (r.mode == mode) return;
+    // What was started under the old mode is finished under it, then the worker (if any)
+    // goes: a switch loses no job.
+    if (r.mode == JobMode::Slices) {
+        while (!r.queue.empty()) {
+            std::shared_ptr<JobState> job = std::move(r.queue.front());
+            r.queue.pop_front();
+            if (job->step) RunToEnd(*job, kUnbounded);
+        }
+    } else if (r.mode == JobMode::Thread) {
+        std::thread worker;
+        {
+            std::unique_lock<std::mutex> lock(r.mutex);
+            r.ended.wait(lock, [&] { return r.queue.empty() && !r.running; });
+            r.stopping = true;
+            worker = std::move(r.worker);
+        }
+        r.work.notify_all();
+        if (worker.joinable()) worker.join();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        r.stopping = false;
+    }
+    r.mode = mode;
 }
 
 JobMode JobsMode() { return TheRunner().mode; }
