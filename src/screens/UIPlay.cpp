@@ -18,6 +18,7 @@
 #include "platform/UI.h"
 #include "screens/TipManager.h"
 #include "services/MusicManager.h"
+#include "solver/Moves.h"
 #include "ui/UIEventManager.h"
 #include "ui/UIManager.h"
 #include "ui/UITagType.h"
@@ -112,21 +113,12 @@ void UIPlay::ShowHint() {
     if (auto* tips = ThisPanel()->GetComponent<TipManager>(); tips && tips->HandTipObj && tips->HandTipObj->activeSelf()) {
         tips->HandTipObj->SetActive(false);
     }
-    const Vector2 restartHome(RestartOriPos.x, RestartOriPos.y);
-    if (answer->kind == HintKind::Restart) {
-        hintHand_.Show("restart", Restart, restartHome);
-        return;
-    }
-    switch (answer->swipe) {
-        case FingerDir::Up: hintHand_.Show("up", Restart, restartHome); break;
-        case FingerDir::Down: hintHand_.Show("down", Restart, restartHome); break;
-        case FingerDir::Left: hintHand_.Show("left", Restart, restartHome); break;
-        case FingerDir::Right: hintHand_.Show("right", Restart, restartHome); break;
-        case FingerDir::None: break;
-    }
+    const std::string move = answer->kind == HintKind::Restart ? std::string("restart") : DirName(answer->swipe);
+    hintHand_.Show(move, Restart, Vector2(RestartOriPos.x, RestartOriPos.y));
 }
 
 void UIPlay::UpdateHint() {
+    if (!ThisPanel()->activeSelf()) return;  // this frame's swipe won the level
     PlayMgr& play = PlayMgr::Instance();
     // The hint shows until the player's next touch, and never over a board it was not
     // made for (an arrow key moves the block without a touch).
