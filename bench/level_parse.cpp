@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "core/GameLevelMgr.h"
-#include "platform/Resources.h"
+#include "core/LevelText.h"
 
 using namespace tumblo;
 
@@ -54,7 +54,7 @@ const std::string& LevelFile() {
 void BM_ReadLevelFile(benchmark::State& state) {
     const std::string& file = LevelFile();
     for (auto _ : state) {
-        std::string text = ReadTextFile(file);
+        std::string text = ReadLevelFile(file);
         benchmark::DoNotOptimize(text.data());
         state.SetBytesProcessed(state.bytes_processed() + static_cast<int64_t>(text.size()));
     }
@@ -64,7 +64,7 @@ BENCHMARK(BM_ReadLevelFile)->Unit(benchmark::kMillisecond);
 void BM_ReadAndParseLevelFile(benchmark::State& state) {
     const std::string& file = LevelFile();
     for (auto _ : state) {
-        std::string text = ReadTextFile(file);
+        std::string text = ReadLevelFile(file);
         LevelTextResult result = GameLevelMgr::ParseLevels(text);
         if (result.errorLine != 0 || result.levels.size() != 10000) state.SkipWithError(result.errorReason.c_str());
         benchmark::DoNotOptimize(result.levels.data());

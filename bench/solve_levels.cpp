@@ -1,38 +1,42 @@
-// Shortest solutions of the shipped levels: `check` solves every one, and a designer
-// waits for `solve`, so each level should take well under a second.
-//   SolveShippedLevels  every level once per iteration; counters: the slowest level, its
-//                       time, and the largest board (most free cells) of the set
-//   SolveShippedLevel   the slowest level alone
-//   SolveLargeBoard/N   a generated board of N x N, to see how far the solver goes
+// Shortest solutions of the shipped levels. The game asks for a hint from wherever the
+// player stands, and the answer must be ready within 100 ms: from the start of every
+// shipped level, and from random boards reached by playing it.
+//   SolveShippedLevels  every level from its start; counters: the slowest level and its time
+//   SolveShippedStates  every level from its start and from 4 random reachable boards each;
+//                       counters: the worst time (and its level and states), the answers
+//   SolveSlices         the slowest level in 4 ms slices, as the browser runs it: the
+//                       longest slice
+//   SolveLargeBoard/N   a carved board of N x N, to see how far the solver goes
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <map>
 
 #include "core/GameLevelMgr.h"
-#include "levels/LevelGenerator.h"
-#include "levels/LevelSolver.h"
+#include "core/LevelText.h"
+#include "core/PlayLogic.h"
 #include "platform/Resources.h"
+#include "solver/LevelCarver.h"
+#include "solver/PortableRng.h"
+#include "solver/SlideSearch.h"
 
 using namespace tumblo;
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 const std::vector<Level>& ShippedLevels() {
     static const std::vector<Level> levels =
-        GameLevelMgr::ParseLevels(ReadTextFile(Resources::FileOf("Data\\LevelData", ".txt"))).levels;
+        GameLevelMgr::ParseLevels(ReadLevelFile(Resources::FileOf("Data\\LevelData", ".txt"))).levels;
     return levels;
 }
 
-int32_t FreeCells(const Level& level) {
-    int32_t free = 0;
-    for (const CubeItem& cell : level.cubeItems) free += cell.cubeType != CubeType::Obstacle;
-    return free;
-}
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 struct Slowest {
     size_t index = 0;
-    double seconds = 0.0;
+    double ms = 0.0;
 };
 
 Slowest& SlowestShipped() {
@@ -46,73 +50,120 @@ void SolveShippedLevels(benchmark::State& state) {
     size_t states = 0;
     for (auto _ : state) {
         for (size_t i = 0; i < levels.size(); ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            const SolveResult result = SolveLevel(levels[i]);
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const auto start = Clock::now();
+            const SolveResult result = SolveLevel(levels[i], kHintLimits);
+            const double ms = Ms(Clock::now() - start);
             if (result.status != SolveStatus::Solved) state.SkipWithError("a shipped level is not solved");
-            if (seconds > slowest.seconds) slowest = {i, seconds};
+            if (ms > slowest.ms) slowest = {i, ms};
             states += result.states;
             benchmark::DoNotOptimize(result.moves.data());
         }
     }
-    size_t largest = 0;
-    for (size_t i = 0; i < levels.size(); ++i) {
-        if (FreeCells(levels[i]) > FreeCells(levels[largest])) largest = i;
-    }
     state.counters["levels"] = static_cast<double>(levels.size());
     state.counters["slowest_level"] = static_cast<double>(slowest.index + 1);
-    state.counters["slowest_ms"] = slowest.seconds * 1000.0;
-    state.counters["largest_level"] = static_cast<double>(largest + 1);
-    state.counters["largest_free"] = FreeCells(levels[largest]);
-    state.counters["largest_w"] = levels[largest].x;
-    state.counters["largest_h"] = levels[largest].y;
+    state.counters["slowest_ms"] = slowest.ms;
     state.counters["states/s"] = benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsRate);
 }
 
-void SolveShippedLevel(benchmark::State& state) {
-    const Level& level = ShippedLevels()[SlowestShipped().index];
-    size_t moves = 0;
+// A board reached by up to twice the level's par of random swipes, stopping short of a win.
+PlayLogic RandomBoard(const Level& level, PortableRng& rng, int32_t par) {
+    PlayLogic logic;
+    logic.SetMapState(level.cubeItems, level.x, level.y);
+    const int32_t swipes = rng.Range(1, std::max(2, 2 * par));
+    for (int32_t k = 0; k < swipes; ++k) {
+        PlayLogic next = logic;
+        next.Move(static_cast<FingerDir>(rng.Range(0, 3)));
+        if (next.GameSuccess()) break;
+        logic = std::move(next);
+    }
+    return logic;
+}
+
+void SolveShippedStates(benchmark::State& state) {
+    const std::vector<Level>& levels = ShippedLevels();
+    constexpr int kBoardsPerLevel = 4;
+    double worstMs = 0.0;
+    size_t worstLevel = 0, worstStates = 0, asked = 0;
+    std::map<SolveStatus, size_t> answers;
     for (auto _ : state) {
-        const SolveResult result = SolveLevel(level);
-        moves = result.moves.size();
-        state.counters["states"] = static_cast<double>(result.states);
+        PortableRng rng(2024);
+        for (size_t i = 0; i < levels.size(); ++i) {
+            int32_t par = 0;
+            for (int k = 0; k <= kBoardsPerLevel; ++k) {
+                const auto start = Clock::now();
+                SolveResult result;
+                if (k == 0) {
+                    result = SolveLevel(levels[i], kHintLimits);
+                    par = static_cast<int32_t>(result.moves.size());
+                } else {
+                    const PlayLogic logic = RandomBoard(levels[i], rng, par);
+                    result = SlideSearch(logic.MapState, logic.MapX, logic.MapY, logic.TrfVec, kHintLimits).Run();
+                }
+                const double ms = Ms(Clock::now() - start);
+                ++answers[result.status];
+                ++asked;
+                if (ms > worstMs) {
+                    worstMs = ms;
+                    worstLevel = i + 1;
+                    worstStates = result.states;
+                }
+            }
+        }
+    }
+    state.counters["boards"] = static_cast<double>(asked);
+    state.counters["worst_ms"] = worstMs;
+    state.counters["worst_level"] = static_cast<double>(worstLevel);
+    state.counters["worst_states"] = static_cast<double>(worstStates);
+    state.counters["solved"] = static_cast<double>(answers[SolveStatus::Solved]);
+    state.counters["dead_ends"] = static_cast<double>(answers[SolveStatus::DeadEnd]);
+    state.counters["gave_up"] = static_cast<double>(answers[SolveStatus::GaveUp]);
+}
+
+void SolveSlices(benchmark::State& state) {
+    const Level& level = ShippedLevels()[SlowestShipped().index];
+    double longest = 0.0;
+    size_t slices = 0;
+    for (auto _ : state) {
+        SlideSearch search(level, kHintLimits);
+        for (bool done = false; !done;) {
+            const auto start = Clock::now();
+            done = search.StepFor(std::chrono::milliseconds(4));
+            longest = std::max(longest, Ms(Clock::now() - start));
+            ++slices;
+        }
     }
     state.counters["level"] = static_cast<double>(SlowestShipped().index + 1);
-    state.counters["moves"] = static_cast<double>(moves);
-    state.counters["free"] = FreeCells(level);
+    state.counters["slices"] = static_cast<double>(slices) / static_cast<double>(state.iterations());
+    state.counters["longest_slice_ms"] = longest;
 }
 
 const Level& LargeBoard(int32_t size) {
     static std::map<int32_t, Level> boards;
     auto it = boards.find(size);
     if (it == boards.end()) {
-        GenerateOptions options;
-        options.count = 1;
-        options.seed = 2024;
-        options.minSize = options.maxSize = {size, size};
-        options.candidates = 1;
-        options.maxSearchStates = 5'000'000;
-        it = boards.emplace(size, GenerateLevels(options).front().level).first;
+        PortableRng rng(2024);
+        it = boards.emplace(size, ToLevel(Crop(Carve(rng, size, size, 450)))).first;
     }
     return it->second;
 }
 
 void SolveLargeBoard(benchmark::State& state) {
     const Level& level = LargeBoard(static_cast<int32_t>(state.range(0)));
-    size_t moves = 0;
-    for (auto _ : state) {
-        const SolveResult result = SolveLevel(level);
-        moves = result.moves.size();
-        state.counters["states"] = static_cast<double>(result.states);
-    }
-    state.counters["moves"] = static_cast<double>(moves);
-    state.counters["free"] = FreeCells(level);
+    SolveResult result;
+    for (auto _ : state) result = SolveLevel(level);
+    int32_t free = 0;
+    for (const CubeItem& cell : level.cubeItems) free += cell.cubeType != CubeType::Obstacle;
+    state.counters["states"] = static_cast<double>(result.states);
+    state.counters["moves"] = static_cast<double>(result.moves.size());
+    state.counters["free"] = free;
+    if (result.status != SolveStatus::Solved) state.SkipWithError(result.reason.c_str());
 }
 
 }  // namespace
 
 BENCHMARK(SolveShippedLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(SolveShippedLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(SolveShippedStates)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SolveSlices)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SolveLargeBoard)->Arg(16)->Arg(20)->Arg(24)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

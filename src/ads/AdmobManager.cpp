@@ -58,8 +58,17 @@ bool AdmobManager::IsInterstitialReady() { return Ad->IsInterstitialReady(); }
 
 bool AdmobManager::IsRewardVideoReady() { return Ad->IsRewardedVideoReady(); }
 
+void AdmobManager::ShowRewardVideo() {
+    if (RewardVideoShowing || !Ad->IsRewardedVideoReady()) return;
+    RewardVideoShowing = true;
+    Ad->ShowRewardedVideo();
+}
+
+void AdmobManager::LoadRewardVideo() { Ad->LoadRewardedVideo(); }
+
 void AdmobManager::Ad_rewardedVideoEventHandler(const std::string& eventName, const std::string& /*msg*/) {
     if (eventName == AdPlugin::kRewardGranted) PlayerPrefs::SetInt("Rewarded", 1);
+    if (eventName == AdPlugin::kRewardedVideoClosed) RewardVideoShowing = false;
 }
 
 }  // namespace tumblo

@@ -20,11 +20,16 @@ public:
     void ShowInterstitial();
     bool IsInterstitialReady();
     bool IsRewardVideoReady();
-    void ShowRewardVideo() {}
-    void LoadRewardVideo() {}
+    // Shows the plugin's rewarded video when it has one ready; the reward comes through
+    // the rewarded-video event handler.
+    void ShowRewardVideo();
+    void LoadRewardVideo();
+    // From ShowRewardVideo until the plugin reports the video closed.
+    bool IsRewardVideoShowing() const { return RewardVideoShowing; }
 
     AdPlugin* Ad = nullptr;
     static inline AdmobManager* MyAdmob = nullptr;
+    bool RewardVideoShowing = false;
 
 private:
     AdmobManager() = default;

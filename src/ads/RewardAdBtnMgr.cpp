@@ -1,5 +1,6 @@
 #include "ads/RewardAdBtnMgr.h"
 
+#include "ads/AdmobManager.h"
 #include "platform/GameObject.h"
 #include "platform/PlayerPrefs.h"
 #include "ui/UIEventManager.h"
@@ -10,11 +11,15 @@ void RewardAdBtnMgr::Start() {
     UIEventManager::Get(gameObject())->OnClick = [this](GameObject* go) { OnClick(go); };
 }
 
-void RewardAdBtnMgr::OnClick(GameObject* /*Obj*/) {}
+// One video at a time: a tap while it plays (it covers the screen) changes nothing.
+void RewardAdBtnMgr::OnClick(GameObject* /*Obj*/) { AdmobManager::Instance().ShowRewardVideo(); }
+
+bool RewardAdBtnMgr::RewardWaiting() { return PlayerPrefs::GetInt("Rewarded", 0) == 1; }
 
 void RewardAdBtnMgr::Update() {
     if (!gameObject()->activeInHierarchy()) return;
-    if (PlayerPrefs::GetInt("Rewarded", 0) != 1) return;
+    if (!RewardWaiting()) return;
+    if (HandOutWhen_ && !HandOutWhen_()) return;
     if (RewardDelegate_) RewardDelegate_();
     PlayerPrefs::SetInt("Rewarded", 0);
 }

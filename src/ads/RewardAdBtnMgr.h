@@ -7,13 +7,21 @@ namespace tumblo {
 
 class GameObject;
 
-// A button that hands out a granted reward (the stored "Rewarded" flag) while it is shown.
+// A button that shows the rewarded video when tapped, and hands out a granted reward (the
+// stored "Rewarded" flag) while it is shown.
 class RewardAdBtnMgr : public Component {
 public:
     TUMBLO_COMPONENT(RewardAdBtnMgr)
 
     std::function<void()> RewardDelegate() const { return RewardDelegate_; }
     void SetRewardDelegate(std::function<void()> action) { RewardDelegate_ = std::move(action); }
+    // When set, a granted reward also waits in the store until this says the reward can be
+    // used now (the play screen: the block at rest and the hint's answer known), so that a
+    // reward is never spent on a moment that cannot take it.
+    void SetHandOutWhen(std::function<bool()> ready) { HandOutWhen_ = std::move(ready); }
+
+    // Whether a granted reward waits in the store.
+    static bool RewardWaiting();
 
     void Start() override;
     void Update() override;
@@ -21,6 +29,7 @@ public:
 private:
     void OnClick(GameObject* Obj);
     std::function<void()> RewardDelegate_;
+    std::function<bool()> HandOutWhen_;
 };
 
 }  // namespace tumblo

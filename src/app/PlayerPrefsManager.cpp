@@ -1,5 +1,10 @@
 #include "app/PlayerPrefsManager.h"
 
+#include <algorithm>
+#include <climits>
+#include <set>
+
+#include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Singleton.h"
 
@@ -16,6 +21,40 @@ const char* const kNotify = "Notify";
 const char* const kSound = "Sound";
 const char* const kPreOfflineTime = "PreOfflineTime";
 const char* const kLastNotifyDay = "LastNotifyDay";
+const char* const kLevelStars = "LevelStars";
+const char* const kDailyStarsPrefix = "DailyStars_";
+
+constexpr char kNotWonMark = '-';
+// Stands for "no string under the key": a stored value of the other kind reads as it.
+const char* const kNoString = "\x01";
+
+// A damaged value is named in the log once per run, not at every read (dump reads often).
+void LogDamaged(const std::string& key, const std::string& what) {
+    static std::set<std::string> logged;
+    if (!logged.insert(key + "\n" + what).second) return;
+    Log::Error("preferences: \"" + key + "\" holds " + what + "; read as no stars");
+}
+
+// The stored star string with every damaged entry read as never won.
+std::string StarText() {
+    const std::string stored = PlayerPrefs::GetString(kLevelStars, kNoString);
+    if (stored == kNoString) {
+        if (PlayerPrefs::HasKey(kLevelStars)) LogDamaged(kLevelStars, "a value that is not text");
+        return "";
+    }
+    std::string text = stored;
+    bool damaged = false;
+    for (char& c : text) {
+        if (c == kNotWonMark || (c >= '0' && c <= '3')) continue;
+        c = kNotWonMark;
+        damaged = true;
+    }
+    if (damaged) LogDamaged(kLevelStars, "characters other than - and 0 to 3 (\"" + stored.substr(0, 40) + "\")");
+    return text;
+}
+
+int32_t StarOf(char c) { return c == kNotWonMark ? PlayerPrefsManager::kNotWon : c - '0'; }
+
 }  // namespace
 
 PlayerPrefsManager& PlayerPrefsManager::Instance() {
@@ -48,5 +87,50 @@ void PlayerPrefsManager::SetPreOfflineTime(const std::string& value) { PlayerPre
 
 std::string PlayerPrefsManager::LastNotifyDay() const { return PlayerPrefs::GetString(kLastNotifyDay, ""); }
 void PlayerPrefsManager::SetLastNotifyDay(const std::string& value) { PlayerPrefs::SetString(kLastNotifyDay, value); }
+int32_t PlayerPrefsManager::LevelStars(int32_t level) const {
+    const std::string text = StarText();
+    if (level < 1 || static_cast<size_t>(level) > text.size()) return kNotWon;
+    return StarOf(text[static_cast<size_t>(level - 1)]);
+}
+
+std::vector<int32_t> PlayerPrefsManager::AllLevelStars() const {
+    const std::string text = StarText();
+    std::vector<int32_t> stars;
+    stars.reserve(text.size());
+    for (char c : text) stars.push_back(StarOf(c));
+    return stars;
+}
+
+void PlayerPrefsManager::SetLevelStars(int32_t level, int32_t stars) {
+    if (level < 1 || level > kMaxLevelsStored) return;
+    stars = std::clamp(stars, 0, 3);
+    std::string text = StarText();
+    if (text.size() < static_cast<size_t>(level)) text.resize(static_cast<size_t>(level), kNotWonMark);
+    char& entry = text[static_cast<size_t>(level - 1)];
+    if (StarOf(entry) >= stars) return;
+    entry = static_cast<char>('0' + stars);
+    PlayerPrefs::SetString(kLevelStars, text);
+}
+
+int32_t PlayerPrefsManager::DailyStars(const std::string& day) const {
+    const std::string key = kDailyStarsPrefix + day;
+    constexpr int32_t kAbsent = INT32_MIN;
+    const int32_t stored = PlayerPrefs::GetInt(key, kAbsent);
+    if (stored == kAbsent) {
+        if (PlayerPrefs::HasKey(key)) LogDamaged(key, "a value that is not a number");
+        return kNotWon;
+    }
+    if (stored < 0 || stored > 3) {
+        LogDamaged(key, std::to_string(stored));
+        return kNotWon;
+    }
+    return stored;
+}
+
+void PlayerPrefsManager::SetDailyStars(const std::string& day, int32_t stars) {
+    stars = std::clamp(stars, 0, 3);
+    if (DailyStars(day) >= stars) return;
+    PlayerPrefs::SetInt(kDailyStarsPrefix + day, stars);
+}
 
 }  // namespace tumblo

@@ -4,6 +4,7 @@
 // is cached: every read goes to the store and every write goes to it at once.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tumblo {
 
@@ -36,6 +37,24 @@ public:
     // end; "" when never stored (by versions before it was kept).
     std::string LastNotifyDay() const;
     void SetLastNotifyDay(const std::string& value);
+
+    // Best stars of the catalogue's levels, one key for them all: "LevelStars" holds a
+    // character a level from level 1, '-' never won, '0' to '3' won with that many stars at
+    // best. A character of any other kind (a damaged value) reads as never won, and the
+    // value is logged once. kNotWon for a level never won, else its best stars.
+    static constexpr int32_t kNotWon = -1;
+    static constexpr int32_t kMaxLevelsStored = 100000;  // a level number beyond is not stored
+    int32_t LevelStars(int32_t level) const;
+    // Every level's entry, level 1 first, up to the last one ever won.
+    std::vector<int32_t> AllLevelStars() const;
+    // Stores `stars` (0..3) for the level when it beats what is stored; a win is kept even
+    // without stars. Entries that read as damaged are written back as never won.
+    void SetLevelStars(int32_t level, int32_t stars);
+
+    // The daily level's best stars, one key a day: "DailyStars_YYYY-MM-DD" (an integer
+    // 0..3). kNotWon when that day's level was never won or the value is damaged (logged).
+    int32_t DailyStars(const std::string& day) const;
+    void SetDailyStars(const std::string& day, int32_t stars);
 
     static inline PlayerPrefsManager* PrefsManager = nullptr;
 

@@ -6,6 +6,11 @@
 
 namespace tumblo {
 
+// The largest board (width times height, and cells listed) that the game shows. The play
+// controller refuses a larger level and the level tool rejects one for shipping, so both
+// read it from here.
+inline constexpr int32_t kMaxLevelCells = 10000;
+
 // One level: grid width x, height y and its cells in the order of the level text.
 class Level {
 public:

@@ -1,7 +1,8 @@
 #include "core/PlayLogic.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "core/LevelText.h"
 
 namespace tumblo {
 namespace {
@@ -16,13 +17,6 @@ Vector2Int Difference(Vector2Int a, Vector2Int b) {
 }
 
 bool IsObstacle(const CubeItem& cell) { return cell.cubeType == CubeType::Obstacle; }
-
-void AppendInt(std::string& out, int32_t v) {
-    char buf[16];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    (void)ec;  // 16 bytes always hold an int32
-    out.append(buf, end);
-}
 
 // What the recorder writes for a cell: the painted path becomes the new level's free
 // tiles, everything the block never reached becomes an obstacle.
@@ -157,22 +151,8 @@ std::string PlayLogic::LevelToString() {
         }
     }
 
-    std::string line;
-    line.reserve(24 + MapState.size() * 8);
-    AppendInt(line, MapX);
-    line += '\t';
-    AppendInt(line, MapY);
-    line += '\t';
-    for (size_t i = 0; i < MapState.size(); ++i) {
-        CubeItem& cell = MapState[i];
-        cell.cubeType = RecordedType(cell.cubeType);
-        if (i != 0) line += '_';
-        AppendInt(line, cell.cubePos.x);
-        line += '-';
-        AppendInt(line, cell.cubePos.y);
-        line += '-';
-        AppendInt(line, static_cast<int32_t>(cell.cubeType));
-    }
+    for (CubeItem& cell : MapState) cell.cubeType = RecordedType(cell.cubeType);
+    std::string line = LevelLine(MapX, MapY, MapState);
     line += '\n';
     return line;
 }

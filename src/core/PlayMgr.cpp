@@ -8,6 +8,8 @@
 #include "board/_3DMgr.h"
 #include "core/GameLevelMgr.h"
 #include "core/Level.h"
+#include "hint/LevelPar.h"
+#include "hint/StarRating.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "screens/UIPlay.h"
@@ -41,7 +43,7 @@ int32_t PlayMgr::ClampStoredLevel(int32_t stored, int32_t count) {
 }
 
 void PlayMgr::CheckShowable(const Level& level, int32_t levelId) {
-    const std::string name = "level " + std::to_string(levelId);
+    const std::string name = levelId > 0 ? "level " + std::to_string(levelId) : std::string("the daily level");
     if (level.x < 1 || level.y < 1) {
         throw std::runtime_error(name + " cannot be shown: its board is " + std::to_string(level.x) + " by " +
                                  std::to_string(level.y) + " cells");
@@ -61,31 +63,54 @@ void PlayMgr::Play(int32_t levelId) {
     // play, its board and its progress as they were.
     const Level& level = GameLevelMgr::Instance().GetLevelById(levelId);
     CheckShowable(level, levelId);
-    _3DMgr& board = Board();
+    Board();
+    DailyInPlay = false;
+    DailyDay.clear();
+    LevelInPlay = levelId;
+    StartLevel(level);
+}
 
+void PlayMgr::PlayDaily(const Level& level, const std::string& day) {
+    CheckShowable(level, 0);
+    Board();
+    DailyInPlay = true;
+    DailyDay = day;
+    StartLevel(level);
+}
+
+void PlayMgr::StartLevel(const Level& level) {
+    _3DMgr& board = Board();
     const int32_t count = static_cast<int32_t>(ColorStr.size());
     Theme = Random::Range(0, count);
     GameColor = ParseColor(ColorStr[static_cast<size_t>(Theme)]);
     MobjColor = ParseColor(MObjColor[static_cast<size_t>(Theme)]);
 
+    LevelPlayed = level;
     playLogic = std::make_unique<PlayLogic>();
     ++LevelStarts;
-    LevelInPlay = levelId;
-    board.LoadScene(level);
+    ++BoardRevision;
+    Swipes = 0;
+    board.LoadScene(LevelPlayed);
     playLogic->SetMoveTrf(board.moveTrf());
-    playLogic->SetMapState(level.cubeItems, level.x, level.y);
+    playLogic->SetMapState(LevelPlayed.cubeItems, LevelPlayed.x, LevelPlayed.y);
 
     int32_t target = 0;
-    for (const CubeItem& c : level.cubeItems) {
+    for (const CubeItem& c : LevelPlayed.cubeItems) {
         if (c.cubeType == CubeType::None || c.cubeType == CubeType::Origin) ++target;
     }
     GameTarget = target;
     GameProgress = 1;
     if (uiPlay_) uiPlay_->SetRate(1, GameTarget);
+    // Last: a level the solver cannot take is still played, only without a par.
+    LevelPar::Instance().Begin(LevelPlayed);
 }
+
+std::optional<int32_t> PlayMgr::Par() const { return LevelPar::Instance().Par(); }
 
 void PlayMgr::Move(FingerDir fDir) {
     if (!playLogic) return;
+    ++Swipes;
+    ++BoardRevision;
     const Vector2Int d = playLogic->Move(fDir);
     _3DMgr& board = Board();
     board.Move(d);
@@ -96,6 +121,8 @@ void PlayMgr::Restart() {
     if (!playLogic) return;
     Board().Reset();
     playLogic->Reset();
+    Swipes = 0;
+    ++BoardRevision;
     GameProgress = 1;
     if (uiPlay_) uiPlay_->SetRate(1, GameTarget);
 }
@@ -116,12 +143,15 @@ MoveState PlayMgr::MState() const {
 
 void PlayMgr::GameSuccess() {
     if (!playLogic || !playLogic->GameSuccess()) return;
-    PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
-    const int32_t count = GameLevelMgr::Instance().levelCout();
-    // A stored level outside the catalogue was played as level 1; the next one follows it.
-    int32_t next = ClampStoredLevel(prefs.CurrentLevel(), count) + 1;
-    if (next > count) next = 1;
-    prefs.SetCurrentLevel(next);
+    RecordWin();
+    if (!DailyInPlay) {
+        PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
+        const int32_t count = GameLevelMgr::Instance().levelCout();
+        // A stored level outside the catalogue was played as level 1; the next one follows it.
+        int32_t next = ClampStoredLevel(prefs.CurrentLevel(), count) + 1;
+        if (next > count) next = 1;
+        prefs.SetCurrentLevel(next);
+    }
     UIManager::HideUI(UITagType::UIPlay);
     // Whatever was opened over the board (the settings popup, tapped during the winning
     // slide) closes with it: left on the stack, it would lie under the next play screen's
@@ -131,6 +161,24 @@ void PlayMgr::GameSuccess() {
         if (tag != UITagType::UIStart) UIManager::HideUI(tag);
     }
     UIManager::ShowUI(UITagType::UIStart);
+}
+
+void PlayMgr::RecordWin() {
+    WinRecord win;
+    win.daily = DailyInPlay;
+    win.level = DailyInPlay ? 0 : LevelInPlay;
+    win.swipes = Swipes;
+    // Practically always known by now; a search still running is finished here.
+    const std::optional<int32_t> par = LevelPar::Instance().Finish();
+    win.rated = par.has_value();
+    win.stars = StarsFor(Swipes, par);
+    PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
+    if (win.daily) {
+        prefs.SetDailyStars(DailyDay, win.stars);
+    } else if (win.level >= 1) {
+        prefs.SetLevelStars(win.level, win.stars);
+    }
+    LastWin = win;
 }
 
 void PlayMgr::AddLevel() {

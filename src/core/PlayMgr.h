@@ -6,28 +6,33 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/FingerDir.h"
+#include "core/Level.h"
 #include "core/MoveState.h"
 #include "core/PlayLogic.h"
 #include "platform/Math.h"
 
 namespace tumblo {
 
-class Level;
 class UIPlay;
 
 class PlayMgr {
 public:
     static PlayMgr& Instance();
 
-    static constexpr int32_t kMaxCells = 10000;  // the largest board a level may ask for
+    static constexpr int32_t kMaxCells = kMaxLevelCells;  // the largest board a level may ask for
 
     // Starts level levelId (1-based). A level that cannot be shown (a number outside the
     // catalogue, no Origin cell, a width or height below 1, more than kMaxCells cells)
     // raises an error naming it before anything changes.
     void Play(int32_t levelId);
+    // Starts the daily level of `day` ("YYYY-MM-DD"): not a catalogue level, so a win
+    // stores its stars by that day and leaves the stored current level alone. Raises an
+    // error like Play for a level that cannot be shown.
+    void PlayDaily(const Level& level, const std::string& day);
     void Move(FingerDir fDir);
     void Restart();
     void SetProgress();
@@ -39,7 +44,8 @@ public:
 
     // The stored current level made playable: 1 when it lies outside 1..count.
     static int32_t ClampStoredLevel(int32_t stored, int32_t count);
-    // Throws std::runtime_error naming levelId when the board cannot show the level.
+    // Throws std::runtime_error naming levelId (0: the daily level) when the board cannot
+    // show the level.
     static void CheckShowable(const Level& level, int32_t levelId);
 
     int32_t GameCurProgress() const { return GameProgress; }
@@ -70,9 +76,36 @@ public:
     // level unless that one could not be played and level 1 was played instead.
     int32_t LevelInPlay = 0;
 
+    // The level on the board (a copy: the daily level is in no catalogue).
+    Level LevelPlayed;
+    bool DailyInPlay = false;
+    std::string DailyDay;  // the day of the daily level in play
+    // Swipes the rules received since the level started or restarted (a blocked one too).
+    int32_t Swipes = 0;
+    // Changes with every level start, swipe and restart: names the board as it stands, so
+    // that an answer found for one board is never shown on another.
+    int64_t BoardRevision = 0;
+
+    // The shortest solution length of the level in play, once known.
+    std::optional<int32_t> Par() const;
+
+    // The last win, for the celebration.
+    struct WinRecord {
+        bool daily = false;
+        int32_t level = 0;   // the catalogue level won (daily: 0)
+        int32_t swipes = 0;
+        int32_t stars = 0;   // 0..3
+        bool rated = false;  // the level had a par to rate the win against
+    };
+    std::optional<WinRecord> LastWin;
+
 private:
     PlayMgr() = default;
     static inline PlayMgr* instance_ = nullptr;
+    // What every start does once the level is known to be showable.
+    void StartLevel(const Level& level);
+    // Rates the win against the par and keeps the best stars.
+    void RecordWin();
 
     UIPlay* uiPlay_ = nullptr;
 };

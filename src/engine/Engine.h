@@ -18,6 +18,10 @@ class AudioDevice;
 class PreferenceStore;
 class FrameRenderer;
 
+// How background jobs (platform/Jobs.h) run: to their end when started (simulated time,
+// deterministic), on a worker thread, or in slices of the main thread's frames (no threads).
+enum class JobMode : int32_t { Inline = 0, Thread = 1, Slices = 2 };
+
 struct EngineOptions {
     int screenWidth = 1080;
     int screenHeight = 1920;
@@ -25,6 +29,7 @@ struct EngineOptions {
     std::optional<uint64_t> seed;              // empty: from the clock
     std::optional<LocalDateTime> startTime;    // empty: the real local clock
     bool quietLog = false;                     // tests keep standard error clean
+    JobMode jobs = JobMode::Inline;
 };
 
 // A rectangle of window pixels, origin at the bottom-left corner.
@@ -54,6 +59,11 @@ public:
 
     // The game's screen, with no window around it (tests; hosts that letterbox nothing).
     void SetScreenSize(int width, int height);
+
+    // How background jobs run from now on; the jobs under way are finished first (a run on
+    // simulated time inside a real-time session switches to Inline for its frames).
+    void SetJobMode(JobMode mode);
+    JobMode jobMode() const;
 
     // The host was hidden or minimised (true) or shown again (false): components hear
     // OnApplicationPause and the audio holds. The host runs no frames while paused.

@@ -4,6 +4,7 @@
 //   UIDispatchPointerEvents  pointer-down/up/click/enter/drag through the overlay hit test
 //   (runtime) pending start steps, fixed steps, frame steps
 //   TweenAdvance             running tweens, then due callbacks and delayed calls in order
+//   JobsFrame                background work in slices (only where there are no threads)
 //   (runtime) destruction of objects marked during the frame
 //   ParticleAdvance is part of ParticleSystem::Update.
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "platform/Math.h"
 
 namespace tumblo {
+enum class JobMode : int32_t;
 class AudioDevice;
 class GameObject;
 class PreferenceStore;
@@ -46,6 +48,15 @@ void UIDispatchPointerEvents();
 
 // tween/TweenScheduler.cpp
 void TweenAdvance(int64_t nowMicros);
+
+// runtime/Jobs.cpp: the background jobs. The mode is set by the engine that starts, and
+// may change (a switch first finishes the jobs started under the old mode); JobsFrame
+// (once a frame, after the tweens) runs the slices and logs what failed on the worker;
+// JobsShutdown cancels every job, joins the worker and goes back to Inline.
+void JobsSetMode(JobMode mode);
+JobMode JobsMode();
+void JobsFrame();
+void JobsShutdown();
 
 // runtime/EngineClock.cpp: the clock read by Time and Clock.
 int64_t NowMicros();

@@ -3,21 +3,53 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <map>
 #include <thread>
 
 #include "core/GameLevelMgr.h"
-#include "levels/LevelText.h"
-#include "levels/LevelValidator.h"
-#include "levels/SlideBoard.h"
-#include "platform/Resources.h"
+#include "core/LevelText.h"
+#include "levels/LevelGenerator.h"
+#include "solver/LevelValidator.h"
 
 namespace tumblo {
 namespace {
 
-// Each search may hold up to SolveLimits::maxStates states, so the threads are few.
-constexpr unsigned kMaxThreads = 4;
+// The searches of all threads together stay within this, whatever the core count.
+constexpr size_t kCheckMemory = size_t{4} << 30;
+
+// Marks a level that repeats an earlier one; the others are judged.
+std::vector<std::optional<std::string>> FindRepeats(const std::vector<Level>& levels) {
+    std::vector<std::optional<std::string>> repeats(levels.size());
+    std::map<std::string, size_t> firstOf;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (FindLevelProblem(levels[i])) continue;
+        const auto [it, added] = firstOf.emplace(CanonicalKey(levels[i]), i);
+        if (added) continue;
+        const bool same = LevelLine(levels[it->second]) == LevelLine(levels[i]);
+        repeats[i] = "the same level as level " + std::to_string(it->second + 1) + (same ? "" : ", rotated or mirrored");
+    }
+    return repeats;
+}
 
 }  // namespace
+
+std::optional<std::string> FindShippingProblem(const Level& level) {
+    const int64_t area = int64_t{level.x} * level.y;
+    if (area > kMaxLevelCells) {
+        return "the board has " + std::to_string(area) + " cells, more than the " + std::to_string(kMaxLevelCells) +
+               " the game shows";
+    }
+    bool toPaint = false;
+    for (const CubeItem& cell : level.cubeItems) {
+        if (cell.cubeType == CubeType::Moved) {
+            return "cell " + CellText(cell.cubePos) +
+                   " is Moved (3): the game counts it as painted progress, but it never needs paint";
+        }
+        toPaint = toPaint || cell.cubeType == CubeType::None;
+    }
+    if (!toPaint) return "nothing to paint: the game wins it only after a swipe";
+    return std::nullopt;
+}
 
 LevelVerdict JudgeLevel(const Level& level, const SolveLimits& limits) {
     LevelVerdict verdict;
@@ -25,13 +57,17 @@ LevelVerdict JudgeLevel(const Level& level, const SolveLimits& limits) {
         verdict.reason = *problem;
         return verdict;
     }
+    if (auto problem = FindShippingProblem(level)) {
+        verdict.reason = *problem;
+        return verdict;
+    }
     verdict.valid = true;
     for (const CubeItem& cell : level.cubeItems) {
         if (cell.cubeType != CubeType::Obstacle) ++verdict.freeCells;
     }
-    const SolveResult result = SolveLevel(level, limits);
+    SolveResult result = SolveLevel(level, limits);
     verdict.status = result.status;
-    verdict.moves = static_cast<int32_t>(result.moves.size());
+    verdict.moves = std::move(result.moves);
     verdict.reason = result.reason;
     return verdict;
 }
@@ -42,8 +78,8 @@ std::string VerdictLine(int32_t number, const Level& level, const LevelVerdict& 
     switch (verdict.status) {
         case SolveStatus::Solved:
             return line + std::to_string(level.x) + 'x' + std::to_string(level.y) +
-                   " free=" + std::to_string(verdict.freeCells) + " moves=" + std::to_string(verdict.moves);
-        case SolveStatus::Unsolvable:
+                   " free=" + std::to_string(verdict.freeCells) + " moves=" + std::to_string(verdict.Moves());
+        case SolveStatus::DeadEnd:
             return line + "unsolvable" + (verdict.reason.empty() ? "" : ": " + verdict.reason);
         case SolveStatus::GaveUp:
             return line + "not solved: " + verdict.reason;
@@ -52,24 +88,32 @@ std::string VerdictLine(int32_t number, const Level& level, const LevelVerdict& 
 }
 
 CheckReport CheckLevelText(const std::string& text, const SolveLimits& limits) {
-    const LevelTextResult loaded = GameLevelMgr::ParseLevels(text);
+    LevelTextResult loaded = GameLevelMgr::ParseLevels(text);
     CheckReport report;
-    report.levels = static_cast<int32_t>(loaded.levels.size());
+    report.levels = std::move(loaded.levels);
+    const std::vector<std::optional<std::string>> repeats = FindRepeats(report.levels);
 
-    // The levels are independent: judge them on a few threads, report them in order.
-    std::vector<LevelVerdict> verdicts(loaded.levels.size());
+    // The levels are independent: judge them on every core, report them in order.
+    const size_t count = report.levels.size();
+    const size_t threads = std::min<size_t>(std::max<size_t>(count, 1), std::max(std::thread::hardware_concurrency(), 1u));
+    SolveLimits shared = limits;
+    shared.maxBytes = std::min(limits.maxBytes, kCheckMemory / threads);
+    report.verdicts.resize(count);
     std::atomic<size_t> nextLevel{0};
-    std::vector<std::exception_ptr> failures(verdicts.size());
+    std::vector<std::exception_ptr> failures(count);
     const auto work = [&] {
-        for (size_t i = nextLevel++; i < verdicts.size(); i = nextLevel++) {
+        for (size_t i = nextLevel++; i < count; i = nextLevel++) {
             try {
-                verdicts[i] = JudgeLevel(loaded.levels[i], limits);
+                if (repeats[i]) {
+                    report.verdicts[i].reason = *repeats[i];
+                } else {
+                    report.verdicts[i] = JudgeLevel(report.levels[i], shared);
+                }
             } catch (...) {
                 failures[i] = std::current_exception();  // out of memory: raised below, in order
             }
         }
     };
-    const size_t threads = std::min<size_t>(verdicts.size(), std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads));
     std::vector<std::thread> pool;
     for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
     work();
@@ -78,23 +122,23 @@ CheckReport CheckLevelText(const std::string& text, const SolveLimits& limits) {
         if (failure) std::rethrow_exception(failure);
     }
 
-    for (size_t i = 0; i < loaded.levels.size(); ++i) {
-        const LevelVerdict& verdict = verdicts[i];
+    for (size_t i = 0; i < count; ++i) {
+        const LevelVerdict& verdict = report.verdicts[i];
         if (verdict.valid) ++report.valid;
         if (verdict.valid && verdict.status == SolveStatus::Solved) ++report.solvable;
-        report.lines.push_back(VerdictLine(static_cast<int32_t>(i + 1), loaded.levels[i], verdict));
+        report.lines.push_back(VerdictLine(static_cast<int32_t>(i + 1), report.levels[i], verdict));
     }
     if (loaded.errorLine != 0) {
         report.errorLine = loaded.errorLine;
         report.lines.push_back("line " + std::to_string(loaded.errorLine) + ": " + loaded.errorReason);
     }
-    report.lines.push_back("levels=" + std::to_string(report.levels) + " valid=" + std::to_string(report.valid) +
+    report.lines.push_back("levels=" + std::to_string(report.Levels()) + " valid=" + std::to_string(report.valid) +
                            " solvable=" + std::to_string(report.solvable));
     return report;
 }
 
 CheckReport CheckLevelFile(const std::string& file, const SolveLimits& limits) {
-    return CheckLevelText(ReadLevelText(file), limits);
+    return CheckLevelText(ReadLevelFile(file), limits);
 }
 
 }  // namespace tumblo

@@ -36,4 +36,8 @@ LevelPicture DrawLevelPicture(const Level& level);
 // Throws DrawingError naming the file when it cannot be written.
 void WriteLevelPng(const Level& level, const std::string& file);
 
+// An RGB picture as PNG, every write checked: a full disk gives DrawingError naming the
+// file (and no truncated file is left behind), never a quiet half picture.
+void WritePng(const std::string& file, int32_t width, int32_t height, const std::vector<uint8_t>& rgb);
+
 }  // namespace tumblo

@@ -1,212 +1,58 @@
 #include "levels/LevelGenerator.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <thread>
 
-#include "levels/LevelSolver.h"
-#include "levels/LevelValidator.h"
-#include "levels/SlideBoard.h"
+#include "solver/LevelCarver.h"
+#include "solver/LevelValidator.h"
+#include "solver/PortableRng.h"
+#include "solver/SlideSearch.h"
 
 namespace tumblo {
 namespace {
 
-constexpr FingerDir kDirs[4] = {FingerDir::Up, FingerDir::Down, FingerDir::Left, FingerDir::Right};
-
-// Our own generator and ranges, so that a seed gives the same levels with every
-// standard library.
-class Rng {
-public:
-    explicit Rng(uint64_t seed) {
-        for (uint64_t& s : s_) s = SplitMix(seed);
-    }
-    static uint64_t SplitMix(uint64_t& x) {
-        uint64_t z = (x += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    uint64_t Next() {
-        const uint64_t result = Rotl(s_[1] * 5, 7) * 9;
-        const uint64_t t = s_[1] << 17;
-        s_[2] ^= s_[0];
-        s_[3] ^= s_[1];
-        s_[1] ^= s_[2];
-        s_[0] ^= s_[3];
-        s_[2] ^= t;
-        s_[3] = Rotl(s_[3], 45);
-        return result;
-    }
-    // Uniform in lo..hi, both included.
-    int32_t Range(int32_t lo, int32_t hi) {
-        const uint64_t span = static_cast<uint64_t>(int64_t{hi} - lo) + 1;
-        const uint64_t limit = UINT64_MAX - UINT64_MAX % span;
-        uint64_t v;
-        do v = Next();
-        while (v >= limit);
-        return static_cast<int32_t>(lo + static_cast<int64_t>(v % span));
-    }
-    double Unit() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
-
-private:
-    static uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-    uint64_t s_[4];
-};
-
-// A grid being built: obstacle flags and the start.
-struct Draft {
-    int32_t w = 0;
-    int32_t h = 0;
-    std::vector<uint8_t> closed;  // 1: obstacle
-    Vector2Int start;
-
-    bool Inside(Vector2Int p) const { return p.x >= 0 && p.x < w && p.y >= 0 && p.y < h; }
-    size_t At(Vector2Int p) const { return static_cast<size_t>(p.y) * static_cast<size_t>(w) + static_cast<size_t>(p.x); }
-};
-
-Level ToLevel(const Draft& d) {
-    Level level;
-    level.x = d.w;
-    level.y = d.h;
-    level.cubeItems.reserve(d.closed.size());
-    for (int32_t y = 0; y < d.h; ++y) {
-        for (int32_t x = 0; x < d.w; ++x) {
-            const Vector2Int p{x, y};
-            const CubeType type = p == d.start ? CubeType::Origin : d.closed[d.At(p)] ? CubeType::Obstacle : CubeType::None;
-            level.cubeItems.emplace_back(p, type);
-        }
-    }
-    return level;
-}
-
-// Rows and columns of obstacles along the border only waste board: the grid edge stops
-// the block just as they do.
-Draft Crop(const Draft& d) {
-    int32_t x0 = d.w, x1 = -1, y0 = d.h, y1 = -1;
-    for (int32_t y = 0; y < d.h; ++y) {
-        for (int32_t x = 0; x < d.w; ++x) {
-            if (d.closed[d.At({x, y})]) continue;
-            x0 = std::min(x0, x);
-            x1 = std::max(x1, x);
-            y0 = std::min(y0, y);
-            y1 = std::max(y1, y);
-        }
-    }
-    Draft out;
-    out.w = x1 - x0 + 1;
-    out.h = y1 - y0 + 1;
-    out.closed.resize(static_cast<size_t>(out.w) * static_cast<size_t>(out.h));
-    for (int32_t y = 0; y < out.h; ++y) {
-        for (int32_t x = 0; x < out.w; ++x) out.closed[out.At({x, y})] = d.closed[d.At({x + x0, y + y0})];
-    }
-    out.start = {d.start.x - x0, d.start.y - y0};
-    return out;
-}
-
-Draft Carve(Rng& rng, int32_t w, int32_t h) {
-    enum : uint8_t { Closed = 0, Open = 1, Kept = 2 };  // Kept: stops an earlier slide
-    Draft d;
-    d.w = w;
-    d.h = h;
-    std::vector<uint8_t> cell(static_cast<size_t>(w) * static_cast<size_t>(h), Closed);
-    d.start = {rng.Range(0, w - 1), rng.Range(0, h - 1)};
-    cell[d.At(d.start)] = Open;
-    int32_t open = 1;
-    const auto area = static_cast<int32_t>(cell.size());
-    const int32_t target = std::max(2, static_cast<int32_t>(area * (0.45 + 0.3 * rng.Unit())));
-    Vector2Int pos = d.start;
-    FingerDir last = FingerDir::None;
-    std::vector<int32_t> lengths;
-    for (int32_t step = 0; step < area * 8 && open < target; ++step) {
-        const FingerDir dir = kDirs[rng.Range(0, 3)];
-        if (dir == last) continue;  // a slide never continues in its own direction
-        const Vector2Int s = StepOf(dir);
-        lengths.clear();
-        for (int32_t j = 1;; ++j) {
-            const Vector2Int c{pos.x + s.x * j, pos.y + s.y * j};
-            if (!d.Inside(c) || cell[d.At(c)] == Kept) break;
-            const Vector2Int beyond = c + s;
-            if (!d.Inside(beyond) || cell[d.At(beyond)] != Open) lengths.push_back(j);
-        }
-        if (lengths.empty()) continue;
-        const int32_t len = lengths[static_cast<size_t>(rng.Range(0, static_cast<int32_t>(lengths.size()) - 1))];
-        for (int32_t j = 1; j <= len; ++j) {
-            uint8_t& c = cell[d.At({pos.x + s.x * j, pos.y + s.y * j})];
-            if (c == Closed) ++open;
-            c = Open;
-        }
-        pos = {pos.x + s.x * len, pos.y + s.y * len};
-        const Vector2Int beyond = pos + s;
-        if (d.Inside(beyond)) cell[d.At(beyond)] = Kept;
-        last = dir;
-    }
-    d.closed.resize(cell.size());
-    for (size_t i = 0; i < cell.size(); ++i) d.closed[i] = cell[i] != Open;
-    return d;
-}
-
-// The cells that some slide reachable from the start passes, and the number of cells
-// where the block can come to rest.
-struct Reach {
-    std::vector<uint8_t> painted;
-    int32_t stops = 0;
-};
-
-Reach Explore(const Draft& d) {
-    Reach reach;
-    reach.painted.assign(d.closed.size(), 0);
-    std::vector<uint8_t> stop(d.closed.size(), 0);
-    std::vector<Vector2Int> todo{d.start};
-    stop[d.At(d.start)] = 1;
-    reach.painted[d.At(d.start)] = 1;
-    while (!todo.empty()) {
-        const Vector2Int from = todo.back();
-        todo.pop_back();
-        ++reach.stops;
-        for (FingerDir dir : kDirs) {
-            const Vector2Int s = StepOf(dir);
-            Vector2Int p = from;
-            while (d.Inside(p + s) && !d.closed[d.At(p + s)]) {
-                p = p + s;
-                reach.painted[d.At(p)] = 1;
-            }
-            if (!stop[d.At(p)]) {
-                stop[d.At(p)] = 1;
-                todo.push_back(p);
+// The eight symmetries of a grid of cell marks; the least text is the key.
+std::string KeyOfGrid(int32_t w, int32_t h, const std::string& grid) {
+    std::string best;
+    std::string key;
+    for (int32_t t = 0; t < 8; ++t) {
+        const bool swap = t & 4;
+        const int32_t tw = swap ? h : w;
+        const int32_t th = swap ? w : h;
+        key = std::to_string(tw) + "x" + std::to_string(th) + ":";
+        key.reserve(key.size() + grid.size());
+        for (int32_t y = 0; y < th; ++y) {
+            for (int32_t x = 0; x < tw; ++x) {
+                int32_t sx = swap ? y : x;
+                int32_t sy = swap ? x : y;
+                if (t & 1) sx = w - 1 - sx;
+                if (t & 2) sy = h - 1 - sy;
+                key += grid[static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)];
             }
         }
+        if (best.empty() || key < best) best.swap(key);
     }
-    return reach;
+    return best;
 }
 
-Draft Scatter(Rng& rng, int32_t w, int32_t h) {
-    Draft d;
-    d.w = w;
-    d.h = h;
-    d.closed.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-    const double density = 0.12 + 0.23 * rng.Unit();
-    for (uint8_t& c : d.closed) c = rng.Unit() < density;
-    d.start = {rng.Range(0, w - 1), rng.Range(0, h - 1)};
-    d.closed[d.At(d.start)] = 0;
-    // Closing a cell changes the slides, so repeat until every free cell is paintable.
-    for (;;) {
-        const std::vector<uint8_t> painted = Explore(d).painted;
-        bool changed = false;
-        for (size_t i = 0; i < d.closed.size(); ++i) {
-            if (!d.closed[i] && !painted[i]) {
-                d.closed[i] = 1;
-                changed = true;
-            }
-        }
-        if (!changed) return d;
-    }
+std::string KeyOfDraft(const Draft& d) {
+    std::string grid(d.closed.size(), '.');
+    for (size_t i = 0; i < grid.size(); ++i) grid[i] = d.closed[i] ? '#' : '.';
+    grid[d.At(d.start)] = 'S';
+    return KeyOfGrid(d.w, d.h, grid);
 }
 
 struct Candidate {
-    Level level;
+    Draft draft;
     int32_t moves = 0;
     int32_t freeCells = 0;
     double score = 0.0;
@@ -214,27 +60,27 @@ struct Candidate {
 };
 
 uint64_t CandidateSeed(uint64_t seed, int32_t level, int32_t attempt) {
-    uint64_t x = seed;
-    uint64_t a = Rng::SplitMix(x);
-    x = a ^ (static_cast<uint64_t>(static_cast<uint32_t>(level)) << 32 | static_cast<uint32_t>(attempt));
-    return Rng::SplitMix(x);
+    return PortableRng::Mix(seed, static_cast<uint64_t>(static_cast<uint32_t>(level)) << 32 | static_cast<uint32_t>(attempt));
 }
 
-std::optional<Candidate> MakeCandidate(const GenerateOptions& o, uint64_t seed) {
-    Rng rng(seed);
+// One attempt: a board, cropped, solved within the search bounds. `states` gains the
+// search's work whether the candidate is usable or not.
+std::optional<Candidate> MakeCandidate(const GenerateOptions& o, uint64_t seed, uint64_t& states) {
+    PortableRng rng(seed);
     const int32_t w = rng.Range(o.minSize.x, o.maxSize.x);
     const int32_t h = rng.Range(o.minSize.y, o.maxSize.y);
-    Draft d = rng.Unit() < 0.6 ? Carve(rng, w, h) : Scatter(rng, w, h);
+    Draft d = rng.Chance(600) ? Carve(rng, w, h, rng.Range(450, 750)) : Scatter(rng, w, h, rng.Range(120, 350));
     d = Crop(d);
     if (d.w < o.minSize.x || d.h < o.minSize.y) return std::nullopt;
 
     Candidate c;
-    c.level = ToLevel(d);
-    for (uint8_t closed : d.closed) c.freeCells += closed ? 0 : 1;
+    c.freeCells = d.FreeCells();
     if (c.freeCells < 2) return std::nullopt;
     SolveLimits limits;
     limits.maxStates = o.maxSearchStates;
-    const SolveResult result = SolveLevel(c.level, limits);
+    limits.maxBytes = o.maxSearchBytes;
+    const SolveResult result = SolveLevel(ToLevel(d), limits);
+    states += result.states;
     if (result.status != SolveStatus::Solved) return std::nullopt;
     c.moves = static_cast<int32_t>(result.moves.size());
     if (c.moves < o.minMoves || (o.maxMoves > 0 && c.moves > o.maxMoves)) return std::nullopt;
@@ -242,44 +88,78 @@ std::optional<Candidate> MakeCandidate(const GenerateOptions& o, uint64_t seed) 
     // places to stop offers more wrong turns. Nothing here depends on how the solver
     // searches, so a better solver makes the same levels from the same seed.
     const int32_t stops = Explore(d).stops;
-    c.score = c.moves / std::sqrt(static_cast<double>(c.freeCells)) + 0.01 * stops / std::sqrt(static_cast<double>(c.freeCells));
-    c.key = CanonicalKey(c.level);
+    const double root = std::sqrt(static_cast<double>(c.freeCells));
+    c.score = c.moves / root + 0.01 * stops / root;
+    c.key = KeyOfDraft(d);
+    c.draft = std::move(d);
     return c;
 }
 
-int32_t ThreadCount(const GenerateOptions& o) {
-    if (o.threads > 0) return o.threads;
-    const auto hw = static_cast<int32_t>(std::thread::hardware_concurrency());
-    return std::clamp(hw, 1, 8);
-}
+int32_t MaxAttempts(const GenerateOptions& o) { return o.maxAttempts > 0 ? o.maxAttempts : o.candidates * 8; }
 
-// Runs MakeCandidate for attempts first..first+n-1 of one level, in parallel; the result
-// is in attempt order whatever the threads do.
-std::vector<std::optional<Candidate>> MakeBatch(const GenerateOptions& o, int32_t level, int32_t first, int32_t n) {
-    std::vector<std::optional<Candidate>> out(static_cast<size_t>(n));
-    const int32_t threads = std::min(ThreadCount(o), n);
-    std::vector<std::exception_ptr> failures(static_cast<size_t>(threads));
-    const auto work = [&](int32_t t) {
-        try {
-            for (int32_t i = t; i < n; i += threads) {
-                out[static_cast<size_t>(i)] = MakeCandidate(o, CandidateSeed(o.seed, level, first + i));
-            }
-        } catch (...) {
-            failures[static_cast<size_t>(t)] = std::current_exception();  // out of memory
+// What the merger may watch while a level is being made.
+struct LiveCount {
+    std::atomic<int32_t> attempts{0};
+    std::atomic<int32_t> usable{0};
+    std::atomic<uint64_t> states{0};
+};
+
+// The candidates of one level, best first. Depends on the options and the level's number
+// only.
+class LevelJob {
+public:
+    LevelJob(const GenerateOptions& o, int32_t level) : o_(o), level_(level) {
+        ramp_ = o.maxMoves > 0;
+        target_ = o.minMoves + (o.maxMoves - o.minMoves) * (level + 0.5) / static_cast<double>(o.count);
+    }
+
+    // Attempts until `want` usable candidates are in hand or the level's bound is reached.
+    void Run(size_t want, LiveCount& live, const std::atomic<bool>& stop) {
+        const int32_t maxAttempts = MaxAttempts(o_);
+        while (usable_.size() < want && attempts_ < maxAttempts && !stop) {
+            // Hopeless options (a board far too large for the search bounds) end early.
+            if (usable_.empty() && attempts_ >= std::max(8, maxAttempts / 4)) break;
+            std::optional<Candidate> c = MakeCandidate(o_, CandidateSeed(o_.seed, level_, attempts_), states_);
+            ++attempts_;
+            if (c) Insert(std::move(*c));
+            live.attempts = attempts_;
+            live.usable = static_cast<int32_t>(usable_.size());
+            live.states = states_;
         }
-    };
-    if (threads <= 1) {
-        work(0);
-        return out;
+        exhausted_ = usable_.size() < want;
     }
-    std::vector<std::thread> pool;
-    for (int32_t t = 0; t < threads; ++t) pool.emplace_back(work, t);
-    for (std::thread& th : pool) th.join();
-    for (const std::exception_ptr& failure : failures) {
-        if (failure) std::rethrow_exception(failure);
+
+    bool Exhausted() const { return exhausted_; }
+    const std::vector<Candidate>& Usable() const { return usable_; }
+    int32_t Attempts() const { return attempts_; }
+    uint64_t States() const { return states_; }
+
+private:
+    // With both bounds given, the levels climb evenly from the least to the most swipes:
+    // level k aims at its share of the range, and the score decides ties.
+    bool Better(const Candidate& a, const Candidate& b) const {
+        if (ramp_) {
+            const double da = std::abs(a.moves - target_), db = std::abs(b.moves - target_);
+            if (da != db) return da < db;
+        }
+        return a.score > b.score;
     }
-    return out;
-}
+
+    void Insert(Candidate c) {
+        const auto at = std::upper_bound(usable_.begin(), usable_.end(), c,
+                                         [&](const Candidate& x, const Candidate& y) { return Better(x, y); });
+        usable_.insert(at, std::move(c));
+    }
+
+    const GenerateOptions& o_;
+    int32_t level_;
+    bool ramp_ = false;
+    double target_ = 0.0;
+    std::vector<Candidate> usable_;
+    int32_t attempts_ = 0;
+    uint64_t states_ = 0;
+    bool exhausted_ = false;
+};
 
 void CheckOptions(const GenerateOptions& o) {
     if (o.count < 1) throw GenerateError("the count must be at least 1");
@@ -291,83 +171,171 @@ void CheckOptions(const GenerateOptions& o) {
     if (o.candidates < 1) throw GenerateError("at least one candidate per level is needed");
 }
 
+int32_t ThreadCount(const GenerateOptions& o) {
+    if (o.threads > 0) return o.threads;
+    return std::clamp(static_cast<int32_t>(std::thread::hardware_concurrency()), 1, 64);
+}
+
+std::string SizeText(Vector2Int s) { return std::to_string(s.x) + "x" + std::to_string(s.y); }
+
+[[noreturn]] void NoLevel(const GenerateOptions& o, int32_t level, const LevelJob& job) {
+    std::string moves = o.maxMoves > 0 ? " and " + std::to_string(o.minMoves) + " to " + std::to_string(o.maxMoves) + " swipes"
+                        : o.minMoves > 1 ? " and at least " + std::to_string(o.minMoves) + " swipes" : "";
+    throw GenerateError("level " + std::to_string(level + 1) + ": no new level of " + SizeText(o.minSize) + " to " +
+                        SizeText(o.maxSize) + moves + " within the bound of " + std::to_string(job.Attempts()) +
+                        " attempts (each solved within " + std::to_string(o.maxSearchStates) + " states and " +
+                        std::to_string(o.maxSearchBytes >> 20) + " MB; " + std::to_string(job.States()) +
+                        " states in all); try smaller boards, other swipe bounds or a larger --max-states");
+}
+
+// Levels made on worker threads, several ahead of the one being chosen; the choice
+// between a level's candidates is made on the calling thread, in level order.
+class LevelFactory {
+public:
+    explicit LevelFactory(const GenerateOptions& o) : o_(o), slots_(static_cast<size_t>(o.count)) {
+        const int32_t threads = std::min(ThreadCount(o), o.count);
+        window_ = threads * 8;  // levels made ahead of the choice: a few MB at most
+        for (int32_t t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
+    }
+
+    ~LevelFactory() {
+        Stop();
+        for (std::thread& t : workers_) t.join();
+    }
+
+    // The candidates of level k, waiting for them; `waiting` is called while that takes long.
+    std::unique_ptr<LevelJob> Take(int32_t k, const std::function<void(const LiveCount&)>& waiting) {
+        Slot& slot = slots_[static_cast<size_t>(k)];
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!slot.ready) {
+            if (!changed_.wait_for(lock, std::chrono::milliseconds(250), [&] { return slot.ready; }) && waiting) {
+                lock.unlock();
+                waiting(slot.live);
+                lock.lock();
+            }
+        }
+        if (slot.failure) std::rethrow_exception(slot.failure);  // out of memory, in level order
+        taken_ = k + 1;
+        changed_.notify_all();
+        return std::move(slot.job);
+    }
+
+    LiveCount& Live(int32_t k) { return slots_[static_cast<size_t>(k)].live; }
+    const std::atomic<bool>& Stopping() const { return stopFlag_; }
+
+    void Stop() {
+        stopFlag_ = true;
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    struct Slot {
+        LiveCount live;
+        std::unique_ptr<LevelJob> job;
+        std::exception_ptr failure;
+        bool ready = false;
+    };
+
+    void Work() {
+        for (;;) {
+            int32_t k = 0;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock, [&] { return stop_ || (next_ < o_.count && next_ < taken_ + window_); });
+                if (stop_) return;
+                k = next_++;
+            }
+            Slot& slot = slots_[static_cast<size_t>(k)];
+            auto job = std::make_unique<LevelJob>(o_, k);
+            std::exception_ptr failure;
+            try {
+                job->Run(static_cast<size_t>(o_.candidates), slot.live, stopFlag_);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            std::lock_guard<std::mutex> lock(mutex_);
+            slot.job = std::move(job);
+            slot.failure = failure;
+            slot.ready = true;
+            changed_.notify_all();
+        }
+    }
+
+    const GenerateOptions& o_;
+    std::vector<Slot> slots_;
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int32_t next_ = 0;
+    int32_t taken_ = 0;
+    int32_t window_ = 1;
+    bool stop_ = false;
+    std::atomic<bool> stopFlag_{false};
+};
+
+GenerateProgress ProgressOf(const GenerateOptions& o, int32_t done, int32_t level, const LiveCount* live) {
+    GenerateProgress p;
+    p.done = done;
+    p.count = o.count;
+    p.maxAttempts = MaxAttempts(o);
+    if (live) {
+        p.level = level + 1;
+        p.attempts = live->attempts;
+        p.usable = live->usable;
+        p.states = live->states;
+    }
+    return p;
+}
+
 }  // namespace
 
 std::string CanonicalKey(const Level& level) {
     if (FindLevelProblem(level)) return "unsound:" + std::to_string(level.x) + "x" + std::to_string(level.y);
-    const int32_t w = level.x;
-    const int32_t h = level.y;
-    std::string grid(static_cast<size_t>(w) * static_cast<size_t>(h), '.');
+    std::string grid(static_cast<size_t>(level.x) * static_cast<size_t>(level.y), '.');
     for (const CubeItem& cell : level.cubeItems) {
         static constexpr char kChars[] = {'.', '#', 'S', '+'};
-        grid[static_cast<size_t>(cell.cubePos.y) * static_cast<size_t>(w) + static_cast<size_t>(cell.cubePos.x)] =
+        grid[static_cast<size_t>(cell.cubePos.y) * static_cast<size_t>(level.x) + static_cast<size_t>(cell.cubePos.x)] =
             kChars[static_cast<size_t>(cell.cubeType)];
     }
-    std::string best;
-    for (int32_t t = 0; t < 8; ++t) {
-        const bool swap = t & 4;
-        const int32_t tw = swap ? h : w;
-        const int32_t th = swap ? w : h;
-        std::string key = std::to_string(tw) + "x" + std::to_string(th) + ":";
-        key.reserve(key.size() + grid.size());
-        for (int32_t y = 0; y < th; ++y) {
-            for (int32_t x = 0; x < tw; ++x) {
-                int32_t sx = swap ? y : x;
-                int32_t sy = swap ? x : y;
-                if (t & 1) sx = w - 1 - sx;
-                if (t & 2) sy = h - 1 - sy;
-                key += grid[static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)];
-            }
-        }
-        if (best.empty() || key < best) best = std::move(key);
-    }
-    return best;
+    return KeyOfGrid(level.x, level.y, grid);
 }
 
 std::vector<GeneratedLevel> GenerateLevels(const GenerateOptions& options,
-                                           const std::function<void(int32_t, int32_t)>& progress) {
+                                           const std::function<void(const GenerateProgress&)>& progress) {
     CheckOptions(options);
     std::set<std::string> seen;
     for (const Level& level : options.avoid) seen.insert(CanonicalKey(level));
 
-    // Candidates that fail the options are not counted, so hopeless options must end:
-    // give up on a level after this many attempts without a single usable candidate.
-    const int32_t maxAttempts = std::max(4000, options.candidates * 200);
     std::vector<GeneratedLevel> out;
+    LevelFactory factory(options);
     for (int32_t k = 0; k < options.count; ++k) {
-        // With both bounds given, the levels climb evenly from the least to the most
-        // swipes: level k aims at its share of the range, and the score decides ties.
-        const bool ramp = options.maxMoves > 0;
-        const double target =
-            options.minMoves + (options.maxMoves - options.minMoves) * (k + 0.5) / static_cast<double>(options.count);
-        const auto better = [&](const Candidate& a, const Candidate& b) {
-            if (ramp) {
-                const double da = std::abs(a.moves - target), db = std::abs(b.moves - target);
-                if (da != db) return da < db;
+        std::unique_ptr<LevelJob> job = factory.Take(k, [&](const LiveCount& live) {
+            if (progress) progress(ProgressOf(options, k, k, &live));
+        });
+        // The best candidate that no earlier level took; when every one repeats, the same
+        // level's later attempts are made here, so the choice still depends on nothing
+        // but the options.
+        const Candidate* chosen = nullptr;
+        for (size_t want = job->Usable().size();;) {
+            for (const Candidate& c : job->Usable()) {
+                if (!seen.count(c.key)) {
+                    chosen = &c;
+                    break;
+                }
             }
-            return a.score > b.score;
-        };
-        std::optional<Candidate> best;
-        int32_t usable = 0;
-        int32_t attempts = 0;
-        while (usable < options.candidates && attempts < maxAttempts) {
-            const int32_t batch = std::min(options.candidates, maxAttempts - attempts);
-            for (std::optional<Candidate>& c : MakeBatch(options, k, attempts, batch)) {
-                if (!c || seen.count(c->key)) continue;
-                ++usable;
-                if (!best || better(*c, *best)) best = std::move(c);
-            }
-            attempts += batch;
+            if (chosen || job->Exhausted()) break;
+            want += static_cast<size_t>(options.candidates);
+            job->Run(want, factory.Live(k), factory.Stopping());
         }
-        if (!best) {
-            throw GenerateError("no level of " + std::to_string(options.minSize.x) + "x" + std::to_string(options.minSize.y) +
-                                " to " + std::to_string(options.maxSize.x) + "x" + std::to_string(options.maxSize.y) +
-                                " meets the options after " + std::to_string(attempts) + " attempts (level " +
-                                std::to_string(k + 1) + ")");
+        if (!chosen) {
+            factory.Stop();
+            NoLevel(options, k, *job);
         }
-        seen.insert(best->key);
-        out.push_back({std::move(best->level), best->moves, best->freeCells});
-        if (progress) progress(k + 1, options.count);
+        seen.insert(chosen->key);
+        out.push_back({ToLevel(chosen->draft), chosen->moves, chosen->freeCells});
+        if (progress) progress(ProgressOf(options, k + 1, k + 1, nullptr));
     }
     std::stable_sort(out.begin(), out.end(), [](const GeneratedLevel& a, const GeneratedLevel& b) {
         if (a.moves != b.moves) return a.moves < b.moves;

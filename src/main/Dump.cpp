@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <set>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +13,7 @@
 #include "board/BGPanelMgr.h"
 #include "board/_3DMgr.h"
 #include "core/GameLevelMgr.h"
+#include "core/LevelText.h"
 #include "core/PlayLogic.h"
 #include "core/PlayMgr.h"
 #include "engine/Engine.h"
@@ -43,6 +48,34 @@ int PaintedTiles() {
 }
 
 std::string LabelText(const Text* label) { return label ? label->text : std::string(); }
+
+// The best stars stored for the level in play (0 when never won).
+int StarsOfLevelInPlay(const PlayMgr& play, const PlayerPrefsManager& prefs) {
+    const int32_t stars = play.DailyInPlay ? prefs.DailyStars(play.DailyDay) : prefs.LevelStars(play.LevelInPlay);
+    return std::max(0, stars);
+}
+
+int StarsTotal(const PlayerPrefsManager& prefs) {
+    const std::vector<int32_t> stars = prefs.AllLevelStars();
+    const size_t count = std::min(stars.size(), static_cast<size_t>(std::max(0, GameLevelMgr::Instance().levelCout())));
+    int total = 0;
+    for (size_t i = 0; i < count; ++i) total += std::max(0, stars[i]);
+    return total;
+}
+
+// Tells levels apart without printing them: FNV-1a over the level's line.
+std::string LevelHash(const PlayMgr& play) {
+    if (!play.playLogic) return "";
+    uint64_t hash = 1469598103934665603ull;
+    for (unsigned char c : LevelLine(play.LevelPlayed)) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
 
 // Logs `message` unless it was the last one logged here: a dump that meets the same fault
 // at every look reports it once.
@@ -131,7 +164,9 @@ std::string DumpState(const DumpSources& s) {
 
     Json ads = {{"banner", s.ads ? s.ads->bannerShown() : false},
                 {"loads", s.ads ? s.ads->loads() : 0},
-                {"shown", s.ads ? s.ads->shown() : 0}};
+                {"shown", s.ads ? s.ads->shown() : 0},
+                {"rewarded_ready", s.ads ? s.ads->IsRewardedVideoReady() : false},
+                {"rewarded_shown", s.ads ? s.ads->rewardedCount() : 0}};
 
     Json sounds = Json::array();
     if (s.engine) {
@@ -167,6 +202,16 @@ std::string DumpState(const DumpSources& s) {
     out["sounds"] = sounds;
     out["recorded"] = recorded;
     out["hand_tip"] = handTip != nullptr;
+    const std::string hint = uiPlay ? uiPlay->HintShown() : std::string();
+    out["hint"] = hint.empty() ? Json(nullptr) : Json(hint);
+    out["swipes"] = play.Swipes;
+    const std::optional<int32_t> par = play.Par();
+    out["par"] = par ? Json(*par) : Json(nullptr);
+    out["stars"] = StarsOfLevelInPlay(play, prefs);
+    out["stars_total"] = StarsTotal(prefs);
+    out["daily"] = play.DailyInPlay;
+    out["level_hash"] = LevelHash(play);
+    out["win_text"] = uiStart ? LabelText(uiStart->WinText) : "";
     out["errors"] = Log::ErrorCount();
     // Whatever else holds bytes that are not UTF-8 is replaced too: the dump never fails.
     return out.dump(-1, ' ', false, Json::error_handler_t::replace);

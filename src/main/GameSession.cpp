@@ -203,6 +203,10 @@ int GameSession::Start() {
     engineOptions.dataDir = s.dataDir;
     engineOptions.seed = s.options.seed ? *s.options.seed : SeedFromClock();
     engineOptions.startTime = s.options.now;
+    // Simulated time waits for its answers, so runs stay the same; real time never stalls.
+    engineOptions.jobs = s.host->simulatedClock() ? JobMode::Inline
+                         : s.host->threads()      ? JobMode::Thread
+                                                  : JobMode::Slices;
     s.game = std::make_unique<Engine>(engineOptions);
     s.game->SetWindowSize(s.host->surfaceWidth(), s.host->surfaceHeight());
     // Only drawn frames are presented, so an idle screen costs no drawing.
@@ -242,6 +246,9 @@ std::string GameSession::RunScriptText(const std::string& text,
     const std::vector<std::string> lines = SplitLines(text);
     const auto previousSink = s.dumpSink;
     s.dumpSink = dumpLine;
+    // The run's frames are simulated: they wait for their answers, as --script does.
+    const JobMode previousJobs = s.game->jobMode();
+    s.game->SetJobMode(JobMode::Inline);
     std::string failure;
     try {
         CheckScript(lines);
@@ -252,6 +259,7 @@ std::string GameSession::RunScriptText(const std::string& text,
         failure = e.message;
     }
     s.dumpSink = previousSink;
+    s.game->SetJobMode(previousJobs);
     return failure;
 }
 

@@ -13,8 +13,10 @@ class AdPlugin {
 public:
     virtual ~AdPlugin() = default;
 
-    // The event name a rewarded-video handler receives when the reward was granted.
+    // The event name a rewarded-video handler receives when the reward was granted ...
     static constexpr const char* kRewardGranted = "onRewarded";
+    // ... and when the video closed (after the reward, or without one).
+    static constexpr const char* kRewardedVideoClosed = "onRewardedVideoClosed";
 
     virtual void Initialize(const std::string& bannerUnitId, const std::string& interstitialUnitId) = 0;
     virtual void ShowBannerRelative(AdSize size, AdPosition position, int marginY, const std::string& instanceName) = 0;
@@ -23,6 +25,9 @@ public:
     virtual bool IsInterstitialReady() = 0;
     virtual void ShowInterstitial() = 0;
     virtual bool IsRewardedVideoReady() = 0;
+    // Shows a ready rewarded video over the game; its outcome comes as events.
+    virtual void ShowRewardedVideo() {}
+    virtual void LoadRewardedVideo() {}
     using RewardedVideoHandler = std::function<void(const std::string& eventName, const std::string& message)>;
     virtual void SetRewardedVideoHandler(RewardedVideoHandler handler) = 0;
 

@@ -13,6 +13,7 @@
 #include "platform/Resources.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
+#include "screens/UIPlay.h"
 
 namespace tumblo {
 namespace {
@@ -74,7 +75,10 @@ void TipManager::Update() {
     }
     if (idleMicros_ > kIdleMicros) {
         ResetIdle();
-        if (CurLevel > 1) SetHandTipAutoKill();
+        // An earned hint on show is the better help; the tutorial's hands would cover it.
+        const UIPlay* play = PlayMgr::Instance().uiPlay();
+        const bool hintShown = play != nullptr && !play->HintShown().empty();
+        if (CurLevel > 1 && !hintShown) SetHandTipAutoKill();
     }
 }
 

@@ -3,9 +3,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "ads/AdmobManager.h"
 #include "ads/AdsShowManager.h"
+#include "ads/RewardAdBtnMgr.h"
 #include "app/PlayerPrefsManager.h"
 #include "core/GameLevelMgr.h"
+#include "core/PlayLogic.h"
 #include "core/PlayMgr.h"
 #include "input/FingerEvent.h"
 #include "platform/GameObject.h"
@@ -13,7 +16,9 @@
 #include "platform/Transform.h"
 #include "platform/Tween.h"
 #include "platform/UI.h"
+#include "screens/TipManager.h"
 #include "services/MusicManager.h"
+#include "solver/Moves.h"
 #include "ui/UIEventManager.h"
 #include "ui/UIManager.h"
 #include "ui/UITagType.h"
@@ -74,7 +79,64 @@ void UIPlay::OnCreate(const std::string& TargetUI) {
     for (const char* name : {"AddLevel", "StoreLevel", "NextLevel"}) {
         Named(UIObjects, name)->SetActive(ShowDesignButtons);
     }
+    BindHint();
     ReceiveMessage();
+}
+
+void UIPlay::BindHint() {
+    hintHand_.Create(ThisPanel()->transform());
+    const auto it = UIObjects.find("Hint");
+    if (it == UIObjects.end() || it->second == nullptr) return;  // a panel without hints
+    Hint = it->second;
+    HintReward = Need<RewardAdBtnMgr>(Hint, "RewardAdBtnMgr");
+    HintReward->SetRewardDelegate([this] { ShowHint(); });
+    HintReward->SetHandOutWhen([this] { return HintAnswerReady(); });
+    Hint->SetActive(false);
+}
+
+bool UIPlay::BoardSettled() const {
+    const PlayMgr& play = PlayMgr::Instance();
+    return play.playLogic && dirPools.empty() && play.MState() == MoveState::Stoped;
+}
+
+bool UIPlay::HintAnswerReady() {
+    if (!BoardSettled()) return false;
+    const std::optional<HintAnswer> answer = hintSearch_.AnswerFor(PlayMgr::Instance().BoardRevision);
+    return answer && answer->kind != HintKind::Unknown;
+}
+
+void UIPlay::ShowHint() {
+    const std::optional<HintAnswer> answer = hintSearch_.AnswerFor(PlayMgr::Instance().BoardRevision);
+    if (!answer || answer->kind == HintKind::Unknown) return;
+    hintBoard_ = PlayMgr::Instance().BoardRevision;
+    // The tutorial's hands would only get in the way of the hint the player asked for.
+    if (auto* tips = ThisPanel()->GetComponent<TipManager>(); tips && tips->HandTipObj && tips->HandTipObj->activeSelf()) {
+        tips->HandTipObj->SetActive(false);
+    }
+    const std::string move = answer->kind == HintKind::Restart ? std::string("restart") : DirName(answer->swipe);
+    hintHand_.Show(move, Restart, Vector2(RestartOriPos.x, RestartOriPos.y));
+}
+
+void UIPlay::UpdateHint() {
+    if (!ThisPanel()->activeSelf()) return;  // this frame's swipe won the level
+    PlayMgr& play = PlayMgr::Instance();
+    // The hint shows until the player's next touch, and never over a board it was not
+    // made for (an arrow key moves the block without a touch).
+    if (!HintShown().empty()) {
+        bool touched = Input::GetMouseButtonDown(0);
+        for (int i = 0; i < Input::touchCount(); ++i) touched = touched || Input::GetTouch(i).phase == TouchPhase::Began;
+        if (touched || hintBoard_ != play.BoardRevision) HideHint();
+    }
+    if (Hint == nullptr) return;
+    AdmobManager& ads = AdmobManager::Instance();
+    const bool offer = ads.IsRewardVideoReady() || ads.IsRewardVideoShowing();
+    if (Hint->activeSelf() != offer) Hint->SetActive(offer);
+    // A reward is waiting: find the answer for the board as it stands, so that the reward
+    // is handed out (and the hint shown) once it is known.
+    if (offer && RewardAdBtnMgr::RewardWaiting() && BoardSettled() &&
+        !hintSearch_.Asked(play.BoardRevision)) {
+        hintSearch_.Start(play.LevelPlayed, *play.playLogic, play.BoardRevision);
+    }
 }
 
 void UIPlay::BindUIObjects() {
@@ -102,10 +164,12 @@ void UIPlay::OnFocused() {
     dirPools.clear();
     Fevent->IsLocked = false;
     PlayMgr::Instance().SetProgress();
-    LevelText->text = LevelLabel(LevelOnBoard());
+    LevelText->text = PlayMgr::Instance().DailyInPlay ? std::string(kDailyLabel) : LevelLabel(LevelOnBoard());
 }
 
 void UIPlay::OnHide() {
+    HideHint();
+    hintSearch_.Cancel();
     ThisPanel()->SetActive(false);
     Fevent->IsLocked = true;
     Fevent->IsCanMove = false;
@@ -124,10 +188,13 @@ void UIPlay::DropSwipesOfOtherLevels() {
 void UIPlay::Update() {
     DropSwipesOfOtherLevels();
     TakeArrowKeys();
-    if (dirPools.empty() || PlayMgr::Instance().MState() != MoveState::Stoped) return;
-    const FingerDir next = dirPools.front();
-    dirPools.erase(dirPools.begin());
-    Move(next);
+    if (!dirPools.empty() && PlayMgr::Instance().MState() == MoveState::Stoped) {
+        const FingerDir next = dirPools.front();
+        dirPools.erase(dirPools.begin());
+        Move(next);
+    }
+    // After the swipe of this frame, so that a hint never outlives the board it was for.
+    UpdateHint();
 }
 
 void UIPlay::OnTouchFinished(FingerDir fDir) {

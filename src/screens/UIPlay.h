@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "core/FingerDir.h"
+#include "hint/HintSearch.h"
 #include "platform/Math.h"
 #include "platform/Tween.h"
+#include "screens/HintHand.h"
 #include "ui/UIBase.h"
 
 namespace tumblo {
@@ -17,6 +19,7 @@ class RectTransform;
 class Text;
 class FingerEvent;
 class PlayLogic;
+class RewardAdBtnMgr;
 
 class UIPlay : public UIBase {
 public:
@@ -45,6 +48,12 @@ public:
     void BindUIObjects();
     void BindUIComponent() {}
 
+    // What the hint shows now: "up", "down", "left", "right", "restart", or "" for none.
+    const std::string& HintShown() const { return hintHand_.Move(); }
+    // The hint's reward handed out: shows the answer found for the board as it stands.
+    void ShowHint();
+    void HideHint() { hintHand_.Hide(); }
+
     std::map<std::string, GameObject*> UIObjects;
     GameObject* DragObj = nullptr;
     FingerEvent* Fevent = nullptr;
@@ -53,11 +62,16 @@ public:
     Text* RateText = nullptr;
     Text* LevelText = nullptr;
     GameObject* Restart = nullptr;
+    // The hint button (child "Hint", optional in a panel): shows the rewarded video while
+    // one is ready or playing; its reward shows the hint.
+    GameObject* Hint = nullptr;
+    RewardAdBtnMgr* HintReward = nullptr;
     // The restart button's place as laid out in the panel: its anchored position (x, y) and
     // its local depth. Not its local position, which moves with the window's height.
     Vector3 RestartOriPos{0.0f};
 
     static constexpr size_t kMaxQueued = 2;
+    static constexpr const char* kDailyLabel = "DAILY LEVEL";
     static constexpr float kEnterOffset = 100.0f;
     static constexpr float kEnterTime = 0.35f;
 
@@ -77,6 +91,18 @@ private:
     // locked or something drawn over it (the settings popup, an advert) takes touches.
     void TakeArrowKeys();
     bool SwipeAreaReachable() const;
+
+    void BindHint();
+    void UpdateHint();
+    // The block rests, no swipe waits: the board the player sees is the one to answer for.
+    bool BoardSettled() const;
+    // A reward can be handed out now: the board is settled and its answer is known (a
+    // search that gave up keeps the reward waiting in the store for another board).
+    bool HintAnswerReady();
+
+    HintSearch hintSearch_;
+    HintHand hintHand_;
+    int64_t hintBoard_ = -1;  // the board the shown hint was made for
 };
 
 }  // namespace tumblo

@@ -1,6 +1,8 @@
 #include "screens/UIStart.h"
 
+#include <cstdio>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -8,13 +10,16 @@
 #include "app/PlayerPrefsManager.h"
 #include "core/GameLevelMgr.h"
 #include "core/PlayMgr.h"
+#include "platform/Device.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Rendering.h"
 #include "platform/Transform.h"
 #include "platform/Tween.h"
 #include "platform/UI.h"
+#include "screens/UILevels.h"
 #include "services/MusicManager.h"
+#include "solver/DailyLevel.h"
 #include "ui/UIEventManager.h"
 #include "ui/UIManager.h"
 #include "ui/UITagType.h"
@@ -53,9 +58,15 @@ void UIStart::BindUIObjects() {
     PlayText = label->GetComponent<Text>();
     if (PlayText == nullptr) throw std::runtime_error("UIStart: \"PlayText\" has no Text");
     Effect = Named(UIObjects, "Effect");
+    Levels = Named(UIObjects, "Levels");
+    Daily = Named(UIObjects, "Daily");
+    WinBanner = Named(UIObjects, "WinBanner");
+    WinText = Named(UIObjects, "WinText")->GetComponent<Text>();
+    if (WinText == nullptr) throw std::runtime_error("UIStart: \"WinText\" has no Text");
 
-    UIEventManager::Get(Play)->OnClick = [this](GameObject* go) { OnClick(go); };
-    UIEventManager::Get(Set)->OnClick = [this](GameObject* go) { OnClick(go); };
+    for (GameObject* button : {Play, Set, Levels, Daily}) {
+        UIEventManager::Get(button)->OnClick = [this](GameObject* go) { OnClick(go); };
+    }
 }
 
 void UIStart::PlayStoredLevel() {
@@ -82,6 +93,7 @@ void UIStart::OnDestroy() { GameObject::Destroy(ThisPanel()); }
 void UIStart::OnFocused() {
     if (EnterTime >= 1) {
         PlayNextAnimation();
+        ShowWin();
         MusicManager::Instance().PlayShotMusic("SuccessMusic", 1.0f);
         Effect->SetActive(true);
         auto* particles = Effect->GetComponent<ParticleSystem>();
@@ -101,6 +113,41 @@ void UIStart::PlayNextAnimation() {
     Tweens::Scale(label, kPopScale, kPopTime).OnComplete([label] { Tweens::Scale(label, 1.0f, kSettleTime); });
 }
 
+std::string UIStart::WinLabel(bool daily, int32_t level, int32_t swipes, int32_t stars, bool rated) {
+    std::string text = daily ? std::string("DAILY LEVEL") : "LEVEL " + std::to_string(level);
+    text += " \u00B7 " + std::to_string(swipes) + (swipes == 1 ? " SWIPE" : " SWIPES");
+    if (!rated) return text;
+    text += "\n";
+    for (int32_t i = 0; i < 3; ++i) text += i < stars ? "\u2605" : "\u2606";
+    return text;
+}
+
+std::string UIStart::DayText(int32_t year, int32_t month, int32_t day) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(year), static_cast<int>(month),
+                  static_cast<int>(day));
+    return text;
+}
+
+void UIStart::ShowWin() {
+    const std::optional<PlayMgr::WinRecord>& win = PlayMgr::Instance().LastWin;
+    if (!win) {
+        WinBanner->SetActive(false);
+        return;
+    }
+    WinText->text = WinLabel(win->daily, win->level, win->swipes, win->stars, win->rated);
+    WinBanner->SetActive(true);
+    Transform* banner = WinBanner->transform();
+    banner->SetLocalScale(Vector3(0.0f));
+    Tweens::Scale(banner, kPopScale, kPopTime).OnComplete([banner] { Tweens::Scale(banner, 1.0f, kSettleTime); });
+}
+
+void UIStart::PlayDailyLevel() {
+    const LocalDateTime now = Clock::Now();
+    const DailyLevel daily = MakeDailyLevel(now.year, now.month, now.day);
+    PlayMgr::Instance().PlayDaily(daily.level, DayText(now.year, now.month, now.day));
+}
+
 void UIStart::OnClick(GameObject* Go) {
     if (Go == nullptr) return;
     const std::string& name = Go->name();
@@ -114,6 +161,16 @@ void UIStart::OnClick(GameObject* Go) {
     } else if (name == "Set") {
         MusicManager::Instance().PlayShotMusic("Click_1", 1.0f);
         UIManager::ShowUI(UITagType::UISet);
+    } else if (name == "Levels") {
+        MusicManager::Instance().PlayShotMusic("Click_1", 1.0f);
+        UIManager::ShowUI(UILevels::kTag);
+    } else if (name == "Daily") {
+        MusicManager::Instance().PlayShotMusic("Click", 1.0f);
+        // Started first: a day whose level cannot be made leaves the start screen as it is.
+        PlayDailyLevel();
+        Effect->SetActive(false);
+        UIManager::ShowUI(UITagType::UIPlay);
+        UIManager::HideUI(UITagType::UIStart);
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The screen the game opens on and returns to after every won level. Creating it starts
 // the stored level behind it; every later focus (a win) celebrates: "TAP TO NEXT" pops in,
-// the success sound and the effect play, and an interstitial is asked for.
+// the success sound and the effect play, the win's label tells the level, the swipes and
+// the stars, and an interstitial is asked for. Levels opens the level list over it; Daily
+// plays the level of the day.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -34,7 +36,18 @@ public:
     GameObject* Set = nullptr;
     Text* PlayText = nullptr;
     GameObject* Effect = nullptr;
+    GameObject* Levels = nullptr;
+    GameObject* Daily = nullptr;
+    // The celebration's label ("LEVEL 12 · 9 SWIPES", then the stars) and the banner it
+    // stands on, shown after a win.
+    GameObject* WinBanner = nullptr;
+    Text* WinText = nullptr;
     int32_t EnterTime = 0;
+
+    // The celebration's text for a win.
+    static std::string WinLabel(bool daily, int32_t level, int32_t swipes, int32_t stars, bool rated);
+    // Today's date as the daily level's stars are stored by ("YYYY-MM-DD").
+    static std::string DayText(int32_t year, int32_t month, int32_t day);
 
     static constexpr float kPopScale = 1.2f;
     static constexpr float kPopTime = 0.3f;
@@ -46,6 +59,9 @@ protected:
 private:
     void BindUIComponent() {}
     void PlayNextAnimation();
+    void ShowWin();
+    // The level of the device's date, whatever the game's random seed.
+    static void PlayDailyLevel();
     // Starts the stored level. A stored value the catalogue does not hold (the level file
     // is shorter than the one the player progressed in) and a level that cannot be shown
     // (no Origin) start level 1 instead; the stored value stays, so that a run with a

@@ -15,8 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::set<std::string> kGameFolders = {"core",    "board", "input", "ui",  "screens",
-                                            "anim",    "app",   "services", "ads", "solver"};
+const std::set<std::string> kGameFolders = {"core", "board",    "input", "ui",     "screens", "anim",
+                                            "app",  "services", "ads",   "solver", "hint"};
 
 struct Include {
     std::string file;  // relative to src/
@@ -116,6 +116,9 @@ TEST(Layering, TheRulesCatchWhatTheyAreFor) {
         {{"screens/UIPlay.cpp", 1, "solver/Solver.h", false}, false},
         {{"solver/Solver.cpp", 1, "platform/Log.h", false}, true},
         {{"solver/Solver.cpp", 1, "core/Level.h", false}, false},
+        {{"solver/Solver.cpp", 1, "hint/LevelPar.h", false}, true},
+        {{"hint/LevelPar.cpp", 1, "solver/SlideSearch.h", false}, false},
+        {{"hint/LevelPar.cpp", 1, "engine/runtime/World.h", false}, true},
         {{"core/PlayMgr.cpp", 1, "board/_3DMgr.h", false}, false},
         {{"engine/runtime/World.cpp", 1, "ui/UIManager.h", false}, true},
         {{"engine/runtime/Engine.cpp", 1, "engine/backends/sdl/SdlDevice.h", false}, true},

@@ -99,7 +99,11 @@ TEST(Ads, EverySecondWinTriesAnInterstitial) {
     const GameRun run = RunGame(script, data, {"--levels", OneSwipeLevels(data)});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_EQ(run.dumps.size(), 5u);
-    EXPECT_EQ(run.dumps[0]["ads"], (nlohmann::json{{"banner", true}, {"loads", 1}, {"shown", 0}}));
+    EXPECT_EQ(run.dumps[0]["ads"], (nlohmann::json{{"banner", true},
+                                                    {"loads", 1},
+                                                    {"shown", 0},
+                                                    {"rewarded_ready", true},
+                                                    {"rewarded_shown", 0}}));
     EXPECT_EQ(run.dumps[1]["ads"]["shown"], 0);
     EXPECT_EQ(run.dumps[2]["ads"]["shown"], 1);
     EXPECT_EQ(run.dumps[2]["ads"]["loads"], 2);  // the next advert is asked for 0.5 s later

@@ -17,7 +17,8 @@
 #include <stdexcept>
 
 #include "core/GameLevelMgr.h"
-#include "levels/LevelSolver.h"
+#include "solver/Moves.h"
+#include "solver/SlideSearch.h"
 #include "platform/Resources.h"
 
 extern char** environ;

@@ -16,7 +16,7 @@
 #include "GameProcess.h"
 #include "core/GameLevelMgr.h"
 #include "core/PlayLogic.h"
-#include "levels/LevelSolver.h"
+#include "solver/SlideSearch.h"
 #include "platform/Resources.h"
 
 namespace tumblo::test {

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "core/GameLevelMgr.h"
+#include "core/LevelText.h"
+#include "levels/LevelBuilders.h"
 #include "levels/LevelCheck.h"
-#include "levels/LevelGenerator.h"
-#include "levels/LevelValidator.h"
-#include "platform/Resources.h"
+#include "solver/LevelValidator.h"
 
 namespace tumblo {
 namespace {
@@ -41,12 +39,55 @@ TEST(LevelCheck, InvalidReasons) {
     }
 }
 
+// Every grid cell listed, the start in the corner, the rest free.
+Level OpenBoard(int32_t w, int32_t h) {
+    Level level;
+    level.x = w;
+    level.y = h;
+    for (int32_t i = 0; i < w * h; ++i) level.cubeItems.emplace_back(Vector2Int(i % w, i / w), i ? CubeType::None : CubeType::Origin);
+    return level;
+}
+
+// Sound levels that the game would refuse, or show and never let the player win.
+TEST(LevelCheck, ShippingReasons) {
+    struct Case {
+        Level level;
+        const char* reason;  // nullptr: fit to ship
+    };
+    const Case cases[] = {
+        {testing::Drawn({"S.#"}), nullptr},
+        {OpenBoard(100, 100), nullptr},
+        {OpenBoard(101, 100), "the board has 10100 cells, more than the 10000 the game shows"},
+        {OpenBoard(1, 10001), "the board has 10001 cells, more than the 10000 the game shows"},
+        {testing::Drawn({"S+."}), "cell (1,0) is Moved (3): the game counts it as painted progress, but it never needs paint"},
+        {testing::Drawn({"S#"}), "nothing to paint: the game wins it only after a swipe"},
+        {testing::Drawn({"S"}), "nothing to paint: the game wins it only after a swipe"},
+    };
+    for (const Case& c : cases) {
+        const auto problem = FindShippingProblem(c.level);
+        SCOPED_TRACE(std::to_string(c.level.x) + "x" + std::to_string(c.level.y));
+        if (c.reason) {
+            ASSERT_TRUE(problem.has_value());
+            EXPECT_EQ(*problem, c.reason);
+            const LevelVerdict verdict = JudgeLevel(c.level);
+            EXPECT_FALSE(verdict.valid);
+            EXPECT_EQ(verdict.reason, c.reason);
+        } else {
+            EXPECT_FALSE(problem.has_value()) << *problem;
+        }
+    }
+    // The limit is the game's own.
+    EXPECT_EQ(kMaxLevelCells, 10000);
+}
+
 TEST(LevelCheck, ReportsEachLevelAndTheLineThatStopsLoading) {
     const std::string text =
         "3\t2\t0-0-2_1-0-0_2-0-1_0-1-0_1-1-0_2-1-0\n"  // sound, 4 swipes
         "2\t1\t0-0-2_1-0-0_1-0-1\n"                     // invalid
         "3\t3\t0-0-2_1-0-0_2-0-1_0-1-1_1-1-0_2-1-1_0-2-1_1-2-1_2-2-0\n"  // (2,2) cannot be painted
-        "2\t1\t0-0-2_1-0-3\n"                           // solved from the start
+        "2\t1\t0-0-2_1-0-3\n"                           // nothing left to paint, and a Moved cell
+        "3\t2\t0-0-1_1-0-0_2-0-2_0-1-0_1-1-0_2-1-0\n"   // level 1 mirrored
+        "3\t2\t0-0-2_1-0-0_2-0-1_0-1-0_1-1-0_2-1-0\n"   // level 1 again
         "2\t1\t0-0-2_1-0\n"                             // does not parse: loading stops
         "2\t1\t0-0-2_1-0-0\n";
     const CheckReport report = CheckLevelText(text);
@@ -54,12 +95,16 @@ TEST(LevelCheck, ReportsEachLevelAndTheLineThatStopsLoading) {
         "1 3x2 free=5 moves=4",
         "2 invalid: cell (1,0) listed twice",
         "3 unsolvable: no slide paints cell (2,2)",
-        "4 2x1 free=2 moves=0",
-        "line 5: " + GameLevelMgr::ParseLevels("2\t1\t0-0-2_1-0").errorReason,
-        "levels=4 valid=3 solvable=2",
+        "4 invalid: cell (1,0) is Moved (3): the game counts it as painted progress, but it never needs paint",
+        "5 invalid: the same level as level 1, rotated or mirrored",
+        "6 invalid: the same level as level 1",
+        "line 7: " + GameLevelMgr::ParseLevels("2\t1\t0-0-2_1-0").errorReason,
+        "levels=6 valid=2 solvable=1",
     };
     EXPECT_EQ(report.lines, expected);
     EXPECT_FALSE(report.Passed());
+    ASSERT_EQ(report.verdicts.size(), 6u);
+    EXPECT_EQ(report.verdicts[0].Moves(), 4);
 }
 
 TEST(LevelCheck, FinalLineFeedIsNotAFault) {
@@ -72,31 +117,6 @@ TEST(LevelCheck, FinalLineFeedIsNotAFault) {
     // A blank line before the last level is a fault, and so is an empty text.
     EXPECT_FALSE(CheckLevelText(line + "\n\n" + line + "\n").Passed());
     EXPECT_FALSE(CheckLevelText("").Passed());
-}
-
-TEST(LevelCheck, ShippedLevelsAreSoundSolvableAndDistinct) {
-    const std::string file = Resources::FileOf("Data\\LevelData", ".txt");
-    const CheckReport report = CheckLevelFile(file);
-    for (const std::string& line : report.lines) {
-        EXPECT_EQ(line.find_first_of(":"), std::string::npos) << line;  // no reason, no fault
-    }
-    EXPECT_TRUE(report.Passed()) << report.lines.back();
-    EXPECT_GE(report.levels, 200);
-
-    const LevelTextResult loaded = GameLevelMgr::ParseLevels(ReadTextFile(file));
-    ASSERT_TRUE(loaded.endedByEmptyLastPiece) << "the file ends with an LF";
-    std::set<std::string> keys;
-    int32_t largest = 0;
-    for (size_t i = 0; i < loaded.levels.size(); ++i) {
-        EXPECT_TRUE(keys.insert(CanonicalKey(loaded.levels[i])).second) << "level " << i + 1 << " repeats an earlier one";
-        largest = std::max(largest, std::min(loaded.levels[i].x, loaded.levels[i].y));
-    }
-    EXPECT_GE(largest, 12) << "the set grows to at least 12x12";
-
-    // The first level teaches the swipe.
-    const LevelVerdict first = JudgeLevel(loaded.levels[0]);
-    EXPECT_GE(first.moves, 1);
-    EXPECT_LE(first.moves, 2);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 
+#include "core/LevelText.h"
+#include "levels/LevelBuilders.h"
 #include "levels/LevelCheck.h"
 #include "levels/LevelGenerator.h"
-#include "levels/LevelText.h"
-#include "LevelBuilders.h"
 
 namespace tumblo {
 namespace {
@@ -30,13 +31,15 @@ TEST(LevelGenerator, LevelsPassCheckAreDistinctAndMeetTheOptions) {
     GenerateOptions options = Small(3);
     options.minMoves = 3;
     options.maxMoves = 9;
-    int32_t calls = 0;
-    const auto levels = GenerateLevels(options, [&](int32_t done, int32_t total) {
-        EXPECT_EQ(done, ++calls);
-        EXPECT_EQ(total, 12);
+    int32_t finished = 0;
+    const auto levels = GenerateLevels(options, [&](const GenerateProgress& p) {
+        EXPECT_EQ(p.count, 12);
+        if (p.level == 0) {
+            EXPECT_EQ(p.done, ++finished) << "each level once, in order";
+        }
     });
     ASSERT_EQ(levels.size(), 12u);
-    EXPECT_EQ(calls, 12);
+    EXPECT_EQ(finished, 12);
 
     const CheckReport report = CheckLevelText(Text(levels));
     EXPECT_TRUE(report.Passed()) << report.lines.back();
@@ -57,14 +60,18 @@ TEST(LevelGenerator, LevelsPassCheckAreDistinctAndMeetTheOptions) {
     }
 }
 
+// Levels are made several at once; what comes out depends on the options alone.
 TEST(LevelGenerator, SameSeedSameLevelsWhateverTheThreads) {
     GenerateOptions one = Small(99);
+    one.count = 30;
     one.threads = 1;
-    GenerateOptions many = Small(99);
-    many.threads = 5;
+    GenerateOptions many = one;
+    many.threads = 7;
     const std::string text = Text(GenerateLevels(one));
     EXPECT_EQ(text, Text(GenerateLevels(many)));
-    EXPECT_NE(text, Text(GenerateLevels(Small(100))));
+    GenerateOptions other = one;
+    other.seed = 100;
+    EXPECT_NE(text, Text(GenerateLevels(other)));
 }
 
 TEST(LevelGenerator, AvoidsGivenLevelsUpToSymmetry) {
@@ -101,6 +108,29 @@ TEST(LevelGenerator, RejectsOptionsThatCannotBeMet) {
     EXPECT_THROW(GenerateLevels(options), GenerateError);
     options.minSize = options.maxSize = {1, 1};  // nothing to paint, no swipe to make
     EXPECT_THROW(GenerateLevels(options), GenerateError);
+}
+
+// A board far beyond the search bounds fails soon, with a message that says which level,
+// which bound, and what to change; while it works, progress within the level is reported.
+TEST(LevelGenerator, AHopelessLevelEndsAtItsBound) {
+    GenerateOptions options;
+    options.count = 2;
+    options.minSize = options.maxSize = {40, 40};
+    options.maxSearchStates = 2000;
+    options.candidates = 4;
+    std::string message;
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        GenerateLevels(options);
+        ADD_FAILURE() << "a 40x40 level within 2000 states";
+    } catch (const GenerateError& e) {
+        message = e.what();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+    EXPECT_NE(message.find("level 1: no new level of 40x40 to 40x40 within the bound of 8 attempts"), std::string::npos)
+        << message;
+    EXPECT_NE(message.find("2000 states"), std::string::npos) << message;
+    EXPECT_NE(message.find("try smaller boards"), std::string::npos) << message;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ScreenScene.h"
+#include "screens/UILevels.h"
 
 namespace tumblo::test {
 namespace {
@@ -63,13 +64,23 @@ TEST_P(Layout, ButtonsAreReachableAndClearOfEachOther) {
     ScreenScene s(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y));
     s.Load(CorridorLevel());
     UIStart* start = s.Start();
-    ExpectButtonsPlaced({start->Play, start->Set}, "UIStart");
+    ExpectButtonsPlaced({start->Play, start->Set, start->Levels, start->Daily}, "UIStart");
+
+    // The level list: its Close button, and rows that stand clear of the header and footer
+    // where they can be tapped.
+    s.Tap(start->Levels);
+    s.Seconds(0.5);
+    auto* levels = dynamic_cast<UILevels*>(UIManager::GetUI(UILevels::kTag));
+    ASSERT_NE(levels, nullptr);
+    ExpectButtonsPlaced({levels->Close}, "UILevels");
+    ExpectButtonsPlaced({ScreenScene::Shown("Level1")}, "UILevels");
+    s.Tap(levels->Close);
 
     s.Tap(start->Play);
     s.Seconds(0.5);  // the restart button has slid in
     UIPlay* play = s.Play();
     std::vector<GameObject*> playButtons;
-    for (const char* name : {"Restart", "Set", "AddLevel", "StoreLevel", "NextLevel"}) {
+    for (const char* name : {"Restart", "Hint", "Set", "AddLevel", "StoreLevel", "NextLevel"}) {
         playButtons.push_back(play->UIObjects.at(name));
     }
     ExpectButtonsPlaced(playButtons, "UIPlay");

@@ -108,7 +108,7 @@ TEST(PlayScreen, RestartSlidesInFromTheLeftOnEveryShow) {
     ToPlay(s);
     const RectTransform* restart = s.Play()->Restart->GetComponent<RectTransform>();
     const float home = s.Play()->RestartOriPos.x;
-    EXPECT_EQ(home, -220.0f);  // the anchored x of the panel's layout
+    EXPECT_EQ(home, -355.0f);  // the anchored x of the panel's layout
     s.Frames(1);
     EXPECT_LT(restart->anchoredPosition.x, home);
     EXPECT_GT(restart->anchoredPosition.x, home - UIPlay::kEnterOffset);

@@ -71,8 +71,9 @@ inline std::string RingLevel() {
 
 class ScreenScene {
 public:
-    explicit ScreenScene(int width = 1080, int height = 1920) {
+    explicit ScreenScene(int width = 1080, int height = 1920, JobMode jobs = JobMode::Inline) {
         EngineOptions options;
+        options.jobs = jobs;
         options.screenWidth = width;
         options.screenHeight = height;
         options.seed = 5;

@@ -173,5 +173,41 @@ INSTANTIATE_TEST_SUITE_P(Level2, UnshowableStoredLevel,
                          ::testing::Values(UnshowableCase{"ReachedByWinning", true}, UnshowableCase{"StoredByAnEarlierRun", false}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+TEST(StartScreen, TheWinLabelNamesTheLevelTheSwipesAndTheStars) {
+    struct Case {
+        bool daily;
+        int32_t level, swipes, stars;
+        bool rated;
+        const char* text;
+    };
+    const Case cases[] = {
+        {false, 12, 9, 2, true, "LEVEL 12 \u00b7 9 SWIPES\n\u2605\u2605\u2606"},
+        {false, 1, 1, 3, true, "LEVEL 1 \u00b7 1 SWIPE\n\u2605\u2605\u2605"},
+        {false, 7, 30, 1, true, "LEVEL 7 \u00b7 30 SWIPES\n\u2605\u2606\u2606"},
+        {true, 0, 14, 3, true, "DAILY LEVEL \u00b7 14 SWIPES\n\u2605\u2605\u2605"},
+        {false, 3, 5, 0, false, "LEVEL 3 \u00b7 5 SWIPES"},  // no par: no stars to show
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UIStart::WinLabel(c.daily, c.level, c.swipes, c.stars, c.rated), c.text);
+    }
+    EXPECT_EQ(UIStart::DayText(2026, 5, 4), "2026-05-04");
+}
+
+TEST(StartScreen, TheWinBannerShowsOnlyAfterAWin) {
+    ScreenScene s;
+    s.Load();
+    UIStart* start = s.Start();
+    EXPECT_FALSE(start->WinBanner->activeSelf());
+    s.Tap("Play");
+    s.Swipe(FingerDir::Right);
+    s.UntilRest();
+    s.Seconds(0.5);
+    ASSERT_EQ(UIManager::TopUI(), "UIStart");
+    EXPECT_TRUE(start->WinBanner->activeSelf());
+    EXPECT_EQ(start->WinText->text, "LEVEL 1 \u00b7 1 SWIPE\n\u2605\u2605\u2605");
+    EXPECT_EQ(start->WinBanner->transform()->localScale(), Vector3(1.0f));
+    EXPECT_EQ(start->PlayText->text, "TAP TO NEXT");
+}
+
 }  // namespace
 }  // namespace tumblo::test

@@ -32,6 +32,9 @@ public:
     // True when the host's frames are simulated: exactly 1 / rate seconds each, whatever
     // the wall clock says, so that a run is the same every time.
     virtual bool simulatedClock() const = 0;
+    // False where the platform has no threads (a browser build without them): background
+    // jobs then run in slices of the frames.
+    virtual bool threads() const { return true; }
 
     // Hands the platform's pending events (touches, the mouse as touch 0, keys, size and
     // visibility changes) to the engine. False once the player has closed the game.

@@ -119,10 +119,14 @@ Engine::Engine(const EngineOptions& options) : impl_(std::make_unique<Impl>()) {
     SetAudioDevice(nullptr);
     SetPreferenceStore(nullptr);
     RegisterEngineComponents();
+    engine::JobsShutdown();  // nothing of an earlier engine's jobs is left
+    engine::JobsSetMode(options.jobs);
 }
 
 Engine::~Engine() {
     Impl& s = *impl_;
+    // No job outlives the run that started it; it may hold what the World's end drops.
+    engine::JobsShutdown();
     s.world.Clear();  // the scene's destroy steps still reach audio and preferences
     ResetModules();
     // `errors` counts one run's, those logged while it was set up included.
@@ -201,6 +205,10 @@ Vector2 Engine::ScreenToWindow(Vector2 screen) const {
     return screen + Vector2(static_cast<float>(clock.screenX), static_cast<float>(clock.screenY));
 }
 
+void Engine::SetJobMode(JobMode mode) { engine::JobsSetMode(mode); }
+
+JobMode Engine::jobMode() const { return engine::JobsMode(); }
+
 void Engine::SetApplicationPaused(bool paused) {
     Impl& s = *impl_;
     if (s.applicationPaused == paused) return;
@@ -236,6 +244,7 @@ bool Engine::Frame(int64_t deltaMicros) {
 
     s.world.RunUpdates();
     Guarded("tweens", [&] { engine::TweenAdvance(clock.nowMicros); });
+    Guarded("jobs", [] { engine::JobsFrame(); });
     s.world.RunDestruction();
     bool drawn = false;
     if (s.renderer) {

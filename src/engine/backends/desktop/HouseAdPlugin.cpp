@@ -1,12 +1,30 @@
 #include "engine/backends/desktop/HouseAdPlugin.h"
 
+#include <string>
+
 #include "engine/EngineModules.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/Time.h"
 #include "platform/Tween.h"
 #include "platform/UI.h"
 
 namespace tumblo {
+
+// The seconds left until the reward, counted down on the video's label.
+class HouseAdCountdown : public Component {
+public:
+    TUMBLO_COMPONENT(HouseAdCountdown)
+    Text* label = nullptr;
+    int64_t endMicros = 0;
+    void Update() override {
+        if (!label) return;
+        const int64_t left = endMicros - engine::NowMicros();
+        const int64_t seconds = left > 0 ? (left + 999'999) / 1'000'000 : 0;
+        label->text = "REWARD IN " + std::to_string(seconds);
+    }
+};
+
 namespace {
 
 constexpr int64_t kLoadMicros = 1'000'000;
@@ -17,10 +35,17 @@ class HouseAdCloseButton : public Component, public IPointerClickHandler {
 public:
     TUMBLO_COMPONENT(HouseAdCloseButton)
     HouseAdPlugin* plugin = nullptr;
+    bool rewarded = false;  // the rewarded video's button: closing early forfeits the reward
     void OnPointerClick(PointerEventData&) override {
-        if (plugin) plugin->CloseInterstitial();
+        if (!plugin) return;
+        if (rewarded) {
+            plugin->CloseRewardedVideo(false);
+        } else {
+            plugin->CloseInterstitial();
+        }
     }
 };
+
 
 RectTransform* AddRect(GameObject* go, Vector2 anchorMin, Vector2 anchorMax, Vector2 sizeDelta, Vector2 pos,
                        Vector2 pivot = {0.5f, 0.5f}) {
@@ -88,6 +113,27 @@ GameObject* HouseAdPlugin::Overlay() {
     AddLabel(close, "AdCloseText", "X", 72, Color(0.1f, 0.1f, 0.1f, 1.0f), {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f},
              {0.0f, 0.0f});
     interstitial_->SetActive(false);
+
+    rewarded_ = GameObject::Create("RewardedVideo", canvasObject->transform());
+    AddRect(rewarded_, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
+    rewarded_->AddComponent<Image>()->color = Color(0.08f, 0.13f, 0.12f, 0.97f);
+    AddLabel(rewarded_, "VideoTitle", "TUMBLO 3D", 120, Color(0.0f, 1.0f, 0.63f, 1.0f), {0.5f, 0.5f}, {0.5f, 0.5f},
+             {1000.0f, 200.0f}, {0.0f, 260.0f});
+    AddLabel(rewarded_, "VideoBody", "Watch to the end for a hint.", 52, Color::White(), {0.5f, 0.5f}, {0.5f, 0.5f},
+             {1000.0f, 120.0f}, {0.0f, 80.0f});
+    GameObject* countdown = AddLabel(rewarded_, "VideoCountdown", "", 60, Color(1.0f, 0.83f, 0.22f, 1.0f),
+                                     {0.5f, 0.5f}, {0.5f, 0.5f}, {1000.0f, 120.0f}, {0.0f, -80.0f});
+    countdown_ = countdown->AddComponent<HouseAdCountdown>();
+    countdown_->label = countdown->GetComponent<Text>();
+    GameObject* skip = GameObject::Create("AdClose", rewarded_->transform());
+    AddRect(skip, {1.0f, 1.0f}, {1.0f, 1.0f}, {140.0f, 140.0f}, {-100.0f, -160.0f});
+    skip->AddComponent<Image>()->color = Color(0.85f, 0.85f, 0.85f, 1.0f);
+    auto* skipButton = skip->AddComponent<HouseAdCloseButton>();
+    skipButton->plugin = this;
+    skipButton->rewarded = true;
+    AddLabel(skip, "AdCloseText", "X", 72, Color(0.1f, 0.1f, 0.1f, 1.0f), {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f},
+             {0.0f, 0.0f});
+    rewarded_->SetActive(false);
     return overlay_;
 }
 
@@ -126,19 +172,35 @@ void HouseAdPlugin::ShowInterstitial() {
 void HouseAdPlugin::CloseInterstitial() {
     ++showToken_;
     if (interstitial_ && !interstitial_->destroyed()) interstitial_->SetActive(false);
-    if (rewardPending_) {
-        rewardPending_ = false;
-        if (rewardHandler_) rewardHandler_(kRewardGranted, "house reward");
-    }
 }
 
-bool HouseAdPlugin::IsRewardedVideoReady() { return initialized_; }
+bool HouseAdPlugin::IsRewardedVideoReady() { return initialized_ && !rewardedShown(); }
 
 void HouseAdPlugin::ShowRewardedVideo() {
-    rewardPending_ = true;
+    if (!IsRewardedVideoReady()) return;
+    ++rewardedCount_;
     Overlay();
-    interstitial_->SetActive(true);
+    rewarded_->SetActive(true);
+    countdown_->endMicros = engine::NowMicros() + static_cast<int64_t>(kAutoCloseSeconds * 1e6f);
+    countdown_->Update();
+    const uint64_t token = ++rewardToken_;
+    Tweens::DelayedCall(kAutoCloseSeconds, [this, token] {
+        if (token == rewardToken_) CloseRewardedVideo(true);
+    });
 }
+
+void HouseAdPlugin::CloseRewardedVideo(bool watched) {
+    ++rewardToken_;
+    if (!rewardedShown()) return;
+    rewarded_->SetActive(false);
+    if (!rewardHandler_) return;
+    // Copied: the handler may replace itself.
+    const RewardedVideoHandler handler = rewardHandler_;
+    if (watched) handler(kRewardGranted, "house reward");
+    handler(kRewardedVideoClosed, watched ? "watched" : "closed early");
+}
+
+bool HouseAdPlugin::rewardedShown() const { return rewarded_ && !rewarded_->destroyed() && rewarded_->activeSelf(); }
 
 void HouseAdPlugin::SetRewardedVideoHandler(RewardedVideoHandler handler) { rewardHandler_ = std::move(handler); }
 

@@ -2,7 +2,9 @@
 // The desktop stand-in for the advertising plugin: house adverts drawn on an overlay of
 // their own. A load completes after 1 s of game time; the banner is a strip at the bottom;
 // an interstitial covers the screen and swallows every touch until its "AdClose" button is
-// tapped or 5 s have passed; a rewarded video grants its reward when closed.
+// tapped or 5 s have passed; a rewarded video covers the screen for 5 s, then grants its
+// reward (the handler hears kRewardGranted) and closes, while its "AdClose" before then
+// closes it without a reward. Either way the handler hears kRewardedVideoClosed.
 #include <cstdint>
 #include <string>
 
@@ -11,6 +13,7 @@
 namespace tumblo {
 
 class GameObject;
+class HouseAdCountdown;
 
 class HouseAdPlugin : public AdPlugin {
 public:
@@ -23,16 +26,19 @@ public:
     bool IsRewardedVideoReady() override;
     void SetRewardedVideoHandler(RewardedVideoHandler handler) override;
 
-    // A rewarded video shown and closed: the handler hears the reward.
-    void ShowRewardedVideo();
+    void ShowRewardedVideo() override;
 
     // For the automation's dump.
     bool bannerShown() const;
     bool interstitialShown() const;
     int loads() const { return loads_; }
     int shown() const { return shown_; }
+    bool rewardedShown() const;
+    int rewardedCount() const { return rewardedCount_; }
 
     void CloseInterstitial();
+    // `watched`: the video ran its 5 s and the reward is granted.
+    void CloseRewardedVideo(bool watched);
 
 private:
     GameObject* Overlay();
@@ -43,11 +49,14 @@ private:
     int loads_ = 0;
     int shown_ = 0;
     uint64_t showToken_ = 0;
-    bool rewardPending_ = false;
+    uint64_t rewardToken_ = 0;
+    int rewardedCount_ = 0;
     RewardedVideoHandler rewardHandler_;
     GameObject* overlay_ = nullptr;
     GameObject* banner_ = nullptr;
     GameObject* interstitial_ = nullptr;
+    GameObject* rewarded_ = nullptr;
+    HouseAdCountdown* countdown_ = nullptr;
 };
 
 }  // namespace tumblo

@@ -1,8 +1,8 @@
-#include "levels/SlideBoard.h"
+#include "solver/SlideBoard.h"
 
 #include <stdexcept>
 
-#include "levels/LevelValidator.h"
+#include "solver/LevelValidator.h"
 
 namespace tumblo {
 
@@ -16,24 +16,30 @@ Vector2Int StepOf(FingerDir dir) {
     }
 }
 
-const char* DirName(FingerDir dir) {
-    switch (dir) {
-        case FingerDir::Up: return "up";
-        case FingerDir::Down: return "down";
-        case FingerDir::Left: return "left";
-        case FingerDir::Right: return "right";
-        default: return "none";
-    }
-}
-
 SlideBoard::SlideBoard(const Level& level) {
     if (auto problem = FindLevelProblem(level)) throw std::invalid_argument(*problem);
     width_ = level.x;
     height_ = level.y;
+    Fill(level.cubeItems);
+}
+
+SlideBoard::SlideBoard(const std::vector<CubeItem>& cells, int32_t width, int32_t height, Vector2Int block) {
+    if (auto problem = FindLevelProblem(width, height, cells)) throw std::invalid_argument(*problem);
+    width_ = width;
+    height_ = height;
+    Fill(cells);
+    if (block.x < 0 || block.x >= width_ || block.y < 0 || block.y >= height_) {
+        throw std::invalid_argument("the block at " + CellText(block) + " stands outside the grid");
+    }
+    if (IsObstacle(block)) throw std::invalid_argument("the block at " + CellText(block) + " stands on an obstacle");
+    start_ = block;
+}
+
+void SlideBoard::Fill(const std::vector<CubeItem>& cells) {
     const size_t area = static_cast<size_t>(width_) * static_cast<size_t>(height_);
     obstacle_.assign(area, 0);
     needsPaint_.assign(area, 0);
-    for (const CubeItem& cell : level.cubeItems) {
+    for (const CubeItem& cell : cells) {
         const auto index = static_cast<size_t>(Index(cell.cubePos));
         obstacle_[index] = cell.cubeType == CubeType::Obstacle;
         needsPaint_[index] = cell.cubeType == CubeType::None;
@@ -63,6 +69,7 @@ SlideBoard::Play SlideBoard::StartPlay() const {
 Vector2Int SlideBoard::Move(Play& play, FingerDir dir) const {
     const Vector2Int from = play.block;
     const Vector2Int to = SlideEnd(from, dir);
+    if (to == from) return {0, 0};  // a zero move paints nothing, as in the game
     const Vector2Int step = StepOf(dir);
     for (Vector2Int p = from;; p = p + step) {
         play.painted[static_cast<size_t>(Index(p))] = 1;

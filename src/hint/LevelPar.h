@@ -1,0 +1,42 @@
+#pragma once
+// The par of the level in play: the length of its shortest solution, which the stars of a
+// win are rated against. Known at once for a level of the solutions file; any other level
+// (another --levels file, a recorded level, the daily level) is solved when it starts, as
+// a background job, silently. A level the search cannot solve (a bound reached, or cells
+// the solver refuses) has no par, and its wins earn no stars.
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "core/Level.h"
+#include "platform/Jobs.h"
+
+namespace tumblo {
+
+class LevelPar {
+public:
+    static LevelPar& Instance();
+
+    // A new level in play (also a level started again by number).
+    void Begin(const Level& level);
+    // The par once known; nothing while the search runs or when it found none.
+    std::optional<int32_t> Par();
+    bool Searching();
+    // A win needs the par now: a search still running is finished first.
+    std::optional<int32_t> Finish();
+
+    // Drops the level and any search (tests, and the end of a run).
+    static void Reset();
+
+private:
+    struct Search;
+    LevelPar() = default;
+    void Collect();
+
+    Level level_;
+    std::optional<int32_t> par_;
+    std::shared_ptr<Search> search_;
+    Job job_;
+};
+
+}  // namespace tumblo

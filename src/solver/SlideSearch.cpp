@@ -1,0 +1,203 @@
+#include "solver/SlideSearch.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "solver/LevelValidator.h"
+#include "solver/SlideBoard.h"
+#include "solver/SlideGraph.h"
+#include "solver/StateStore.h"
+#include "solver/SwipeBound.h"
+
+namespace tumblo {
+
+// A* with the group bound: states leave the queue by increasing depth + bound. The bound
+// drops by at most one per swipe, so a state leaves the queue at its least depth, and no
+// shorter solution hides behind the buckets still to come.
+class SlideSearch::Impl {
+public:
+    Impl(SlideBoard board, const SolveLimits& limits) : board_(std::move(board)), limits_(limits) {}
+
+    bool Step(size_t work) {
+        if (done_) return true;
+        if (!started_) Start();
+        while (!done_ && work > 0) {
+            --work;
+            Advance();
+        }
+        return done_;
+    }
+
+    bool Done() const { return done_; }
+    const SolveResult& Result() const { return result_; }
+    size_t States() const { return store_ ? store_->Size() : result_.states; }
+
+private:
+    void Start() {
+        started_ = true;
+        graph_ = BuildSlideGraph(board_);
+        const SlideGraph& g = graph_;
+        if (g.paintBits == 0) return Finish(SolveStatus::Solved);
+        // A cell that no reachable slide paints ends the search before it begins.
+        const SlideWord* reach = g.Reach(0);
+        for (size_t i = 0; i < g.bitOfCell.size(); ++i) {
+            const int32_t bit = g.bitOfCell[i];
+            if (bit >= 0 && !HasBit(reach, bit)) {
+                result_.reason = "no slide paints cell " + CellText(board_.PosOf(static_cast<int32_t>(i)));
+                return Finish(SolveStatus::DeadEnd);
+            }
+        }
+        maxStates_ = std::min(limits_.maxStates, size_t{0xFFFFFFF0u});
+        store_.emplace(g.stride);
+        bound_.emplace(g);
+        next_.assign(g.stride, 0);  // nothing painted, block on stop 0
+        store_->Reach(next_.data(), 0, FingerDir::None, 0);
+        store_->SetBound(0, (*bound_)(store_->At(0)));
+        Queue(0, store_->Bound(0));
+    }
+
+    void Queue(uint32_t index, uint32_t f) {
+        if (buckets_.size() <= f) buckets_.resize(f + 1);
+        buckets_[f].push_back(index);
+        ++queued_;
+    }
+
+    // Whatever the limits, the search stays within its memory: a board of ten thousand
+    // free cells makes every state more than a kilobyte. A queued entry may hold twice
+    // its size while its bucket grows.
+    bool Full() const {
+        return store_->Size() >= maxStates_ || store_->Bytes() + queued_ * 2 * sizeof(uint32_t) > limits_.maxBytes;
+    }
+
+    // One state taken from the queue and expanded. A state with bound 0 can still be
+    // unsolved, so a solved state reached from bucket f may lie at depth f + 1; it is known
+    // shortest once every bucket below its depth is done.
+    void Advance() {
+        for (;;) {
+            if (best_ && store_->Depth(*best_) <= f_) return FinishAt(*best_);
+            if (f_ >= buckets_.size()) return best_ ? FinishAt(*best_) : Finish(SolveStatus::DeadEnd);
+            if (!buckets_[f_].empty()) break;
+            std::vector<uint32_t>().swap(buckets_[f_]);
+            ++f_;
+        }
+        const uint32_t i = buckets_[f_].back();
+        buckets_[f_].pop_back();
+        --queued_;
+        // Queued again since at a lesser depth: that entry came out first.
+        if (store_->Depth(i) + store_->Bound(i) != f_) return;
+        const uint32_t stop = GetStop(store_->At(i), graph_);
+        for (size_t d = 0; d < 4 && !done_; ++d) {
+            const SlideGraph::Edge& edge = graph_.edges[stop * 4 + d];
+            if (edge.to >= 0) TrySlide(i, edge, kSlideDirs[d]);
+        }
+    }
+
+    void TrySlide(uint32_t from, const SlideGraph::Edge& edge, FingerDir dir) {
+        const SlideGraph& g = graph_;
+        const SlideWord* state = store_->At(from);
+        const SlideWord* mask = g.masks.data() + edge.mask;
+        const SlideWord* reach = g.Reach(static_cast<size_t>(edge.to));
+        const SlideWord* full = g.full.data();
+        SlideWord* out = next_.data();
+        bool solved = true;
+        for (size_t w = 0; w < g.stride; ++w) {
+            out[w] = state[w] | mask[w];
+            if (w < g.paintWords) {
+                const SlideWord missing = full[w] & ~out[w];
+                if (missing) solved = false;
+                if (missing & ~reach[w]) return;  // what is left can no longer be painted
+            }
+        }
+        SetStop(out, g, static_cast<uint32_t>(edge.to));
+        if (Full()) {
+            result_.reason = "gave up after " + std::to_string(store_->Size()) + " states";
+            return Finish(SolveStatus::GaveUp);
+        }
+        const uint32_t depth = store_->Depth(from) + 1;
+        const int64_t reached = store_->Reach(out, from, dir, depth);
+        if (reached < 0) return;
+        const auto index = static_cast<uint32_t>(reached);
+        if (solved) {
+            if (depth <= f_) return FinishAt(index);
+            if (!best_ || depth < store_->Depth(*best_)) best_ = index;
+            return;
+        }
+        if (index == store_->Size() - 1) store_->SetBound(index, (*bound_)(store_->At(index)));
+        Queue(index, depth + store_->Bound(index));
+    }
+
+    void FinishAt(size_t goal) {
+        for (size_t at = goal; at != 0; at = store_->Parent(at)) result_.moves.push_back(store_->DirOf(at));
+        std::reverse(result_.moves.begin(), result_.moves.end());
+        Finish(SolveStatus::Solved);
+    }
+
+    // The answer is all that is kept: the search's memory goes at once.
+    void Finish(SolveStatus status) {
+        result_.status = status;
+        result_.states = store_ ? store_->Size() : 0;
+        done_ = true;
+        bound_.reset();
+        store_.reset();
+        std::vector<std::vector<uint32_t>>().swap(buckets_);
+        graph_ = SlideGraph();
+    }
+
+    SlideBoard board_;
+    SolveLimits limits_;
+    bool started_ = false;
+    bool done_ = false;
+    SolveResult result_;
+
+    SlideGraph graph_;
+    size_t maxStates_ = 0;
+    std::optional<StateStore> store_;
+    std::optional<SwipeBound> bound_;
+    std::vector<SlideWord> next_;
+    // Bucket f holds the states whose depth + bound was f when they were queued.
+    std::vector<std::vector<uint32_t>> buckets_;
+    size_t queued_ = 0;
+    uint32_t f_ = 0;
+    std::optional<uint32_t> best_;
+};
+
+SlideSearch::SlideSearch(const Level& level, const SolveLimits& limits)
+    : impl_(std::make_unique<Impl>(SlideBoard(level), limits)) {}
+
+SlideSearch::SlideSearch(const std::vector<CubeItem>& mapState, int32_t width, int32_t height, Vector2Int block,
+                         const SolveLimits& limits)
+    : impl_(std::make_unique<Impl>(SlideBoard(mapState, width, height, block), limits)) {}
+
+SlideSearch::SlideSearch(const SlideBoard& board, const SolveLimits& limits)
+    : impl_(std::make_unique<Impl>(board, limits)) {}
+
+SlideSearch::~SlideSearch() = default;
+SlideSearch::SlideSearch(SlideSearch&&) noexcept = default;
+SlideSearch& SlideSearch::operator=(SlideSearch&&) noexcept = default;
+
+bool SlideSearch::Step(size_t work) { return impl_->Step(work); }
+
+bool SlideSearch::StepFor(std::chrono::steady_clock::duration budget) {
+    // A few dozen expansions take some microseconds even on the largest shipped board.
+    constexpr size_t kChunk = 32;
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    while (!impl_->Step(kChunk)) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+    }
+    return true;
+}
+
+const SolveResult& SlideSearch::Run() {
+    impl_->Step(SIZE_MAX);
+    return impl_->Result();
+}
+
+bool SlideSearch::Done() const { return impl_->Done(); }
+const SolveResult& SlideSearch::Result() const { return impl_->Result(); }
+size_t SlideSearch::States() const { return impl_->States(); }
+
+SolveResult SolveBoard(const SlideBoard& board, const SolveLimits& limits) { return SlideSearch(board, limits).Run(); }
+
+SolveResult SolveLevel(const Level& level, const SolveLimits& limits) { return SlideSearch(level, limits).Run(); }
+
+}  // namespace tumblo

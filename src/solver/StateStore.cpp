@@ -1,0 +1,79 @@
+#include "solver/StateStore.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tumblo {
+namespace {
+
+uint64_t HashState(const SlideWord* state, size_t stride) {
+    uint64_t h = 0x243F6A8885A308D3ull;
+    for (size_t i = 0; i < stride; ++i) {
+        h ^= state[i];
+        h *= 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    h ^= h >> 32;
+    return h;
+}
+
+}  // namespace
+
+StateStore::StateStore(size_t stride) : stride_(stride), slots_(1 << 10, 0) {}
+
+void StateStore::SetBound(size_t i, uint32_t bound) { MetaOf(i).bound = static_cast<uint16_t>(std::min<uint32_t>(bound, 0xFFFF)); }
+
+size_t StateStore::Bytes() const {
+    return words_.size() * kBlock * stride_ * sizeof(SlideWord) + meta_.size() * kBlock * sizeof(Meta) +
+           slots_.size() * sizeof(uint64_t);
+}
+
+int64_t StateStore::Reach(const SlideWord* state, uint32_t parent, FingerDir dir, uint32_t depth) {
+    // The tag in the slot settles nearly every mismatch without a look at the state, so
+    // the index may fill up to seven tenths.
+    if ((size_ + 1) * 10 > slots_.size() * 7) Grow();
+    const uint64_t h = HashState(state, stride_);
+    const uint64_t tag = h >> 32;
+    const size_t mask = slots_.size() - 1;
+    for (size_t slot = static_cast<size_t>(h) & mask;; slot = (slot + 1) & mask) {
+        const uint64_t entry = slots_[slot];
+        if (entry == 0) {
+            slots_[slot] = (tag << 32) | (size_ + 1);
+            if ((size_ & kBlockMask) == 0) {
+                // Left uninitialised: a block's pages cost memory only once states fill them.
+                words_.emplace_back(new SlideWord[kBlock * stride_]);
+                meta_.emplace_back(new Meta[kBlock]);
+            }
+            const size_t index = size_++;
+            std::memcpy(words_.back().get() + (index & kBlockMask) * stride_, state, stride_ * sizeof(SlideWord));
+            MetaOf(index) = {parent, depth, 0, static_cast<int8_t>(dir)};
+            return static_cast<int64_t>(index);
+        }
+        const size_t index = (entry & 0xFFFFFFFFull) - 1;
+        if ((entry >> 32) == tag && std::memcmp(At(index), state, stride_ * sizeof(SlideWord)) == 0) {
+            Meta& meta = MetaOf(index);
+            if (depth >= meta.depth) return -1;
+            meta.parent = parent;
+            meta.dir = static_cast<int8_t>(dir);
+            meta.depth = depth;
+            return static_cast<int64_t>(index);
+        }
+    }
+}
+
+void StateStore::Grow() {
+    std::vector<uint64_t> bigger(slots_.size() * 2, 0);
+    const size_t mask = bigger.size() - 1;
+    for (uint64_t entry : slots_) {
+        if (entry == 0) continue;
+        const uint64_t h = HashState(At((entry & 0xFFFFFFFFull) - 1), stride_);
+        size_t slot = static_cast<size_t>(h) & mask;
+        while (bigger[slot] != 0) slot = (slot + 1) & mask;
+        bigger[slot] = entry;
+    }
+    slots_.swap(bigger);
+}
+
+}  // namespace tumblo

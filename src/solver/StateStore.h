@@ -1,0 +1,58 @@
+#pragma once
+// Inside the solver: the known search states. Packed states with their depth, the swipe
+// that reached them and their lower bound, kept in blocks (growing never copies them nor
+// holds twice their memory), and an open-addressing index over them holding (hash high
+// half, index + 1).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/FingerDir.h"
+#include "solver/SlideGraph.h"
+
+namespace tumblo {
+
+class StateStore {
+public:
+    explicit StateStore(size_t stride);
+
+    size_t Size() const { return size_; }
+    const SlideWord* At(size_t i) const { return words_[i >> kBlockBits].get() + (i & kBlockMask) * stride_; }
+    uint32_t Parent(size_t i) const { return MetaOf(i).parent; }
+    FingerDir DirOf(size_t i) const { return static_cast<FingerDir>(MetaOf(i).dir); }
+    uint32_t Depth(size_t i) const { return MetaOf(i).depth; }
+    uint32_t Bound(size_t i) const { return MetaOf(i).bound; }
+    void SetBound(size_t i, uint32_t bound);
+
+    // Reached by a swipe `dir` from `parent` at `depth`: a new state, or a known one
+    // reached by a shorter way. Returns its index, or -1 when nothing changed.
+    int64_t Reach(const SlideWord* state, uint32_t parent, FingerDir dir, uint32_t depth);
+
+    // The memory held, for the search's bound.
+    size_t Bytes() const;
+
+private:
+    static constexpr size_t kBlockBits = 12;
+    static constexpr size_t kBlock = size_t{1} << kBlockBits;
+    static constexpr size_t kBlockMask = kBlock - 1;
+
+    struct Meta {
+        uint32_t parent;
+        uint32_t depth;
+        uint16_t bound;  // the lower bound of the swipes left, set once
+        int8_t dir;
+    };
+
+    const Meta& MetaOf(size_t i) const { return meta_[i >> kBlockBits][i & kBlockMask]; }
+    Meta& MetaOf(size_t i) { return meta_[i >> kBlockBits][i & kBlockMask]; }
+    void Grow();
+
+    size_t stride_;
+    size_t size_ = 0;
+    std::vector<std::unique_ptr<SlideWord[]>> words_;
+    std::vector<std::unique_ptr<Meta[]>> meta_;
+    std::vector<uint64_t> slots_;
+};
+
+}  // namespace tumblo

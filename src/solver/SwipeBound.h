@@ -1,0 +1,39 @@
+#pragma once
+// Inside the solver: a lower bound of the swipes still needed from a state.
+//
+// Take a fixed set of cells, the members, and group the unpainted members so that two are
+// in one group when a slide paints both, and so on through the group: no slide paints
+// members of two groups, so every group needs a swipe of its own. A swipe paints members
+// of at most one group (it may empty or split it, never merge two), so the bound drops by
+// at most one per swipe: the search may take the first solved state it meets at the
+// lowest depth + bound.
+//
+// Few members give few groups, and so do many that slides link into one large group.
+// The members are the cells that only sideways slides, or only up and down slides, paint
+// (those of different row or column runs never share a slide), and the cells that share
+// no slide with a member chosen before them, the least often painted first.
+#include <cstdint>
+#include <vector>
+
+#include "solver/SlideGraph.h"
+
+namespace tumblo {
+
+class SwipeBound {
+public:
+    explicit SwipeBound(const SlideGraph& g);
+
+    uint32_t operator()(const SlideWord* state);
+
+private:
+    void ChooseMembers();
+
+    const SlideGraph& g_;
+    std::vector<SlideWord> members_;
+    std::vector<SlideWord> left_;
+    std::vector<uint32_t> slideMark_;
+    uint32_t mark_ = 0;
+    std::vector<uint32_t> todo_;
+};
+
+}  // namespace tumblo
