@@ -105,6 +105,16 @@ export async function drag(page, from, to, steps = 4) {
   await cdp.detach();
 }
 
+// One finger down and up in one place (CSS pixels), through the browser's input.
+export async function tap(page, at) {
+  const cdp = await page.context().newCDPSession(page);
+  const point = [{ x: at.x, y: at.y, id: 1, radiusX: 1, radiusY: 1, force: 1 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point });
+  await page.waitForTimeout(50);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await cdp.detach();
+}
+
 // The native game on the same script: its dump lines.
 export function runNative(script, args = []) {
   const data = spawnSync("mktemp", ["-d"], { encoding: "utf8" }).stdout.trim();
