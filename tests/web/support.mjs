@@ -32,6 +32,7 @@ export async function serve(folder = site, extra = {}) {
   if (!existsSync(path.join(folder, "index.html"))) throw new Error(`${folder} has no index.html: run make web`);
   const server = createServer((request, response) => {
     server.requests += 1;
+    if (process.env.TUMBLO_TRACE) console.log(Date.now() % 100000, request.method, request.url, request.headers["service-worker"] || "");
     const url = new URL(request.url, "http://localhost");
     let name = decodeURIComponent(url.pathname);
     if (name in extra) {
