@@ -36,7 +36,7 @@ export async function serve(folder = site, extra = {}) {
     const url = new URL(request.url, "http://localhost");
     let name = decodeURIComponent(url.pathname);
     if (name in extra) {
-      response.writeHead(200, { "content-type": types[".txt"] });
+      response.writeHead(200, { "content-type": types[path.extname(name)] || types[".txt"] });
       response.end(extra[name]);
       return;
     }
