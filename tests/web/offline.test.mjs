@@ -2,7 +2,7 @@
 // every file of the build from its cache, at / and under a path; a new build replaces
 // the cache.
 import assert from "node:assert/strict";
-import { cpSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { cpSync, mkdtempSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
@@ -15,6 +15,20 @@ before(async () => {
 });
 after(async () => {
   await browser?.close();
+});
+
+test("the served folder holds exactly the worker's files and the worker", () => {
+  const list = (folder, prefix = "") => readdirSync(folder).flatMap((name) =>
+    statSync(path.join(folder, name)).isDirectory() ? list(path.join(folder, name), prefix + name + "/") : [prefix + name]);
+  const worker = readFileSync(path.join(site, "sw.js"), "utf8");
+  const cached = JSON.parse(/const FILES = (\[[^\]]*\]);/.exec(worker)[1].replace(/,\s*\]$/, "]"));
+  assert.deepEqual(list(site).sort(), [...cached, "sw.js"].sort());
+  for (const name of ["index.html", "tumblo3d.js", "tumblo3d.wasm", "tumblo3d.data", "manifest.webmanifest"]) {
+    assert.ok(cached.includes(name), name);
+  }
+  // Relative URLs only, so the folder works under any path.
+  const page = readFileSync(path.join(site, "index.html"), "utf8");
+  assert.doesNotMatch(page, /(src|href)="\//);
 });
 
 async function firstVisit(context, url) {

@@ -87,3 +87,24 @@ test("storage disabled: the page plays on defaults", async () => {
   assert.equal(won.errors, 2, "the preferences and the reminder schedule each say once that they cannot keep");
   await context.close();
 });
+
+test("values edited into nonsense read as absent, not as a crash", async () => {
+  const context = await browser.newContext(phone);
+  await context.addInitScript(() => {
+    if (sessionStorage.getItem("seeded")) return;
+    sessionStorage.setItem("seeded", "1");
+    localStorage.setItem("tumblo3d.pref.CurrentLevel", "i:zz");
+    localStorage.setItem("tumblo3d.pref.Sound", "s:0");  // a string where a number belongs
+    localStorage.setItem("tumblo3d.notifications", "{not json");
+  });
+  const page = await open(context, server.url + "?seed=6&now=2026-05-02T12:00:00&paused=1");
+  await ready(page);
+  const state = await page.evaluate(() => window.tumblo.dump());
+  assert.equal(state.level, 1);
+  assert.equal(state.prefs.Sound, 1);
+  assert.equal(state.notifications.length, 6, "a fresh schedule replaces the unreadable one");
+  assert.equal(state.errors, 1, "the unreadable schedule is logged");
+  const stored = await page.evaluate(() => JSON.parse(localStorage.getItem("tumblo3d.notifications")));
+  assert.equal(stored.pending.length, 6);
+  await context.close();
+});
