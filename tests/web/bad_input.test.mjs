@@ -4,7 +4,10 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
-import { consoleErrors, launch, open, ready, run, serve } from "./support.mjs";
+import { spawnSync } from "node:child_process";
+import path from "node:path";
+
+import { consoleErrors, launch, nativeBin, open, ready, run, serve } from "./support.mjs";
 
 let server, browser;
 before(async () => {
@@ -63,5 +66,25 @@ test("run() rejects bad lines as the native exit 2 does", async () => {
   // quit ends the run, not the page.
   assert.equal((await run(page, "dump\nquit\ndump\n")).length, 1);
   assert.equal((await run(page, "tap Play\ndump\n"))[0].screens[0], "UIPlay");
+  await context.close();
+});
+
+// Numbers that the native parser refuses are refused in the page with the same message
+// (the page's C++ library has no floating-point from_chars and parses them another way).
+test("bad lines get the native messages", async () => {
+  const lines = ["wait +1", "wait 0x10", "wait inf", "wait 1e", "wait .", "wait -", "frames 1.5", "wait 1 2", "swipe sideways"];
+  const context = await browser.newContext();
+  const page = await open(context, server.url + "?seed=1&paused=1");
+  await ready(page);
+  for (const line of lines) {
+    const native = spawnSync(path.join(nativeBin, "tumblo3d"), ["--headless", "--script", "-", "--data-dir", "/tmp/tumblo-web-bad"],
+      { input: line + "\n", encoding: "utf8" });
+    assert.equal(native.status, 2, line);
+    const message = native.stderr.split("\n").find((l) => l.startsWith("tumblo3d: ")).slice("tumblo3d: ".length);
+    const web = await page.evaluate((t) => window.tumblo.run(t).then(() => "resolved", (e) => e.message), line);
+    assert.equal(web, message, line);
+  }
+  // And the good forms run.
+  assert.equal((await run(page, "wait 0.5\nwait 1e-1\nwait 2\nwait -0\ndump\n")).length, 1);
   await context.close();
 });
