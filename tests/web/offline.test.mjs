@@ -61,12 +61,14 @@ for (const where of ["", "game/"]) {
   });
 }
 
-test("a new build replaces the cache", { timeout: 150000 }, async () => {
+test("a new build replaces the cache", async () => {
   const copy = mkdtempSync(path.join(tmpdir(), "tumblo-site-"));
   cpSync(site, copy, { recursive: true });
   const server = await serve(copy);
   const context = await browser.newContext(phone);
-  const page = await firstVisit(context, server.url + "?seed=1");
+  // Held (paused=1): while the game renders every frame on SwiftShader, headless Chromium
+  // holds the worker's update check for about a minute.
+  const page = await firstVisit(context, server.url + "?seed=1&paused=1");
   const cacheOf = (worker) => /const CACHE = "([^"]+)"/.exec(worker)[1];
   const oldName = cacheOf(readFileSync(path.join(copy, "sw.js"), "utf8"));
   assert.deepEqual(await page.evaluate(() => caches.keys()), [oldName]);
@@ -75,10 +77,12 @@ test("a new build replaces the cache", { timeout: 150000 }, async () => {
   writeFileSync(path.join(copy, "tumblo.js"), readFileSync(path.join(copy, "tumblo.js"), "utf8") + "\n// next build\n");
   const worker = readFileSync(path.join(copy, "sw.js"), "utf8");
   writeFileSync(path.join(copy, "sw.js"), worker.replace(oldName, "tumblo3d-nextbuild0000000"));
-  // Chromium may hold an update check for up to a minute while the old worker runs.
   await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-  await page.waitForFunction(() => caches.keys().then((k) => k.length === 1 && k[0] === "tumblo3d-nextbuild0000000"),
-    null, { polling: 200, timeout: 100000 });
+  // The old cache goes once the new worker, its files cached, takes over.
+  for (let i = 0; i < 300 && String(await page.evaluate(() => caches.keys())) !== "tumblo3d-nextbuild0000000"; ++i) {
+    await page.waitForTimeout(100);
+  }
+  assert.deepEqual(await page.evaluate(() => caches.keys()), ["tumblo3d-nextbuild0000000"]);
   const cached = await page.evaluate(() =>
     caches.open("tumblo3d-nextbuild0000000").then((c) => c.match("tumblo.js")).then((r) => r.text()));
   assert.ok(cached.endsWith("// next build\n"), "the new cache holds the new build's files");
