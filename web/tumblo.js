@@ -56,7 +56,7 @@
 
   // The level text of levels=URL (relative to the page), fetched while the program loads.
   var levelsUrl = params.get("levels");
-  var levels = levelsUrl === null ? Promise.resolve(null) : fetch(new URL(levelsUrl, location.href)).then(
+  var levels = !levelsUrl ? Promise.resolve(null) : fetch(new URL(levelsUrl, location.href)).then(
     function (response) {
       if (!response.ok) throw new Error(response.status + " " + response.statusText);
       return response.text();

@@ -26,6 +26,7 @@ const starts = [
   { query: "?designer=maybe", says: 'designer takes 1 or 0, not "maybe"' },
   { query: "?seed=1&speed=2", says: 'unknown parameter "speed"' },
   { query: "?headless=1", says: 'unknown parameter "headless"' },
+  { query: "?levels=", says: "levels needs a value" },
   { query: "?levels=missing.txt", says: 'levels: cannot load "missing.txt" (404 Not Found)' },
   { query: "?levels=garbage.txt", says: "/levels/garbage.txt holds no level (line 1: " },
 ];
