@@ -3,6 +3,7 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
+import { decodePng } from "./png.mjs";
 import { consoleErrors, launch, open, phone, ready, serve, tap } from "./support.mjs";
 
 let server, browser;
@@ -56,6 +57,30 @@ test("audio starts with the first touch; a hidden page pauses frames and audio",
   await page.waitForFunction((t) => window.tumblo.dump().time > t + 0.1, hiddenAt);
   // The time away is no frame: the clock goes on from where it stopped.
   assert.ok((await time()) - hiddenAt < 1.0);
+  assert.deepEqual(consoleErrors(page), []);
+  await context.close();
+});
+
+test("a lost drawing context comes back with the game drawn again", async () => {
+  const context = await browser.newContext(phone);
+  const page = await open(context, server.url + "?seed=6");
+  await ready(page);
+  const yellow = async () => {
+    const shot = decodePng(await page.screenshot());
+    return shot.count("#FFD439", 0.6, 0.8, 0.2, 0.8);  // the Play button
+  };
+  assert.ok((await yellow()) > 100000);
+  await page.evaluate(() => {
+    window.loseContext = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
+    window.loseContext.loseContext();
+  });
+  await page.waitForFunction(() => document.getElementById("canvas").getContext("webgl2").isContextLost());
+  await page.evaluate(() => window.loseContext.restoreContext());
+  await page.waitForFunction(() => !document.getElementById("canvas").getContext("webgl2").isContextLost());
+  await page.waitForTimeout(300);
+  assert.ok((await yellow()) > 100000, "the Play button is drawn again");
+  const state = await page.evaluate(() => window.tumblo.dump());
+  assert.equal(state.errors, 0);
   assert.deepEqual(consoleErrors(page), []);
   await context.close();
 });

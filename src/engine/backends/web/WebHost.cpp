@@ -1,5 +1,6 @@
 #include "engine/backends/web/WebHost.h"
 
+#include <GLES3/gl3.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -15,6 +16,7 @@
 #include "engine/backends/web/WebAndroidBase.h"
 #include "engine/backends/web/WebAudioDevice.h"
 #include "engine/backends/web/WebPreferenceStore.h"
+#include "platform/Log.h"
 #include "platform/Math.h"
 
 namespace tumblo {
@@ -246,6 +248,25 @@ private:
         if (Engine* engine = Engine::Current()) engine->SetApplicationPaused(hidden);
     }
 
+    void OnContextRestored() {
+        Engine* engine = Engine::Current();
+        if (engine) engine->SetRenderer(nullptr);
+        emscripten_webgl_make_context_current(context_);
+        // Deleting the lost context's objects raises errors (they belong to no context
+        // now); the new renderer's start-up check must not take them for its own.
+        renderer_.reset();
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        std::string error;
+        renderer_ = GlRenderer::Create(error, TUMBLO_WEB_REGULAR_FONT, TUMBLO_WEB_BOLD_FONT);
+        if (!renderer_) {
+            Log::Error("the drawing context came back, but the renderer cannot start again: " + error);
+            return;
+        }
+        renderer_->SetViewport(width_, height_);
+        if (engine) engine->SetRenderer(renderer_.get());
+    }
+
     void RegisterCallbacks() {
         // Touches and the press of the mouse belong to the canvas; a press may end anywhere,
         // so moves and releases are the window's. Returning true keeps the browser from
@@ -273,6 +294,15 @@ private:
                                            static_cast<WebHost*>(self)->sizeChanged_ = true;
                                            return EM_FALSE;
                                        });
+        // A phone may take the GPU away from a page in the background; the renderer's
+        // objects are gone with it, so a new renderer is made when it comes back.
+        emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE,
+                                                 [](int, const void*, void*) -> EM_BOOL { return EM_TRUE; });
+        emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_FALSE,
+                                                     [](int, const void*, void* self) -> EM_BOOL {
+                                                         static_cast<WebHost*>(self)->OnContextRestored();
+                                                         return EM_TRUE;
+                                                     });
         emscripten_set_visibilitychange_callback(
             this, EM_FALSE, [](int, const EmscriptenVisibilityChangeEvent* e, void* self) -> EM_BOOL {
                 static_cast<WebHost*>(self)->OnVisibility(e->hidden != 0);
