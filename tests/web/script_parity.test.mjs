@@ -1,6 +1,9 @@
 // The scripts of the native play-flow and settings end-to-end tests, run in the page with
 // paused=1 and by tumblo3d --headless --script: the same dumps, time aside.
 import assert from "node:assert/strict";
+import { mkdtempSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
 import { after, before, test } from "node:test";
 
 import { consoleErrors, launch, open, phone, ready, run, runNative, serve, shippedLevels, solution } from "./support.mjs";
@@ -30,6 +33,13 @@ const cases = [
     script: "tap Play\nswipe right\nwait 1\ndump\ntap Restart\nwait 0.5\ndump\n",
   },
   {
+    name: "the designer records the board in play",
+    options: { seed: "8", now: "2026-07-14T09:05:03", levels: "open.txt", designer: "1" },
+    script: "tap Play\nswipe right\nwait 0.5\ntap AddLevel\ntap StoreLevel\ndump\ntap NextLevel\nwait 0.5\ndump\n",
+    // Stored in the page's data folder without an error, as on the desktop.
+    check: (dumps) => assert.ok(dumps[0].recorded === 1 && dumps[1].errors === 0),
+  },
+  {
     name: "the sound switch from the start screen",
     options: { seed: "3", now: "2026-04-01T09:30:00" },
     script: "tap Set\nwait 0.5\ndump\ntap Sound\ntap Close\nwait 0.2\ntap Set\nwait 0.5\ntap Close\ndump\n" +
@@ -47,13 +57,19 @@ const cases = [
   },
 ];
 
-let server, browser, corridorFile;
+// Level files of the cases, served beside the page and written for the native run.
+const levelFiles = { "corridor.txt": corridorLevels(), "open.txt": "3\t2\t0-0-2_1-0-0_2-0-0_0-1-0_1-1-0_2-1-0\n" };
+const nativeFiles = {};
+
+let server, browser;
 before(async () => {
-  server = await serve(undefined, { "/corridor.txt": corridorLevels() });
+  server = await serve(undefined, Object.fromEntries(Object.entries(levelFiles).map(([n, t]) => ["/" + n, t])));
   browser = await launch();
-  const { mkdtempSync, writeFileSync } = await import("node:fs");
-  corridorFile = mkdtempSync("/tmp/tumblo-web-") + "/corridor.txt";
-  writeFileSync(corridorFile, corridorLevels());
+  const folder = mkdtempSync(path.join(tmpdir(), "tumblo-web-"));
+  for (const [name, text] of Object.entries(levelFiles)) {
+    nativeFiles[name] = path.join(folder, name);
+    writeFileSync(nativeFiles[name], text);
+  }
 });
 after(async () => {
   await browser?.close();
@@ -65,7 +81,10 @@ const timeless = (dumps) => dumps.map(({ time, ...rest }) => rest);
 for (const c of cases) {
   test(c.name, async () => {
     const args = [];
-    for (const [name, value] of Object.entries(c.options)) args.push(`--${name}`, name === "levels" ? corridorFile : value);
+    for (const [name, value] of Object.entries(c.options)) {
+      if (name === "designer") args.push("--designer");
+      else args.push(`--${name}`, name === "levels" ? nativeFiles[value] : value);
+    }
     const native = runNative(c.script, args);
 
     const context = await browser.newContext(phone);
@@ -76,6 +95,7 @@ for (const c of cases) {
     assert.deepEqual(timeless(web), timeless(native));
     // With the page held, the run starts where a native run starts: the times agree too.
     assert.deepEqual(web.map((d) => d.time), native.map((d) => d.time));
+    c.check?.(web);
     assert.deepEqual(consoleErrors(page), []);
     await context.close();
   });
