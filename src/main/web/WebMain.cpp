@@ -1,7 +1,8 @@
 // The game in a web page. The page hands its query parameters to tumblo_start (a level
 // URL already fetched into the in-memory file system); the game then runs on the
-// browser's animation frames, or, for automation, through tumblo_run on simulated time. The session lives on the heap: the browser calls back
-// long after the function that started it has returned.
+// browser's animation frames, or, for automation, through tumblo_run on simulated time.
+// The session lives on the heap: the browser calls back long after the function that
+// started it has returned.
 #include <emscripten/emscripten.h>
 
 #include <nlohmann/json.hpp>
