@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps build run test test-asan bench fuzz clean
+.PHONY: deps build run test test-asan bench fuzz clean web serve
 
 deps:
 	@scripts/install-deps
@@ -14,16 +14,31 @@ build: deps
 run: build
 	@scripts/run-game
 
-test: build
+# The browser tests (tests/web) run in the same ctest, against build-web/.
+test: build web
 	@ctest --test-dir build --output-on-failure -j $(JOBS)
 
+# The browser build: the build tree in build-web-tree/, only the served files in build-web/.
+# Debian's emscripten runs its tools with the system node, which needs Debian's acorn; the
+# host's pkg-config must not hand the host's SDL2 to the cross build.
+WEB_ENV = NODE_PATH=/usr/share/nodejs PKG_CONFIG_LIBDIR=/nonexistent
+web: deps
+	@$(WEB_ENV) emcmake cmake -S web -B build-web-tree -DCMAKE_BUILD_TYPE=MinSizeRel $(WEB_CMAKE_FLAGS) >/dev/null
+	@$(WEB_ENV) cmake --build build-web-tree -j $(JOBS)
+
+PORT ?= 8080
+BIND ?= 127.0.0.1
+serve: web
+	@echo "Tumblo 3D on http://$(BIND):$(PORT)/ (Ctrl-C stops)"
+	@python3 -m http.server $(PORT) --bind $(BIND) --directory build-web
+
 test-asan: deps
-	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTUMBLO_SANITIZE=ON -DTUMBLO_BENCH=OFF >/dev/null
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTUMBLO_SANITIZE=ON -DTUMBLO_BENCH=OFF -DTUMBLO_WEB_TESTS=OFF >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
-bench: build
+bench: build web
 	@scripts/run-bench
 
 fuzz: deps
@@ -33,4 +48,4 @@ fuzz: deps
 	@scripts/run-fuzz build-fuzz/bin
 
 clean:
-	@rm -rf build build-asan build-fuzz
+	@rm -rf build build-asan build-fuzz build-web build-web-tree

@@ -1,7 +1,9 @@
 #include "main/Script.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -16,8 +18,21 @@ std::vector<std::string> Words(const std::string& line) {
 }
 
 bool ParseNumber(const std::string& text, double& out) {
+#if defined(__EMSCRIPTEN__)
+    // Emscripten's C++ library has no floating-point from_chars. strtod takes forms that
+    // from_chars refuses (leading blanks or '+', hexadecimal, "inf"): those are refused
+    // first, so that a script means the same in the browser as on the desktop.
+    if (text.empty() || text.front() == '+' || text.find_first_not_of("0123456789.eE+-") != std::string::npos) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(text.c_str(), &end);
+    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
+#else
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+#endif
 }
 
 bool ParseCount(const std::string& text, long& out) {

@@ -56,9 +56,15 @@ bool WriteAll(int fd, const std::string& text) {
 }
 
 mode_t NewFileMode() {
+#if defined(__EMSCRIPTEN__)
+    // Emscripten's umask starts at 0777, which would give every new file mode 0 (and its
+    // file system then refuses to read it back); the page is its only user.
+    return 0644;
+#else
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
+#endif
 }
 
 class Fd {

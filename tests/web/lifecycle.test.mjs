@@ -1,0 +1,86 @@
+// The page on a phone over time: Web Audio resumed by the first touch, and a hidden page
+// (tab switched, phone locked) running no frames and holding its audio until shown again.
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+
+import { decodePng } from "./png.mjs";
+import { consoleErrors, launch, open, phone, ready, serve, tap } from "./support.mjs";
+
+let server, browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+// What the browser does when the tab goes to the background or comes back.
+function setHidden(page, hidden) {
+  return page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { value: h, configurable: true });
+    Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
+
+test("audio starts with the first touch; a hidden page pauses frames and audio", async () => {
+  const context = await browser.newContext(phone);
+  const page = await open(context, server.url + "?seed=5");
+  await ready(page);
+  const audio = () => page.evaluate(() => window.Module.tumbloAudio.context.state);
+  const time = () => page.evaluate(() => window.tumblo.dump().time);
+  // Phones start Web Audio suspended until a gesture (headless Chromium lets it run: it
+  // is suspended here as a phone would have it).
+  await page.evaluate(() => window.Module.tumbloAudio.context.suspend());
+  assert.equal(await audio(), "suspended");
+
+  await tap(page, { x: 180, y: 0.71 * 640 });  // TAP TO PLAY
+  await page.waitForFunction(() => window.Module.tumbloAudio.context.state === "running");
+  await page.waitForFunction(() => {
+    const d = window.tumblo.dump();
+    (window.heard ||= []).push(...d.sounds);  // each dump takes the sounds since the last
+    return d.screens[0] === "UIPlay";
+  });
+  const [click] = await page.evaluate(() => window.heard);
+  assert.equal(click, "Click", "the tap's click counts, whether or not the audio ran yet");
+
+  await setHidden(page, true);
+  await page.waitForFunction(() => window.Module.tumbloAudio.context.state === "suspended");
+  const hiddenAt = await time();
+  await page.waitForTimeout(400);
+  assert.equal(await time(), hiddenAt, "no frame while hidden");
+
+  await setHidden(page, false);
+  await page.waitForFunction(() => window.Module.tumbloAudio.context.state === "running");
+  await page.waitForFunction((t) => window.tumblo.dump().time > t + 0.1, hiddenAt);
+  // The time away is no frame: the clock goes on from where it stopped.
+  assert.ok((await time()) - hiddenAt < 1.0);
+  assert.deepEqual(consoleErrors(page), []);
+  await context.close();
+});
+
+test("a lost drawing context comes back with the game drawn again", async () => {
+  const context = await browser.newContext(phone);
+  const page = await open(context, server.url + "?seed=6");
+  await ready(page);
+  const yellow = async () => {
+    const shot = decodePng(await page.screenshot());
+    return shot.count("#FFD439", 0.6, 0.8, 0.2, 0.8);  // the Play button
+  };
+  assert.ok((await yellow()) > 100000);
+  await page.evaluate(() => {
+    window.loseContext = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
+    window.loseContext.loseContext();
+  });
+  await page.waitForFunction(() => document.getElementById("canvas").getContext("webgl2").isContextLost());
+  await page.evaluate(() => window.loseContext.restoreContext());
+  await page.waitForFunction(() => !document.getElementById("canvas").getContext("webgl2").isContextLost());
+  await page.waitForTimeout(300);
+  assert.ok((await yellow()) > 100000, "the Play button is drawn again");
+  const state = await page.evaluate(() => window.tumblo.dump());
+  assert.equal(state.errors, 0);
+  assert.deepEqual(consoleErrors(page), []);
+  await context.close();
+});

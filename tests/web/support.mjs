@@ -1,0 +1,135 @@
+// What the browser tests share: the served build on a free loopback port (at / and at
+// /game/), Debian's Chromium through playwright-core, a phone-shaped context, real touch
+// drags through the DevTools protocol, and the native game for comparison.
+import { spawnSync } from "node:child_process";
+import { createReadStream, existsSync, statSync } from "node:fs";
+import { createServer } from "node:http";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+import { chromium } from "playwright-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const root = path.resolve(here, "../..");
+export const site = process.env.TUMBLO_WEB_DIR || path.join(root, "build-web");
+export const nativeBin = process.env.TUMBLO_BIN_DIR || path.join(root, "build/bin");
+export const shippedLevels = path.join(root, "assets/Data/LevelData.txt");
+
+const types = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".wasm": "application/wasm",
+  ".data": "application/octet-stream",
+  ".json": "application/json",
+  ".webmanifest": "application/manifest+json",
+  ".png": "image/png",
+  ".txt": "text/plain; charset=utf-8",
+};
+
+// Serves `folder` at `/` and at `/game/`, and `extra` (url path -> text) beside it. Counts
+// the requests, so a test can tell that nothing reached the network.
+export async function serve(folder = site, extra = {}) {
+  if (!existsSync(path.join(folder, "index.html"))) throw new Error(`${folder} has no index.html: run make web`);
+  const server = createServer((request, response) => {
+    server.requests += 1;
+    if (process.env.TUMBLO_TRACE) console.log(Date.now() % 100000, request.method, request.url, request.headers["service-worker"] || "");
+    const url = new URL(request.url, "http://localhost");
+    let name = decodeURIComponent(url.pathname);
+    if (name in extra) {
+      response.writeHead(200, { "content-type": types[path.extname(name)] || types[".txt"] });
+      response.end(extra[name]);
+      return;
+    }
+    if (name.startsWith("/game/")) name = name.slice(5);
+    if (name.endsWith("/")) name += "index.html";
+    const file = path.join(folder, path.normalize(name));
+    if (!file.startsWith(folder + path.sep) || !existsSync(file) || !statSync(file).isFile()) {
+      response.writeHead(404, { "content-type": "text/plain" });
+      response.end("not found");
+      return;
+    }
+    response.writeHead(200, { "content-type": types[path.extname(file)] || "application/octet-stream" });
+    createReadStream(file).pipe(response);
+  });
+  server.requests = 0;
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  server.url = `http://127.0.0.1:${server.address().port}/`;
+  server.stop = () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); });
+  return server;
+}
+
+export async function launch() {
+  return chromium.launch({
+    executablePath: process.env.TUMBLO_CHROMIUM || "/usr/bin/chromium",
+    headless: true,
+    args: ["--enable-unsafe-swiftshader", "--autoplay-policy=user-gesture-required"],
+  });
+}
+
+// A phone: 360x640 CSS pixels at 3 device pixels each, touch events on.
+export const phone = { viewport: { width: 360, height: 640 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+// Opens the page and records its console; `messages` holds every console line and page error.
+export async function open(context, url) {
+  const page = await context.newPage();
+  page.messages = [];
+  page.on("console", (m) => page.messages.push({ type: m.type(), text: m.text() }));
+  page.on("pageerror", (e) => page.messages.push({ type: "pageerror", text: String(e) }));
+  await page.goto(url);
+  return page;
+}
+
+export function consoleErrors(page) {
+  return page.messages.filter((m) => m.type === "error" || m.type === "pageerror");
+}
+
+export async function ready(page) {
+  await page.evaluate(() => window.tumblo.ready);
+}
+
+export async function run(page, text) {
+  return (await page.evaluate((t) => window.tumblo.run(t), text)).map((line) => JSON.parse(line));
+}
+
+// One finger drag through the browser's own input pipeline, in CSS pixels.
+export async function drag(page, from, to, steps = 4) {
+  const cdp = await page.context().newCDPSession(page);
+  const point = (p) => [{ x: p.x, y: p.y, id: 1, radiusX: 1, radiusY: 1, force: 1 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point(from) });
+  for (let i = 1; i <= steps; ++i) {
+    const p = { x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps };
+    await page.waitForTimeout(20);
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: point(p) });
+  }
+  await page.waitForTimeout(20);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await cdp.detach();
+}
+
+// One finger down and up in one place (CSS pixels), through the browser's input.
+export async function tap(page, at) {
+  const cdp = await page.context().newCDPSession(page);
+  const point = [{ x: at.x, y: at.y, id: 1, radiusX: 1, radiusY: 1, force: 1 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point });
+  await page.waitForTimeout(50);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await cdp.detach();
+}
+
+// The native game on the same script: its dump lines.
+export function runNative(script, args = []) {
+  const data = spawnSync("mktemp", ["-d"], { encoding: "utf8" }).stdout.trim();
+  const result = spawnSync(path.join(nativeBin, "tumblo3d"), ["--headless", "--script", "-", "--data-dir", data, ...args], {
+    input: script,
+    encoding: "utf8",
+  });
+  spawnSync("rm", ["-rf", data]);
+  if (result.status !== 0) throw new Error(`tumblo3d exited ${result.status}: ${result.stderr}`);
+  return result.stdout.split("\n").filter((l) => l).map((l) => JSON.parse(l));
+}
+
+export function solution(levelFile, level) {
+  const result = spawnSync(path.join(nativeBin, "tumblo-levels"), ["solve", levelFile, String(level)], { encoding: "utf8" });
+  if (result.status !== 0) throw new Error(`tumblo-levels solve: ${result.stderr}`);
+  return result.stdout.trim().split(/\s+/);
+}
