@@ -35,21 +35,24 @@ private:
 
 class Locked {
 public:
-    explicit Locked(ScheduleFile& file) : file_(file) { file_.Lock(); }
-    ~Locked() { file_.Unlock(); }
+    explicit Locked(ScheduleStore& store) : store_(store) { store_.Lock(); }
+    ~Locked() { store_.Unlock(); }
     Locked(const Locked&) = delete;
     Locked& operator=(const Locked&) = delete;
 
 private:
-    ScheduleFile& file_;
+    ScheduleStore& store_;
 };
 
 }  // namespace
 
-DesktopAndroidBase::DesktopAndroidBase(std::string scheduleFolder) : file_(scheduleFolder) {
-    Locked lock(file_);
-    file_.RemoveStrayTemporaries();
-    pending_ = file_.Read();
+DesktopAndroidBase::DesktopAndroidBase(std::string scheduleFolder)
+    : DesktopAndroidBase(std::make_unique<ScheduleFile>(scheduleFolder)) {}
+
+DesktopAndroidBase::DesktopAndroidBase(std::unique_ptr<ScheduleStore> store) : store_(std::move(store)) {
+    Locked lock(*store_);
+    store_->RemoveStrayTemporaries();
+    pending_ = store_->Read();
 }
 
 std::unique_ptr<JavaClass> DesktopAndroidBase::FindClass(const std::string& fullyQualifiedName) {
@@ -63,26 +66,26 @@ void DesktopAndroidBase::Apply(Change change) {
         if (change(pending_)) batchChanged_ = true;
         return;
     }
-    Locked lock(file_);
-    pending_ = file_.Read();
-    if (change(pending_)) file_.Write(pending_);
+    Locked lock(*store_);
+    pending_ = store_->Read();
+    if (change(pending_)) store_->Write(pending_);
 }
 
 void DesktopAndroidBase::BeginBatch() {
     if (batchDepth_++ > 0) return;
-    file_.Lock();
-    pending_ = file_.Read();
+    store_->Lock();
+    pending_ = store_->Read();
     batchChanged_ = false;
 }
 
 void DesktopAndroidBase::EndBatch(bool keep) {
     if (batchDepth_ == 0 || --batchDepth_ > 0) return;
-    if (keep && batchChanged_) file_.Write(pending_);
-    file_.Unlock();
+    if (keep && batchChanged_) store_->Write(pending_);
+    store_->Unlock();
 }
 
 std::vector<PendingNotification> DesktopAndroidBase::Pending() {
-    if (batchDepth_ == 0) pending_ = file_.Read();
+    if (batchDepth_ == 0) pending_ = store_->Read();
     std::vector<PendingNotification> out;
     for (const auto& [id, n] : pending_) out.push_back(n);
     return out;
@@ -137,7 +140,7 @@ std::string DesktopAndroidBase::CallString(const std::string& method, const std:
     // The automation's view of the device: what is pending, in the schedule file's format.
     if (method == "PendingNotifications") {
         Expect(method, args, {});
-        if (batchDepth_ == 0) pending_ = file_.Read();
+        if (batchDepth_ == 0) pending_ = store_->Read();
         return ScheduleText(pending_);
     }
     throw JavaError("NoSuchMethodError: " + std::string(kClassName) + "." + method + " returning String");

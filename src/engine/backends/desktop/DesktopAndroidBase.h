@@ -21,6 +21,8 @@ public:
 
     // The schedule file: <scheduleFolder>/notifications.json. Removes what killed writes left.
     explicit DesktopAndroidBase(std::string scheduleFolder);
+    // The schedule kept elsewhere (the browser's storage).
+    explicit DesktopAndroidBase(std::unique_ptr<ScheduleStore> store);
 
     std::unique_ptr<JavaClass> FindClass(const std::string& fullyQualifiedName) override;
     void BeginBatch() override;
@@ -41,7 +43,7 @@ private:
     template <class Change>
     void Apply(Change change);
 
-    ScheduleFile file_;
+    std::unique_ptr<ScheduleStore> store_;
     NotificationSchedule pending_;
     int batchDepth_ = 0;
     bool batchChanged_ = false;

@@ -34,14 +34,30 @@ bool ParseSchedule(const std::string& text, NotificationSchedule& out, std::stri
 // The file's text (keys sorted, two-space indents, a final newline).
 std::string ScheduleText(const NotificationSchedule& schedule);
 
-class ScheduleFile {
+// Where a stand-in keeps its schedule: the file in the data folder on the desktop, the
+// page's storage in the browser. Every change is Lock, Read, Write, Unlock.
+class ScheduleStore {
+public:
+    virtual ~ScheduleStore() = default;
+    // The schedule held now: empty when there is none or it is damaged (logged once).
+    virtual NotificationSchedule Read() = 0;
+    // False (logged) when it cannot be kept.
+    virtual bool Write(const NotificationSchedule& schedule) = 0;
+    // Keeps every other game's changes out until Unlock.
+    virtual void Lock() {}
+    virtual void Unlock() {}
+    // What writes that were killed left behind, removed at start under the lock.
+    virtual void RemoveStrayTemporaries() {}
+};
+
+class ScheduleFile : public ScheduleStore {
 public:
     static constexpr int kMaxDepth = 64;
     static constexpr const char* kFileName = "notifications.json";
     static constexpr const char* kLockName = "notifications.lock";
 
     explicit ScheduleFile(const std::string& folder);
-    ~ScheduleFile();
+    ~ScheduleFile() override;
     ScheduleFile(const ScheduleFile&) = delete;
     ScheduleFile& operator=(const ScheduleFile&) = delete;
 
@@ -49,18 +65,18 @@ public:
 
     // The schedule the file holds now: empty when there is none, and when it is damaged or
     // is not a regular file; each such file is logged once, however often it is read.
-    NotificationSchedule Read();
+    NotificationSchedule Read() override;
     // Replaces the file atomically; false (logged) when it cannot be written.
-    bool Write(const NotificationSchedule& schedule);
+    bool Write(const NotificationSchedule& schedule) override;
 
     // Keeps every other game's changes out until Unlock, waiting for one in progress. A lock
     // that cannot be had at all (a read-only folder) is logged once and done without.
-    void Lock();
-    void Unlock();
+    void Lock() override;
+    void Unlock() override;
     // Removes the temporary files that killed writes left (".notifications.json.tmp-" and
     // six letters or digits, or the up to twelve hex digits of earlier Java versions). The
     // lock is held meanwhile, so no write in progress loses its file.
-    void RemoveStrayTemporaries();
+    void RemoveStrayTemporaries() override;
 
     // The same lock for a caller that holds no ScheduleFile (the Java class through the
     // bridge): a handle >= 0, or -1 when it is done without (logged).

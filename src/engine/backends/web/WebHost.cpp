@@ -7,15 +7,19 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/backends/AudioDevice.h"
 #include "engine/backends/PreferenceStore.h"
 #include "engine/backends/gl/GlRenderer.h"
-#include "engine/backends/web/WebAndroidBase.h"
+#include "engine/backends/desktop/DesktopAndroidBase.h"
+#include "engine/backends/web/StorageSchedule.h"
 #include "engine/backends/web/WebAudioDevice.h"
 #include "engine/backends/web/WebPreferenceStore.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Math.h"
 
@@ -38,10 +42,20 @@ EM_JS(void, tumblo_canvas_box, (double* out), {
     HEAPF64[(out >> 3) + 3] = box.height;
 });
 
+std::optional<Key> KeyOf(const std::string& name) {
+    if (name == "Escape") return Key::Escape;
+    if (name == "ArrowUp") return Key::UpArrow;
+    if (name == "ArrowDown") return Key::DownArrow;
+    if (name == "ArrowLeft") return Key::LeftArrow;
+    if (name == "ArrowRight") return Key::RightArrow;
+    return std::nullopt;
+}
+
 struct InputEvent {
-    enum class Kind { TouchDown, TouchMove, TouchUp, MouseDown, MouseUp, MouseMove } kind;
+    enum class Kind { TouchDown, TouchMove, TouchUp, MouseDown, MouseUp, MouseMove, KeyDown } kind;
     int finger = 0;
     Vector2 position;
+    Key key = Key::Escape;
 };
 
 class WebHost : public Host {
@@ -73,7 +87,7 @@ public:
             sizeChanged_ = false;
             const int oldW = width_, oldH = height_;
             UpdateSize();
-            if (width_ != oldW || height_ != oldH) engine.SetScreenSize(width_, height_);
+            if (width_ != oldW || height_ != oldH) engine.SetWindowSize(width_, height_);
         }
         for (const InputEvent& e : queue_) Deliver(engine, e);
         queue_.clear();
@@ -123,18 +137,17 @@ public:
     std::unique_ptr<PreferenceStore> CreatePreferenceStore(const std::string&) override {
         return std::make_unique<WebPreferenceStore>();
     }
-    bool CreateDeviceServices(const std::string& dataDir, bool javaBridge, DeviceServices& out,
-                              std::string& error) override {
+    // The desktop's stand-in, keeping its schedule in the page's storage.
+    std::unique_ptr<JavaBridgeBackend> CreateDeviceServices(const std::string&, bool javaBridge,
+                                                             std::string& error) override {
         if (javaBridge) {
             error = "the browser has no Java bridge";
-            return false;
+            return nullptr;
         }
-        auto bridge = std::make_unique<WebAndroidBase>(dataDir + "/device");
-        WebAndroidBase* raw = bridge.get();
-        out.bridge = std::move(bridge);
-        out.pending = [raw] { return raw->Pending(); };
-        return true;
+        return std::make_unique<DesktopAndroidBase>(std::make_unique<StorageSchedule>());
     }
+    // No threads in this build: background jobs run in slices of the frames.
+    bool threads() const override { return false; }
 
 private:
     static bool IsDocumentHidden() {
@@ -191,6 +204,7 @@ private:
             case InputEvent::Kind::MouseDown: engine.MouseButton(true, e.position); break;
             case InputEvent::Kind::MouseUp: engine.MouseButton(false, e.position); break;
             case InputEvent::Kind::MouseMove: engine.MouseMove(e.position); break;
+            case InputEvent::Kind::KeyDown: engine.KeyDown(e.key); break;
         }
     }
 
@@ -258,7 +272,7 @@ private:
         while (glGetError() != GL_NO_ERROR) {
         }
         std::string error;
-        renderer_ = GlRenderer::Create(error, TUMBLO_WEB_REGULAR_FONT, TUMBLO_WEB_BOLD_FONT);
+        renderer_ = GlRenderer::Create(error);
         if (!renderer_) {
             Log::Error("the drawing context came back, but the renderer cannot start again: " + error);
             return;
@@ -286,9 +300,15 @@ private:
         emscripten_set_mousedown_callback(kCanvas, this, EM_FALSE, mouse);
         emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, mouse);
         emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, mouse);
-        // Keys (Escape/Back, the arrows): the engine's key input is on its way; register
-        // emscripten_set_keydown_callback here, queue the keys like the touches above and
-        // hand them to the engine in PumpEvents.
+        // Escape and the arrows; a held key's repeats are one press. The page keeps its other
+        // keys (reload, the browser's own shortcuts).
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE,
+                                        [](int, const EmscriptenKeyboardEvent* e, void* self) -> EM_BOOL {
+                                            const std::optional<Key> key = KeyOf(e->key);
+                                            if (!key) return EM_FALSE;
+                                            if (!e->repeat) static_cast<WebHost*>(self)->Queue({InputEvent::Kind::KeyDown, -1, Vector2(0.0f), *key});
+                                            return EM_TRUE;
+                                        });
         emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE,
                                        [](int, const EmscriptenUiEvent*, void* self) -> EM_BOOL {
                                            static_cast<WebHost*>(self)->sizeChanged_ = true;
@@ -344,7 +364,7 @@ std::unique_ptr<Host> CreateWebHost(const HostOptions& options, std::string& err
         return nullptr;
     }
     emscripten_webgl_make_context_current(context);
-    auto renderer = GlRenderer::Create(error, TUMBLO_WEB_REGULAR_FONT, TUMBLO_WEB_BOLD_FONT);
+    auto renderer = GlRenderer::Create(error);
     if (!renderer) {
         emscripten_webgl_destroy_context(context);
         return nullptr;

@@ -1,0 +1,56 @@
+// A desktop browser: a landscape window shows the portrait game in its centred 9:16 strip
+// with the backdrop beside it, a click reaches the buttons through that strip, and the
+// keyboard plays (the arrows swipe, Escape closes the settings popup).
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+
+import { decodePng } from "./png.mjs";
+import { consoleErrors, launch, open, ready, serve, shippedLevels, solution } from "./support.mjs";
+
+const kBackground = "#1C1F26";  // the main camera's clear colour
+const kArrow = { up: "ArrowUp", down: "ArrowDown", left: "ArrowLeft", right: "ArrowRight" };
+
+let server, browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+test("a landscape window letterboxes the game; a click and the keys play it", async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const page = await open(context, server.url + "?seed=7");
+  await ready(page);
+  const dump = () => page.evaluate(() => window.tumblo.dump());
+
+  const shot = decodePng(await page.screenshot());
+  const band = (1280 - (720 * 9) / 16) / 2 / 1280;  // each side's share of the width
+  const side = Math.floor((band - 0.01) * shot.width) * shot.height;
+  assert.ok(shot.count(kBackground, 0, 1, 0, band - 0.01) >= side * 0.99, "backdrop left of the game");
+  assert.ok(shot.count(kBackground, 0, 1, 1 - band + 0.01, 1) >= side * 0.99, "backdrop right of the game");
+
+  await page.mouse.click(640, 0.71 * 720);  // TAP TO PLAY, in the middle strip
+  await page.waitForFunction(() => window.tumblo.dump().screens[0] === "UIPlay");
+
+  // Escape closes the settings popup as its X does.
+  await page.evaluate(() => window.tumblo.run("tap Set\nwait 0.5"));
+  assert.equal((await dump()).screens[0], "UISet");
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => window.tumblo.dump().screens[0] === "UIPlay");
+
+  for (const direction of solution(shippedLevels, 1)) {
+    const before = await dump();
+    await page.keyboard.press(kArrow[direction]);
+    await page.waitForFunction((from) => {
+      const d = window.tumblo.dump();
+      return d.screens[0] !== "UIPlay" || (d.state === "Stoped" && String(d.block) !== from);
+    }, String(before.block));
+  }
+  await page.waitForFunction(() => window.tumblo.dump().level === 2 && window.tumblo.dump().screens[0] === "UIStart");
+  assert.equal((await dump()).errors, 0);
+  assert.deepEqual(consoleErrors(page), []);
+  await context.close();
+});
