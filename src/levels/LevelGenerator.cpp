@@ -63,9 +63,14 @@ uint64_t CandidateSeed(uint64_t seed, int32_t level, int32_t attempt) {
     return PortableRng::Mix(seed, static_cast<uint64_t>(static_cast<uint32_t>(level)) << 32 | static_cast<uint32_t>(attempt));
 }
 
-// One attempt: a board, cropped, solved within the search bounds. `states` gains the
-// search's work whether the candidate is usable or not.
-std::optional<Candidate> MakeCandidate(const GenerateOptions& o, uint64_t seed, uint64_t& states) {
+// What one attempt cost and how far it got.
+struct AttemptCount {
+    uint64_t states = 0;  // search states, usable or not
+    int32_t solved = 0;   // boards of the size solved within the bounds, whatever their swipes
+};
+
+// One attempt: a board, cropped, solved within the search bounds.
+std::optional<Candidate> MakeCandidate(const GenerateOptions& o, uint64_t seed, AttemptCount& count) {
     PortableRng rng(seed);
     const int32_t w = rng.Range(o.minSize.x, o.maxSize.x);
     const int32_t h = rng.Range(o.minSize.y, o.maxSize.y);
@@ -80,8 +85,9 @@ std::optional<Candidate> MakeCandidate(const GenerateOptions& o, uint64_t seed, 
     limits.maxStates = o.maxSearchStates;
     limits.maxBytes = o.maxSearchBytes;
     const SolveResult result = SolveLevel(ToLevel(d), limits);
-    states += result.states;
+    count.states += result.states;
     if (result.status != SolveStatus::Solved) return std::nullopt;
+    ++count.solved;
     c.moves = static_cast<int32_t>(result.moves.size());
     if (c.moves < o.minMoves || (o.maxMoves > 0 && c.moves > o.maxMoves)) return std::nullopt;
     // Long solutions for the board's size; of two equally long ones, the level with more
@@ -95,7 +101,9 @@ std::optional<Candidate> MakeCandidate(const GenerateOptions& o, uint64_t seed, 
     return c;
 }
 
-int32_t MaxAttempts(const GenerateOptions& o) { return o.maxAttempts > 0 ? o.maxAttempts : o.candidates * 8; }
+int32_t MaxAttempts(const GenerateOptions& o) {
+    return o.maxAttempts > 0 ? o.maxAttempts : std::max(64, o.candidates * 16);
+}
 
 // What the merger may watch while a level is being made.
 struct LiveCount {
@@ -118,13 +126,13 @@ public:
         const int32_t maxAttempts = MaxAttempts(o_);
         while (usable_.size() < want && attempts_ < maxAttempts && !stop) {
             // Hopeless options (a board far too large for the search bounds) end early.
-            if (usable_.empty() && attempts_ >= std::max(8, maxAttempts / 4)) break;
-            std::optional<Candidate> c = MakeCandidate(o_, CandidateSeed(o_.seed, level_, attempts_), states_);
+            if (count_.solved == 0 && attempts_ >= std::max(16, maxAttempts / 4)) break;
+            std::optional<Candidate> c = MakeCandidate(o_, CandidateSeed(o_.seed, level_, attempts_), count_);
             ++attempts_;
             if (c) Insert(std::move(*c));
             live.attempts = attempts_;
             live.usable = static_cast<int32_t>(usable_.size());
-            live.states = states_;
+            live.states = count_.states;
         }
         exhausted_ = usable_.size() < want;
     }
@@ -132,7 +140,8 @@ public:
     bool Exhausted() const { return exhausted_; }
     const std::vector<Candidate>& Usable() const { return usable_; }
     int32_t Attempts() const { return attempts_; }
-    uint64_t States() const { return states_; }
+    uint64_t States() const { return count_.states; }
+    int32_t Solved() const { return count_.solved; }
 
 private:
     // With both bounds given, the levels climb evenly from the least to the most swipes:
@@ -157,7 +166,7 @@ private:
     double target_ = 0.0;
     std::vector<Candidate> usable_;
     int32_t attempts_ = 0;
-    uint64_t states_ = 0;
+    AttemptCount count_;
     bool exhausted_ = false;
 };
 
@@ -184,8 +193,9 @@ std::string SizeText(Vector2Int s) { return std::to_string(s.x) + "x" + std::to_
     throw GenerateError("level " + std::to_string(level + 1) + ": no new level of " + SizeText(o.minSize) + " to " +
                         SizeText(o.maxSize) + moves + " within the bound of " + std::to_string(job.Attempts()) +
                         " attempts (each solved within " + std::to_string(o.maxSearchStates) + " states and " +
-                        std::to_string(o.maxSearchBytes >> 20) + " MB; " + std::to_string(job.States()) +
-                        " states in all); try smaller boards, other swipe bounds or a larger --max-states");
+                        std::to_string(o.maxSearchBytes >> 20) + " MB; " + std::to_string(job.Solved()) + " solved, " +
+                        std::to_string(job.States()) + " states in all); try smaller boards, other swipe bounds, " +
+                        "more --max-attempts or a larger --max-states");
 }
 
 // Levels made on worker threads, several ahead of the one being chosen; the choice

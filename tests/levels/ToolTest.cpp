@@ -296,7 +296,7 @@ TEST_F(LevelToolProgram, GenerateIsDeterministicAndChecks) {
 TEST_F(LevelToolProgram, GenerateGivesUpOnAHopelessSize) {
     const ToolRun r = Tool("generate --count 1 --seed 1 --min-size 64x64 --max-states 1000 --candidates 2");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("level 1: no new level of 64x64 to 64x64 within the bound of 8 attempts"), std::string::npos)
+    EXPECT_NE(r.err.find("level 1: no new level of 64x64 to 64x64 within the bound of 16 attempts"), std::string::npos)
         << r.err;
     EXPECT_EQ(r.out, "");
 }
