@@ -72,6 +72,15 @@ TEST(LevelGenerator, SameSeedSameLevelsWhateverTheThreads) {
     GenerateOptions other = one;
     other.seed = 100;
     EXPECT_NE(text, Text(GenerateLevels(other)));
+    // Fewer levels than threads: the attempts of each level are shared out too.
+    GenerateOptions few = Small(7);
+    few.count = 2;
+    few.minMoves = 6;
+    few.maxMoves = 8;
+    few.threads = 1;
+    GenerateOptions shared = few;
+    shared.threads = 12;
+    EXPECT_EQ(Text(GenerateLevels(few)), Text(GenerateLevels(shared)));
 }
 
 TEST(LevelGenerator, AvoidsGivenLevelsUpToSymmetry) {
