@@ -16,6 +16,7 @@
 #include "FaultsLiveGame.h"
 #include "GameProcess.h"
 #include "core/GameLevelMgr.h"
+#include "core/LevelText.h"
 #include "core/PlayLogic.h"
 #include "solver/SlideSearch.h"
 #include "solver/SolutionBook.h"
@@ -87,7 +88,7 @@ std::string PlayLines(const std::vector<Step>& steps) {
 
 TEST(Soak, EveryShippedLevelInOrderThenARestartIsBackAtLevelOne) {
     const auto started = std::chrono::steady_clock::now();
-    const LevelTextResult parsed = GameLevelMgr::ParseLevels(ReadTextFile(ShippedLevels()));
+    const LevelTextResult parsed = GameLevelMgr::ParseLevels(ReadLevelFile(ShippedLevels()));
     ASSERT_EQ(parsed.errorLine, 0) << parsed.errorReason;
     const size_t count = parsed.levels.size();
     ASSERT_GT(count, 0u);
