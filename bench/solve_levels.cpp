@@ -4,9 +4,11 @@
 //   SolveShippedLevels  every level from its start; counters: the slowest level and its time
 //   SolveShippedStates  every level from its start and from 4 random reachable boards each;
 //                       counters: the worst time (and its level and states), the answers
-//   SolveSlices         the slowest level in 4 ms slices, as the browser runs it: the
-//                       longest slice
-//   SolveLargeBoard/N   a carved board of N x N, to see how far the solver goes
+//   SolveSlices         the slowest level in slices of 3.5 ms, as the browser runs it (4 ms
+//                       a frame at most): the longest slice
+//   SolveLargeBoard/N   a carved board of N x N (a third open from 24x24 on: half-open
+//                       boards that large can take more than a gigabyte), to see how far
+//                       the solver goes
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -127,7 +129,7 @@ void SolveSlices(benchmark::State& state) {
         SlideSearch search(level, kHintLimits);
         for (bool done = false; !done;) {
             const auto start = Clock::now();
-            done = search.StepFor(std::chrono::milliseconds(4));
+            done = search.StepFor(std::chrono::microseconds(3500));
             longest = std::max(longest, Ms(Clock::now() - start));
             ++slices;
         }
@@ -142,7 +144,7 @@ const Level& LargeBoard(int32_t size) {
     auto it = boards.find(size);
     if (it == boards.end()) {
         PortableRng rng(2024);
-        it = boards.emplace(size, ToLevel(Crop(Carve(rng, size, size, 450)))).first;
+        it = boards.emplace(size, ToLevel(Crop(Carve(rng, size, size, size >= 24 ? 330 : 450)))).first;
     }
     return it->second;
 }

@@ -63,9 +63,14 @@ uint64_t CandidateSeed(uint64_t seed, int32_t level, int32_t attempt) {
     return PortableRng::Mix(seed, static_cast<uint64_t>(static_cast<uint32_t>(level)) << 32 | static_cast<uint32_t>(attempt));
 }
 
-// One attempt: a board, cropped, solved within the search bounds. `states` gains the
-// search's work whether the candidate is usable or not.
-std::optional<Candidate> MakeCandidate(const GenerateOptions& o, uint64_t seed, uint64_t& states) {
+// What one attempt cost and how far it got.
+struct AttemptCount {
+    uint64_t states = 0;  // search states, usable or not
+    int32_t solved = 0;   // boards of the size solved within the bounds, whatever their swipes
+};
+
+// One attempt: a board, cropped, solved within the search bounds.
+std::optional<Candidate> MakeCandidate(const GenerateOptions& o, uint64_t seed, AttemptCount& count) {
     PortableRng rng(seed);
     const int32_t w = rng.Range(o.minSize.x, o.maxSize.x);
     const int32_t h = rng.Range(o.minSize.y, o.maxSize.y);
@@ -80,8 +85,9 @@ std::optional<Candidate> MakeCandidate(const GenerateOptions& o, uint64_t seed, 
     limits.maxStates = o.maxSearchStates;
     limits.maxBytes = o.maxSearchBytes;
     const SolveResult result = SolveLevel(ToLevel(d), limits);
-    states += result.states;
+    count.states += result.states;
     if (result.status != SolveStatus::Solved) return std::nullopt;
+    ++count.solved;
     c.moves = static_cast<int32_t>(result.moves.size());
     if (c.moves < o.minMoves || (o.maxMoves > 0 && c.moves > o.maxMoves)) return std::nullopt;
     // Long solutions for the board's size; of two equally long ones, the level with more
@@ -95,7 +101,9 @@ std::optional<Candidate> MakeCandidate(const GenerateOptions& o, uint64_t seed, 
     return c;
 }
 
-int32_t MaxAttempts(const GenerateOptions& o) { return o.maxAttempts > 0 ? o.maxAttempts : o.candidates * 8; }
+int32_t MaxAttempts(const GenerateOptions& o) {
+    return o.maxAttempts > 0 ? o.maxAttempts : std::max(64, o.candidates * 16);
+}
 
 // What the merger may watch while a level is being made.
 struct LiveCount {
@@ -114,25 +122,70 @@ public:
     }
 
     // Attempts until `want` usable candidates are in hand or the level's bound is reached.
-    void Run(size_t want, LiveCount& live, const std::atomic<bool>& stop) {
+    // With `helpers` threads the next attempts are made side by side, then taken in order
+    // as one thread would: what lies past the stopping point is dropped, so the result is
+    // the same for any number of helpers.
+    void Run(size_t want, LiveCount& live, const std::atomic<bool>& stop, int32_t helpers = 1) {
         const int32_t maxAttempts = MaxAttempts(o_);
-        while (usable_.size() < want && attempts_ < maxAttempts && !stop) {
-            // Hopeless options (a board far too large for the search bounds) end early.
-            if (usable_.empty() && attempts_ >= std::max(8, maxAttempts / 4)) break;
-            std::optional<Candidate> c = MakeCandidate(o_, CandidateSeed(o_.seed, level_, attempts_), states_);
-            ++attempts_;
-            if (c) Insert(std::move(*c));
+        std::vector<std::optional<Candidate>> batch;
+        std::vector<AttemptCount> counts;
+        while (!Done(want, maxAttempts) && !stop) {
+            const int32_t n = std::min(helpers, maxAttempts - attempts_);
+            batch.assign(static_cast<size_t>(n), std::nullopt);
+            counts.assign(static_cast<size_t>(n), {});
+            const auto attempt = [&](int32_t i) {
+                batch[static_cast<size_t>(i)] =
+                    MakeCandidate(o_, CandidateSeed(o_.seed, level_, attempts_ + i), counts[static_cast<size_t>(i)]);
+            };
+            if (n == 1) {
+                attempt(0);
+            } else {
+                std::vector<std::thread> side;
+                std::exception_ptr failure;
+                std::mutex failed;
+                for (int32_t i = 1; i < n; ++i) {
+                    side.emplace_back([&, i] {
+                        try {
+                            attempt(i);
+                        } catch (...) {
+                            std::lock_guard<std::mutex> lock(failed);
+                            failure = std::current_exception();
+                        }
+                    });
+                }
+                try {
+                    attempt(0);
+                } catch (...) {
+                    std::lock_guard<std::mutex> lock(failed);
+                    failure = std::current_exception();
+                }
+                for (std::thread& t : side) t.join();
+                if (failure) std::rethrow_exception(failure);
+            }
+            for (int32_t i = 0; i < n && !Done(want, maxAttempts); ++i) {
+                count_.states += counts[static_cast<size_t>(i)].states;
+                count_.solved += counts[static_cast<size_t>(i)].solved;
+                ++attempts_;
+                if (batch[static_cast<size_t>(i)]) Insert(std::move(*batch[static_cast<size_t>(i)]));
+            }
             live.attempts = attempts_;
             live.usable = static_cast<int32_t>(usable_.size());
-            live.states = states_;
+            live.states = count_.states;
         }
         exhausted_ = usable_.size() < want;
     }
 
     bool Exhausted() const { return exhausted_; }
     const std::vector<Candidate>& Usable() const { return usable_; }
+    // Enough usable candidates, or the bound reached. Hopeless options (a board far too
+    // large for the search bounds) end early: a quarter of the attempts and nothing solved.
+    bool Done(size_t want, int32_t maxAttempts) const {
+        return usable_.size() >= want || attempts_ >= maxAttempts ||
+               (count_.solved == 0 && attempts_ >= std::max(16, maxAttempts / 4));
+    }
     int32_t Attempts() const { return attempts_; }
-    uint64_t States() const { return states_; }
+    uint64_t States() const { return count_.states; }
+    int32_t Solved() const { return count_.solved; }
 
 private:
     // With both bounds given, the levels climb evenly from the least to the most swipes:
@@ -157,7 +210,7 @@ private:
     double target_ = 0.0;
     std::vector<Candidate> usable_;
     int32_t attempts_ = 0;
-    uint64_t states_ = 0;
+    AttemptCount count_;
     bool exhausted_ = false;
 };
 
@@ -184,8 +237,9 @@ std::string SizeText(Vector2Int s) { return std::to_string(s.x) + "x" + std::to_
     throw GenerateError("level " + std::to_string(level + 1) + ": no new level of " + SizeText(o.minSize) + " to " +
                         SizeText(o.maxSize) + moves + " within the bound of " + std::to_string(job.Attempts()) +
                         " attempts (each solved within " + std::to_string(o.maxSearchStates) + " states and " +
-                        std::to_string(o.maxSearchBytes >> 20) + " MB; " + std::to_string(job.States()) +
-                        " states in all); try smaller boards, other swipe bounds or a larger --max-states");
+                        std::to_string(o.maxSearchBytes >> 20) + " MB; " + std::to_string(job.Solved()) + " solved, " +
+                        std::to_string(job.States()) + " states in all); try smaller boards, other swipe bounds, " +
+                        "more --max-attempts or a larger --max-states");
 }
 
 // Levels made on worker threads, several ahead of the one being chosen; the choice
@@ -194,6 +248,8 @@ class LevelFactory {
 public:
     explicit LevelFactory(const GenerateOptions& o) : o_(o), slots_(static_cast<size_t>(o.count)) {
         const int32_t threads = std::min(ThreadCount(o), o.count);
+        // Fewer levels than cores: each level's attempts are shared out as well.
+        helpers_ = std::max(1, ThreadCount(o) / threads);
         window_ = threads * 8;  // levels made ahead of the choice: a few MB at most
         for (int32_t t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
     }
@@ -222,6 +278,7 @@ public:
 
     LiveCount& Live(int32_t k) { return slots_[static_cast<size_t>(k)].live; }
     const std::atomic<bool>& Stopping() const { return stopFlag_; }
+    int32_t Helpers() const { return helpers_; }
 
     void Stop() {
         stopFlag_ = true;
@@ -251,7 +308,7 @@ private:
             auto job = std::make_unique<LevelJob>(o_, k);
             std::exception_ptr failure;
             try {
-                job->Run(static_cast<size_t>(o_.candidates), slot.live, stopFlag_);
+                job->Run(static_cast<size_t>(o_.candidates), slot.live, stopFlag_, helpers_);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -271,6 +328,7 @@ private:
     int32_t next_ = 0;
     int32_t taken_ = 0;
     int32_t window_ = 1;
+    int32_t helpers_ = 1;
     bool stop_ = false;
     std::atomic<bool> stopFlag_{false};
 };
@@ -327,7 +385,7 @@ std::vector<GeneratedLevel> GenerateLevels(const GenerateOptions& options,
             }
             if (chosen || job->Exhausted()) break;
             want += static_cast<size_t>(options.candidates);
-            job->Run(want, factory.Live(k), factory.Stopping());
+            job->Run(want, factory.Live(k), factory.Stopping(), factory.Helpers());
         }
         if (!chosen) {
             factory.Stop();

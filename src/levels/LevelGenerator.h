@@ -36,8 +36,8 @@ struct GenerateOptions {
     int32_t candidates = 32;    // usable candidates compared for each level
     std::vector<Level> avoid;   // levels that must not be repeated (an earlier level set)
     // The work of one level is bounded: each candidate's search by states and memory, and
-    // the level by attempts (maxAttempts, 0: 8 per candidate wanted). A level whose first
-    // quarter of its attempts gives no usable candidate at all is given up early.
+    // the level by attempts (maxAttempts, 0: 16 per candidate wanted, at least 64). A level
+    // whose first quarter of its attempts solves no board at all is given up early.
     size_t maxSearchStates = 200'000;
     size_t maxSearchBytes = size_t{8} << 20;
     int32_t maxAttempts = 0;

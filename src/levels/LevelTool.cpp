@@ -56,7 +56,7 @@ constexpr const char* kHelp =
     "  --max-moves M      and at most M swipes (default: no bound)\n"
     "  --candidates K     usable candidates compared for each level (default 32)\n"
     "  --max-states N     drop candidates whose search needs more states (default 200000)\n"
-    "  --max-attempts A   give a level up after A attempts (default 8 per candidate)\n"
+    "  --max-attempts A   give a level up after A attempts (default 16 per candidate, at least 64)\n"
     "  --avoid FILE       never repeat a level of FILE, even rotated or mirrored\n"
     "  --threads T        levels made at once (default: every core); the output is the same\n"
     "Without --max-moves each level is the one of K candidates whose shortest solution is longest\n"

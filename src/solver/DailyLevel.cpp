@@ -1,5 +1,6 @@
 #include "solver/DailyLevel.h"
 
+#include <climits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,15 @@ namespace {
 constexpr uint64_t kDailySalt = 0x54554D424C4F4441ull;  // "TUMBLODA"
 constexpr int32_t kCandidates = 6;     // full-size boards compared
 constexpr int32_t kMaxAttempts = 400;  // boards carved at most
+
+// The share of the board opened, in thousandths, by day of the week. Larger boards are
+// opened less: a wide-open large board can need millions of search states for its par,
+// while these keep every day of ten years under 50 ms (tests/solver/DailyLevelTest), and
+// the shortest solutions still grow from about 9 swipes on Monday to 18 on Sunday.
+struct OpenRange {
+    int32_t lo, hi;
+};
+constexpr OpenRange kOpen[7] = {{650, 800}, {650, 800}, {650, 800}, {600, 750}, {520, 650}, {480, 600}, {450, 570}};
 
 bool IsLeap(int32_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -56,20 +66,21 @@ DailyLevel MakeDailyLevel(int32_t year, int32_t month, int32_t day) {
     const Vector2Int size = DailySize(daily.weekday);
     const uint64_t dateSeed = PortableRng::Mix(kDailySalt, static_cast<uint64_t>(year) * 10000 + month * 100 + day);
 
-    // Of the first boards that keep the whole size, the one with the most places to stop
-    // offers the most wrong turns.
+    // Of the first boards that keep the whole size, the one with the fewest places to stop:
+    // its par is found fastest, and what it lacks in wrong turns its size makes up for.
     std::optional<Draft> best;
-    int32_t bestStops = -1;
+    int32_t bestStops = INT32_MAX;
     std::optional<Draft> fallback;
     int32_t found = 0;
     for (int32_t attempt = 0; attempt < kMaxAttempts && found < kCandidates; ++attempt) {
         PortableRng rng(PortableRng::Mix(dateSeed, static_cast<uint64_t>(attempt)));
-        Draft d = Crop(Carve(rng, size.x, size.y, rng.Range(520, 700)));
+        const OpenRange open = kOpen[daily.weekday];
+        Draft d = Crop(Carve(rng, size.x, size.y, rng.Range(open.lo, open.hi)));
         if (!fallback) fallback = d;
         if (d.w != size.x || d.h != size.y) continue;
         ++found;
         const int32_t stops = Explore(d).stops;
-        if (stops > bestStops) {
+        if (stops < bestStops) {
             bestStops = stops;
             best = std::move(d);
         }

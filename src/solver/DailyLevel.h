@@ -5,8 +5,9 @@
 // It is carved (solver/LevelCarver.h) with PortableRng seeded by the date, so it is
 // solvable by construction: `path` is a solution (not always a shortest one; the solver
 // gives the par). The board grows with the day of the week, from 5x6 on Monday to 11x12 on
-// Sunday, and always has exactly that size. Integers only; a few dozen boards are carved
-// and explored, so it takes well under a millisecond (bench_daily_level).
+// Sunday, and always has exactly that size; the par grows from about 9 swipes to 18.
+// Integers only; a few boards are carved and explored, so it takes well under a
+// millisecond (bench_daily_level), and the solver finds its par within 50 ms.
 #include <cstdint>
 #include <vector>
 

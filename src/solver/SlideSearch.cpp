@@ -1,6 +1,7 @@
 #include "solver/SlideSearch.h"
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 
 #include "solver/LevelValidator.h"
@@ -63,10 +64,9 @@ private:
     }
 
     // Whatever the limits, the search stays within its memory: a board of ten thousand
-    // free cells makes every state more than a kilobyte. A queued entry may hold twice
-    // its size while its bucket grows.
+    // free cells makes every state more than a kilobyte.
     bool Full() const {
-        return store_->Size() >= maxStates_ || store_->Bytes() + queued_ * 2 * sizeof(uint32_t) > limits_.maxBytes;
+        return store_->Size() >= maxStates_ || store_->Bytes() + queued_ * sizeof(uint32_t) > limits_.maxBytes;
     }
 
     // One state taken from the queue and expanded. A state with bound 0 can still be
@@ -77,7 +77,7 @@ private:
             if (best_ && store_->Depth(*best_) <= f_) return FinishAt(*best_);
             if (f_ >= buckets_.size()) return best_ ? FinishAt(*best_) : Finish(SolveStatus::DeadEnd);
             if (!buckets_[f_].empty()) break;
-            std::vector<uint32_t>().swap(buckets_[f_]);
+            std::deque<uint32_t>().swap(buckets_[f_]);
             ++f_;
         }
         const uint32_t i = buckets_[f_].back();
@@ -132,15 +132,12 @@ private:
         Finish(SolveStatus::Solved);
     }
 
-    // The answer is all that is kept: the search's memory goes at once.
+    // The search's memory stays until the object is dropped: handing back tens of
+    // megabytes takes milliseconds, which the slice that finds the answer cannot spare.
     void Finish(SolveStatus status) {
         result_.status = status;
         result_.states = store_ ? store_->Size() : 0;
         done_ = true;
-        bound_.reset();
-        store_.reset();
-        std::vector<std::vector<uint32_t>>().swap(buckets_);
-        graph_ = SlideGraph();
     }
 
     SlideBoard board_;
@@ -154,8 +151,9 @@ private:
     std::optional<StateStore> store_;
     std::optional<SwipeBound> bound_;
     std::vector<SlideWord> next_;
-    // Bucket f holds the states whose depth + bound was f when they were queued.
-    std::vector<std::vector<uint32_t>> buckets_;
+    // Bucket f holds the states whose depth + bound was f when they were queued. Deques:
+    // a bucket of a million entries grows without copying itself.
+    std::vector<std::deque<uint32_t>> buckets_;
     size_t queued_ = 0;
     uint32_t f_ = 0;
     std::optional<uint32_t> best_;
@@ -178,8 +176,8 @@ SlideSearch& SlideSearch::operator=(SlideSearch&&) noexcept = default;
 bool SlideSearch::Step(size_t work) { return impl_->Step(work); }
 
 bool SlideSearch::StepFor(std::chrono::steady_clock::duration budget) {
-    // A few dozen expansions take some microseconds even on the largest shipped board.
-    constexpr size_t kChunk = 32;
+    // A few expansions take some microseconds even on the largest shipped board.
+    constexpr size_t kChunk = 16;
     const auto deadline = std::chrono::steady_clock::now() + budget;
     while (!impl_->Step(kChunk)) {
         if (std::chrono::steady_clock::now() >= deadline) return false;

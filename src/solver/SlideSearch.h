@@ -18,8 +18,10 @@
 //
 // The object holds the whole search and nothing else: no globals, no threads, no engine,
 // no clock but the one StepFor reads. It may be made on one thread and stepped on another
-// (one thread at a time); dropping it cancels the search and frees its memory. Its own
-// memory stays within SolveLimits::maxBytes, and it is freed as soon as the answer is known.
+// (one thread at a time); dropping it cancels the search. Its memory stays within
+// SolveLimits::maxBytes and is kept until it is dropped (handing back tens of megabytes
+// takes a few milliseconds natively, so drop a large one off the frame; in the browser
+// it costs next to nothing).
 //
 // How it searches: the slides are computed once into a graph between the cells where the
 // block can come to rest (SlideGraph.h); a state is (stop, painted cells) packed into a
@@ -83,8 +85,9 @@ public:
     // Expands at most `work` states (the first call also builds the slide graph, well
     // under a millisecond on a 16x16 board). Returns Done().
     bool Step(size_t work);
-    // Steps until the answer is known or `budget` has passed; the clock is read every few
-    // dozen states, so a call overruns its budget by far less than a millisecond.
+    // Steps until the answer is known or `budget` has passed. The clock is read every few
+    // states, so a call overruns its budget by a fraction of a millisecond (the worst of
+    // the shipped levels: bench_solve_levels SolveSlices); ask for 3.5 ms to stay in 4.
     bool StepFor(std::chrono::steady_clock::duration budget);
     // Steps to the answer.
     const SolveResult& Run();

@@ -21,26 +21,39 @@ uint64_t HashState(const SlideWord* state, size_t stride) {
 
 }  // namespace
 
-StateStore::StateStore(size_t stride) : stride_(stride), slots_(1 << 10, 0) {}
+StateStore::StateStore(size_t stride) : stride_(stride), shards_(size_t{1} << kShardBits) {
+    for (Shard& shard : shards_) shard.slots.assign(16, 0);
+    slotBytes_ = shards_.size() * 16 * sizeof(uint64_t);
+}
 
 void StateStore::SetBound(size_t i, uint32_t bound) { MetaOf(i).bound = static_cast<uint16_t>(std::min<uint32_t>(bound, 0xFFFF)); }
 
 size_t StateStore::Bytes() const {
-    return words_.size() * kBlock * stride_ * sizeof(SlideWord) + meta_.size() * kBlock * sizeof(Meta) +
-           slots_.size() * sizeof(uint64_t);
+    return words_.size() * kBlock * stride_ * sizeof(SlideWord) + meta_.size() * kBlock * sizeof(Meta) + slotBytes_;
+}
+
+// Inline: states are a few words, and a library call per probe costs more than the compare.
+bool StateStore::Equal(const SlideWord* a, const SlideWord* b) const {
+    for (size_t i = 0; i < stride_; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
 }
 
 int64_t StateStore::Reach(const SlideWord* state, uint32_t parent, FingerDir dir, uint32_t depth) {
-    // The tag in the slot settles nearly every mismatch without a look at the state, so
-    // the index may fill up to seven tenths.
-    if ((size_ + 1) * 10 > slots_.size() * 7) Grow();
     const uint64_t h = HashState(state, stride_);
     const uint64_t tag = h >> 32;
-    const size_t mask = slots_.size() - 1;
+    Shard& shard = shards_[static_cast<size_t>(h >> (64 - kShardBits))];
+    // The tag in the slot settles nearly every mismatch without a look at the state, so
+    // the index may fill up to seven tenths.
+    if ((shard.used + 1) * 10 > shard.slots.size() * 7) Grow(shard);
+    std::vector<uint64_t>& slots = shard.slots;
+    const size_t mask = slots.size() - 1;
     for (size_t slot = static_cast<size_t>(h) & mask;; slot = (slot + 1) & mask) {
-        const uint64_t entry = slots_[slot];
+        const uint64_t entry = slots[slot];
         if (entry == 0) {
-            slots_[slot] = (tag << 32) | (size_ + 1);
+            slots[slot] = (tag << 32) | (size_ + 1);
+            ++shard.used;
             if ((size_ & kBlockMask) == 0) {
                 // Left uninitialised: a block's pages cost memory only once states fill them.
                 words_.emplace_back(new SlideWord[kBlock * stride_]);
@@ -52,7 +65,7 @@ int64_t StateStore::Reach(const SlideWord* state, uint32_t parent, FingerDir dir
             return static_cast<int64_t>(index);
         }
         const size_t index = (entry & 0xFFFFFFFFull) - 1;
-        if ((entry >> 32) == tag && std::memcmp(At(index), state, stride_ * sizeof(SlideWord)) == 0) {
+        if ((entry >> 32) == tag && Equal(At(index), state)) {
             Meta& meta = MetaOf(index);
             if (depth >= meta.depth) return -1;
             meta.parent = parent;
@@ -63,17 +76,18 @@ int64_t StateStore::Reach(const SlideWord* state, uint32_t parent, FingerDir dir
     }
 }
 
-void StateStore::Grow() {
-    std::vector<uint64_t> bigger(slots_.size() * 2, 0);
+void StateStore::Grow(Shard& shard) {
+    std::vector<uint64_t> bigger(shard.slots.size() * 2, 0);
     const size_t mask = bigger.size() - 1;
-    for (uint64_t entry : slots_) {
+    for (uint64_t entry : shard.slots) {
         if (entry == 0) continue;
         const uint64_t h = HashState(At((entry & 0xFFFFFFFFull) - 1), stride_);
         size_t slot = static_cast<size_t>(h) & mask;
         while (bigger[slot] != 0) slot = (slot + 1) & mask;
         bigger[slot] = entry;
     }
-    slots_.swap(bigger);
+    slotBytes_ += shard.slots.size() * sizeof(uint64_t);
+    shard.slots.swap(bigger);
 }
 
 }  // namespace tumblo

@@ -2,7 +2,9 @@
 // Inside the solver: the known search states. Packed states with their depth, the swipe
 // that reached them and their lower bound, kept in blocks (growing never copies them nor
 // holds twice their memory), and an open-addressing index over them holding (hash high
-// half, index + 1).
+// half, index + 1). The index is split into shards by the hash's top bits, each growing on
+// its own, so that no single insert rehashes more than a sliver of it: a search run in
+// 4 ms slices never stalls one slice on a rehash of a million entries.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -46,13 +48,20 @@ private:
 
     const Meta& MetaOf(size_t i) const { return meta_[i >> kBlockBits][i & kBlockMask]; }
     Meta& MetaOf(size_t i) { return meta_[i >> kBlockBits][i & kBlockMask]; }
-    void Grow();
+    static constexpr size_t kShardBits = 6;
+    struct Shard {
+        std::vector<uint64_t> slots;
+        size_t used = 0;
+    };
+    void Grow(Shard& shard);
+    bool Equal(const SlideWord* a, const SlideWord* b) const;
 
     size_t stride_;
     size_t size_ = 0;
     std::vector<std::unique_ptr<SlideWord[]>> words_;
     std::vector<std::unique_ptr<Meta[]>> meta_;
-    std::vector<uint64_t> slots_;
+    std::vector<Shard> shards_;
+    size_t slotBytes_ = 0;
 };
 
 }  // namespace tumblo

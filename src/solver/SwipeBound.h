@@ -12,6 +12,10 @@
 // The members are the cells that only sideways slides, or only up and down slides, paint
 // (those of different row or column runs never share a slide), and the cells that share
 // no slide with a member chosen before them, the least often painted first.
+//
+// The links between members are computed once (for each member, every member that a
+// slide painting it also paints), so a state costs a few word operations per unpainted
+// member.
 #include <cstdint>
 #include <vector>
 
@@ -26,13 +30,13 @@ public:
     uint32_t operator()(const SlideWord* state);
 
 private:
-    void ChooseMembers();
+    void ChooseMembers(const SlideGraph& g);
+    void LinkMembers(const SlideGraph& g);
 
-    const SlideGraph& g_;
+    size_t words_;
     std::vector<SlideWord> members_;
+    std::vector<SlideWord> links_;  // per paint bit, `words_` words: the members it links to
     std::vector<SlideWord> left_;
-    std::vector<uint32_t> slideMark_;
-    uint32_t mark_ = 0;
     std::vector<uint32_t> todo_;
 };
 

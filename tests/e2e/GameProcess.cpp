@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "core/GameLevelMgr.h"
+#include "core/LevelText.h"
 #include "solver/Moves.h"
 #include "solver/SlideSearch.h"
 #include "platform/Resources.h"
@@ -140,7 +141,7 @@ GameRun RunGame(const std::string& script, const std::string& dataDir, const std
 std::string ShippedLevels() { return Resources::FileOf("Data\\LevelData", ".txt"); }
 
 std::vector<std::string> SolutionSwipes(const std::string& levelFile, int level) {
-    const LevelTextResult parsed = GameLevelMgr::ParseLevels(ReadTextFile(levelFile));
+    const LevelTextResult parsed = GameLevelMgr::ParseLevels(ReadLevelFile(levelFile));
     const SolveResult solved = SolveLevel(parsed.levels.at(static_cast<size_t>(level - 1)));
     if (solved.status != SolveStatus::Solved) throw std::runtime_error("level is not solvable");
     std::vector<std::string> lines;

@@ -72,7 +72,7 @@ TEST(Pixels, BoardPaintPopupAndLabelsAsThePlayerSeesThem) {
     const std::string shots = FreshFolder("shots");
     const std::string script = "wait 0.5\nscreenshot " + shots + "/start.png\n" +
                                "tap Play\nwait 0.5\nscreenshot " + shots + "/before.png\n" +
-                               "swipe down\nwait 0.5\nscreenshot " + shots + "/after.png\n" +
+                               "swipe right\nwait 0.5\nscreenshot " + shots + "/after.png\n" +
                                "tap Set\nwait 0.5\nscreenshot " + shots + "/settings.png\ndump\n";
     const GameRun run = RunGame(script, FreshFolder("data"), {"--seed", "11"}, /*headless=*/false);
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -88,7 +88,7 @@ TEST(Pixels, BoardPaintPopupAndLabelsAsThePlayerSeesThem) {
     const int strip = static_cast<int>(0.05 * start.width) * static_cast<int>(0.15 * start.height);
     EXPECT_GE(before.Count(kBackground, 0.25, 0.40, 0.0, 0.05), strip * 99 / 100);
 
-    // No tile is painted before the first swipe; the swipe down paints two tiles.
+    // No tile is painted before the first swipe; level 1's first swipe, right, paints two tiles.
     EXPECT_EQ(before.Count(paint, kBoardTop, kBoardBottom), 0);
     const int painted = after.Count(paint, kBoardTop, kBoardBottom);
     EXPECT_GT(painted, 2 * 40 * 40) << "two tiles of at least 40x40 pixels";

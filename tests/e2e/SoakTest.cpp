@@ -9,14 +9,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "FaultsLiveGame.h"
 #include "GameProcess.h"
 #include "core/GameLevelMgr.h"
+#include "core/LevelText.h"
 #include "core/PlayLogic.h"
 #include "solver/SlideSearch.h"
+#include "solver/SolutionBook.h"
 #include "platform/Resources.h"
 
 namespace tumblo::test {
@@ -36,21 +39,28 @@ const char* Word(FingerDir d) {
     }
 }
 
-// Shortest solutions, solved on every core, with the length of each slide.
+// Shortest solutions with the length of each slide: the shipped solutions file's, which
+// the game answers hints from (so the soak plays them in the game itself), and the
+// solver's, on every core, for a level the file lacks.
 std::vector<std::vector<Step>> Solutions(const std::vector<Level>& levels) {
+    const SolutionBook book = LoadSolutionBook(Resources::FileOf("Data\\LevelSolutions", ".txt")).book;
     std::vector<std::vector<Step>> out(levels.size());
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     auto work = [&] {
         for (size_t i; (i = next++) < levels.size();) {
-            const SolveResult solved = SolveLevel(levels[i]);
-            if (solved.status != SolveStatus::Solved) {
-                failed = true;
-                continue;
+            std::optional<std::vector<FingerDir>> moves = book.Shortest(levels[i]);
+            if (!moves) {
+                const SolveResult solved = SolveLevel(levels[i]);
+                if (solved.status != SolveStatus::Solved) {
+                    failed = true;
+                    continue;
+                }
+                moves = solved.moves;
             }
             PlayLogic logic;
             logic.SetMapState(levels[i].cubeItems, levels[i].x, levels[i].y);
-            for (FingerDir d : solved.moves) {
+            for (FingerDir d : *moves) {
                 const Vector2Int delta = logic.Move(d);
                 out[i].push_back({d, std::abs(delta.x) + std::abs(delta.y)});
             }
@@ -78,7 +88,7 @@ std::string PlayLines(const std::vector<Step>& steps) {
 
 TEST(Soak, EveryShippedLevelInOrderThenARestartIsBackAtLevelOne) {
     const auto started = std::chrono::steady_clock::now();
-    const LevelTextResult parsed = GameLevelMgr::ParseLevels(ReadTextFile(ShippedLevels()));
+    const LevelTextResult parsed = GameLevelMgr::ParseLevels(ReadLevelFile(ShippedLevels()));
     ASSERT_EQ(parsed.errorLine, 0) << parsed.errorReason;
     const size_t count = parsed.levels.size();
     ASSERT_GT(count, 0u);

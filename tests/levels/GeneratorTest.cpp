@@ -72,6 +72,15 @@ TEST(LevelGenerator, SameSeedSameLevelsWhateverTheThreads) {
     GenerateOptions other = one;
     other.seed = 100;
     EXPECT_NE(text, Text(GenerateLevels(other)));
+    // Fewer levels than threads: the attempts of each level are shared out too.
+    GenerateOptions few = Small(7);
+    few.count = 2;
+    few.minMoves = 6;
+    few.maxMoves = 8;
+    few.threads = 1;
+    GenerateOptions shared = few;
+    shared.threads = 12;
+    EXPECT_EQ(Text(GenerateLevels(few)), Text(GenerateLevels(shared)));
 }
 
 TEST(LevelGenerator, AvoidsGivenLevelsUpToSymmetry) {
@@ -127,9 +136,9 @@ TEST(LevelGenerator, AHopelessLevelEndsAtItsBound) {
         message = e.what();
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
-    EXPECT_NE(message.find("level 1: no new level of 40x40 to 40x40 within the bound of 8 attempts"), std::string::npos)
+    EXPECT_NE(message.find("level 1: no new level of 40x40 to 40x40 within the bound of 16 attempts"), std::string::npos)
         << message;
-    EXPECT_NE(message.find("2000 states"), std::string::npos) << message;
+    EXPECT_NE(message.find("2000 states and 8 MB; 0 solved"), std::string::npos) << message;
     EXPECT_NE(message.find("try smaller boards"), std::string::npos) << message;
 }
 

@@ -56,10 +56,16 @@ protected:
     // The program itself, so that exit statuses and streams are the real ones.
     ToolRun Tool(const std::string& args) const {
         const std::string errFile = Path("stderr.txt");
-        // Memory is bounded, so that a reader without a limit fails here instead of
-        // swapping the machine.
-        const std::string command = "cd '" + dir_.string() + "' && ulimit -v 1000000 && '" TUMBLO_BIN_DIR
-                                    "/tumblo-levels' " + args + " 2>'" + errFile + "'";
+        // Memory is bounded, so that a reader without a limit fails here instead of taking
+        // the machine's memory (AddressSanitizer reserves terabytes of address space up
+        // front, so there the bound is left out).
+#if defined(__SANITIZE_ADDRESS__)
+        const std::string bound;
+#else
+        const std::string bound = "ulimit -v 1000000 && ";
+#endif
+        const std::string command = "cd '" + dir_.string() + "' && " + bound + "'" TUMBLO_BIN_DIR "/tumblo-levels' " +
+                                    args + " 2>'" + errFile + "'";
         ToolRun run;
         FILE* pipe = ::popen(command.c_str(), "r");
         if (!pipe) return run;
@@ -296,7 +302,7 @@ TEST_F(LevelToolProgram, GenerateIsDeterministicAndChecks) {
 TEST_F(LevelToolProgram, GenerateGivesUpOnAHopelessSize) {
     const ToolRun r = Tool("generate --count 1 --seed 1 --min-size 64x64 --max-states 1000 --candidates 2");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("level 1: no new level of 64x64 to 64x64 within the bound of 8 attempts"), std::string::npos)
+    EXPECT_NE(r.err.find("level 1: no new level of 64x64 to 64x64 within the bound of 16 attempts"), std::string::npos)
         << r.err;
     EXPECT_EQ(r.out, "");
 }
