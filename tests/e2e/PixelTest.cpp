@@ -127,7 +127,7 @@ TEST(Pixels, BoardPaintPopupAndLabelsAsThePlayerSeesThem) {
 // it, and touches reach the game through that rectangle.
 TEST(Pixels, ALandscapeWindowLetterboxesThePortraitGame) {
     const std::string shots = FreshFolder("shots");
-    const std::string script = "wait 0.5\nscreenshot " + shots + "/start.png\ntap Play\nwait 0.5\nswipe down\n" +
+    const std::string script = "wait 0.5\nscreenshot " + shots + "/start.png\ntap Play\nwait 0.5\nswipe right\n" +
                                "wait 0.5\nscreenshot " + shots + "/play.png\ndump\n";
     const GameRun run = RunGame(script, FreshFolder("data"), {"--seed", "11", "--screen", "1920x1080"}, false);
     ASSERT_EQ(run.exitCode, 0) << run.err;
