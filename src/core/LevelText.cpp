@@ -88,4 +88,16 @@ std::string ReadLevelFile(const std::string& file) {
     return text;
 }
 
+std::string LevelKey(const Level& level) {
+    uint64_t hash = 1469598103934665603ull;
+    for (unsigned char c : LevelLine(level)) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string key(16, '0');
+    for (int i = 15; i >= 0; --i, hash >>= 4) key[static_cast<size_t>(i)] = kHex[hash & 15];
+    return key;
+}
+
 }  // namespace tumblo

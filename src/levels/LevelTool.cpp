@@ -44,7 +44,7 @@ constexpr const char* kHelp =
     "the start, '?' a type outside 0..3, ' ' a grid cell the level does not list.\n"
     "\n"
     "solutions writes one line a level, its shortest solution as letters U D L R, a TAB and the\n"
-    "level line; the game answers hints from it without a search.\n"
+    "level's key (a 64-bit hash of its line); the game answers hints from it without a search.\n"
     "\n"
     "generate options:\n"
     "  --count N          levels to write (default 10)\n"
@@ -226,7 +226,7 @@ int Stats(const std::vector<std::string>& args, std::ostream& out) {
 int Solutions(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Expect(args, 2);
     const CheckReport report = CheckFile(args[1]);
-    out << "# Shortest solutions made by tumblo-levels solutions: swipes (U D L R), TAB, the level line.\n";
+    out << "# Shortest solutions made by tumblo-levels solutions: swipes (U D L R), TAB, the level's key.\n";
     int32_t missing = 0;
     for (size_t i = 0; i < report.levels.size(); ++i) {
         const LevelVerdict& v = report.verdicts[i];

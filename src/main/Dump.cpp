@@ -63,19 +63,8 @@ int StarsTotal(const PlayerPrefsManager& prefs) {
     return total;
 }
 
-// Tells levels apart without printing them: FNV-1a over the level's line.
-std::string LevelHash(const PlayMgr& play) {
-    if (!play.playLogic) return "";
-    uint64_t hash = 1469598103934665603ull;
-    for (unsigned char c : LevelLine(play.LevelPlayed)) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-    return text;
-}
-
+// Tells levels apart without printing them.
+std::string LevelHash(const PlayMgr& play) { return play.playLogic ? LevelKey(play.LevelPlayed) : ""; }
 
 // Logs `message` unless it was the last one logged here: a dump that meets the same fault
 // at every look reports it once.

@@ -36,24 +36,30 @@ std::optional<std::string> ParseEntry(std::string_view line, std::string& key, s
     if (tab == std::string_view::npos) return "no TAB between the solution and the level";
     const std::optional<std::vector<FingerDir>> parsed = ParseMoveLetters(line.substr(0, tab));
     if (!parsed) return "the solution \"" + std::string(line.substr(0, std::min<size_t>(tab, 40))) + "\" has a letter other than U D L R";
-    key.assign(line.substr(tab + 1));
+    const std::string_view rest = line.substr(tab + 1);
+    moves = *parsed;
+    if (rest.size() == 16 && rest.find_first_not_of("0123456789abcdef") == std::string_view::npos) {
+        key.assign(rest);
+        return std::nullopt;
+    }
+    if (rest.find('\t') == std::string_view::npos) return "the key is neither 16 hex digits nor a level line";
     Level level;
     try {
-        level = GameLevelMgr::LevelFromStr(key);
+        level = GameLevelMgr::LevelFromStr(std::string(rest));
     } catch (const LevelParseError& e) {
         return std::string("the level does not parse: ") + e.what();
     }
-    if (LevelLine(level) != key) return "the level is not written as the level tool writes it";
-    moves = *parsed;
+    if (LevelLine(level) != rest) return "the level is not written as the level tool writes it";
+    key = LevelKey(level);
     return std::nullopt;
 }
 
 }  // namespace
 
-void SolutionBook::Add(const Level& level, std::vector<FingerDir> moves) { entries_[LevelLine(level)] = std::move(moves); }
+void SolutionBook::Add(const Level& level, std::vector<FingerDir> moves) { entries_[LevelKey(level)] = std::move(moves); }
 
 std::optional<std::vector<FingerDir>> SolutionBook::Shortest(const Level& level) const {
-    const auto it = entries_.find(LevelLine(level));
+    const auto it = entries_.find(LevelKey(level));
     if (it == entries_.end()) return std::nullopt;
     const std::optional<SlideBoard> board = BoardOf(level);
     if (!board) return std::nullopt;
@@ -94,7 +100,7 @@ std::optional<std::vector<FingerDir>> SolutionBook::Remaining(const Level& level
 }
 
 std::string SolutionLine(const Level& level, const std::vector<FingerDir>& moves) {
-    return MoveLetters(moves) + '\t' + LevelLine(level);
+    return MoveLetters(moves) + '\t' + LevelKey(level);
 }
 
 SolutionBookLoad ParseSolutionBook(std::string_view text, const std::string& file) {

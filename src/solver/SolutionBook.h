@@ -6,10 +6,12 @@
 // is solved live with SlideSearch.
 //
 // The file: one entry a line, the solution as letters (U D L R), a TAB, and the level's
-// line as LevelLine writes it, which is the key. Lines starting with "#" and blank lines
-// are skipped; a CR before the LF is ignored.
+// key (LevelKey: a hash of its line, so the file stays small enough for a phone's first
+// download). A level line in place of the key is read too. Lines starting with "#" and
+// blank lines are skipped; a CR before the LF is ignored. A hash can meet another level's,
+// but an entry is handed out only when replaying it solves the level asked about.
 //
-//     RU<TAB>3<TAB>2<TAB>0-0-2_1-0-0_2-0-0_0-1-1_1-1-1_2-1-0
+//     RU<TAB>2c1b1a4d7c9f30e5
 //
 // In the game: ParseSolutionBook(Resources::LoadText("Data\\LevelSolutions"),
 // Resources::TextFileOf("Data\\LevelSolutions")), log `firstError` when it is not empty,
@@ -48,7 +50,7 @@ public:
 
 private:
     friend SolutionBookLoad ParseSolutionBook(std::string_view text, const std::string& file);
-    std::unordered_map<std::string, std::vector<FingerDir>> entries_;
+    std::unordered_map<std::string, std::vector<FingerDir>> entries_;  // by LevelKey
 };
 
 // One line of the file, without its LF.

@@ -137,9 +137,9 @@ TEST_F(LevelToolProgram, StatsAndSolutions) {
     r = Tool("solutions good.txt");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
-              "# Shortest solutions made by tumblo-levels solutions: swipes (U D L R), TAB, the level line.\n"
-              "R\t2\t1\t0-0-2_1-0-0\n"
-              "RURL\t3\t2\t0-0-2_1-0-0_2-0-1_0-1-0_1-1-0_2-1-0\n");
+              "# Shortest solutions made by tumblo-levels solutions: swipes (U D L R), TAB, the level's key.\n"
+              "R\t57677332dbb3599a\n"
+              "RURL\t29fb5791864591cb\n");
     // The levels that have no solution are left out, and said so.
     r = Tool("solutions levels.txt");
     EXPECT_EQ(r.status, 1);

@@ -44,6 +44,10 @@ TEST(SolutionBook, LinesReadBackAndDamagedLinesAreSkippedAndNamed) {
         {"the same level twice", "R\t" + line + "\nR\t" + line + "\nRULR\t" + corner + "\nRUL\t" + corner + "\n", 2, 2,
          "book.txt:2: the level has an entry on line 1 already"},
         {"binary junk", std::string("\x00\xff\t\x01\n", 5) + "R\t" + line + "\n", 1, 1, "book.txt:1: the solution"},
+        {"a key and the same level's line", "R\t" + LevelKey(Drawn({"S..."})) + "\nR\t" + line + "\n", 1, 1,
+         "book.txt:2: the level has an entry on line 1 already"},
+        {"a key of 15 digits", "R\t" + LevelKey(Drawn({"S..."})).substr(1) + "\n", 0, 1,
+         "book.txt:1: the key is neither 16 hex digits nor a level line"},
         {"empty", "", 0, 0, ""},
     };
     for (const Case& c : cases) {
