@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "core/GameLevelMgr.h"
+#include "core/LevelText.h"
 #include "engine/Engine.h"
 #include "engine/backends/AudioDevice.h"
 #include "engine/backends/HostFactory.h"
@@ -122,13 +123,14 @@ int GameSession::Impl::ReadScript() {
 }
 
 // The level file is read once, here, and the catalogue is served that very text: a pipe or
-// a FIFO cannot be read twice.
+// a FIFO cannot be read twice. A file past the level files' size bound is refused before it
+// can take the memory (/dev/zero is endless).
 int GameSession::Impl::LoadLevels() {
     const std::string file =
         options.levelsFile.empty() ? Resources::FileOf(kLevelResource, ".txt") : options.levelsFile;
     std::string text;
     try {
-        text = ReadTextFile(file);
+        text = ReadLevelFile(file);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tumblo3d: %s\n", e.what());
         return 1;

@@ -67,6 +67,16 @@ TEST(DriverInput, AScriptThatCannotBeReadFailsBeforeAnythingIsWritten) {
     }
 }
 
+TEST(DriverInput, AnEndlessLevelFileIsRefusedNamingTheFileAndTheLimit) {
+    const std::string script = WriteFile(FreshFolder("script") + "/run.script", "dump\n");
+    const GameRun run =
+        RunProgram(kGame, {"--headless", "--script", script, "--data-dir", FreshFolder("data"), "--levels", "/dev/zero"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(FirstLine(run.err).find("/dev/zero"), std::string::npos) << run.err;
+    EXPECT_NE(FirstLine(run.err).find("64 MB"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.dumps.empty());
+}
+
 TEST(DriverInput, ALevelFileIsReadOnceSoAPipeWorks) {
     const std::string folder = FreshFolder("fifo");
     const std::string fifo = folder + "/levels.fifo";
