@@ -21,6 +21,57 @@ namespace {
 constexpr int kFirstChannels = 16;
 constexpr int kMaxChannels = 64;
 
+// SDL_mixer is loaded when a window opens its sound, not at start-up: headless and
+// offscreen runs never play a sound and should not pay for the library and the codecs it
+// pulls in. Its header gives the types; the calls go through this table.
+struct Mixer {
+    int (*OpenAudio)(int, Uint16, int, int) = nullptr;
+    void (*CloseAudio)() = nullptr;
+    int (*QuerySpec)(int*, Uint16*, int*) = nullptr;
+    int (*AllocateChannels)(int) = nullptr;
+    Mix_Chunk* (*QuickLoad_RAW)(Uint8*, Uint32) = nullptr;
+    void (*FreeChunk)(Mix_Chunk*) = nullptr;
+    int (*PlayChannelTimed)(int, Mix_Chunk*, int, int) = nullptr;
+    int (*Volume)(int, int) = nullptr;
+    int (*HaltChannel)(int) = nullptr;
+    int (*Playing)(int) = nullptr;
+    void (*Pause)(int) = nullptr;
+    void (*Resume)(int) = nullptr;
+    std::string error;  // why it could not be loaded; empty once loaded
+};
+
+template <class F>
+bool Bind(void* library, const char* name, F& slot) {
+    slot = reinterpret_cast<F>(::dlsym(library, name));
+    return slot != nullptr;
+}
+
+// Loaded once and kept for the process (SDL keeps its audio threads on it).
+const Mixer& LoadMixer() {
+    static const Mixer mixer = [] {
+        Mixer m;
+        void* library = ::dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        if (!library) {
+            const char* why = ::dlerror();
+            m.error = std::string("SDL_mixer cannot be loaded: ") + (why ? why : "libSDL2_mixer-2.0.so.0 not found");
+            return m;
+        }
+        const bool all = Bind(library, "Mix_OpenAudio", m.OpenAudio) && Bind(library, "Mix_CloseAudio", m.CloseAudio) &&
+                         Bind(library, "Mix_QuerySpec", m.QuerySpec) &&
+                         Bind(library, "Mix_AllocateChannels", m.AllocateChannels) &&
+                         Bind(library, "Mix_QuickLoad_RAW", m.QuickLoad_RAW) && Bind(library, "Mix_FreeChunk", m.FreeChunk) &&
+                         Bind(library, "Mix_PlayChannelTimed", m.PlayChannelTimed) && Bind(library, "Mix_Volume", m.Volume) &&
+                         Bind(library, "Mix_HaltChannel", m.HaltChannel) && Bind(library, "Mix_Playing", m.Playing) &&
+                         Bind(library, "Mix_Pause", m.Pause) && Bind(library, "Mix_Resume", m.Resume);
+        if (!all) m.error = "SDL_mixer lacks a function the game calls";
+        return m;
+    }();
+    return mixer;
+}
+
+const Mixer& Mix() { return LoadMixer(); }
+
+
 // On a machine without a sound card ALSA, which SDL loads for itself, reports it in a dozen
 // lines of its own on standard error. Its error handler is silenced while the output opens
 // (set through the library SDL loads, so it is the one SDL's ALSA reports through) and put
@@ -72,9 +123,9 @@ struct SdlAudioDevice::Impl {
     int64_t nextVoice = 1;
 
     ~Impl() {
-        Mix_HaltChannel(-1);
-        for (auto& [clip, c] : cache) Mix_FreeChunk(c.chunk);
-        Mix_CloseAudio();
+        Mix().HaltChannel(-1);
+        for (auto& [clip, c] : cache) Mix().FreeChunk(c.chunk);
+        Mix().CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -88,7 +139,7 @@ Mix_Chunk* SdlAudioDevice::Impl::ChunkOf(const AudioClip& clip) {
         if (it->second.source == clip.samples.data() && it->second.sourceCount == clip.samples.size()) {
             return it->second.chunk;
         }
-        Mix_FreeChunk(it->second.chunk);
+        Mix().FreeChunk(it->second.chunk);
         cache.erase(it);
     }
     if (clip.samples.empty() || clip.channels < 1 || clip.channels > 8 || clip.sampleRate <= 0) return nullptr;
@@ -105,7 +156,7 @@ Mix_Chunk* SdlAudioDevice::Impl::ChunkOf(const AudioClip& clip) {
     cvt.buf = c.data.data();
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return nullptr;
     c.data.resize(cvt.needed ? static_cast<size_t>(cvt.len_cvt) : bytes);
-    c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
+    c.chunk = Mix().QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
     if (!c.chunk) return nullptr;
     c.source = clip.samples.data();
     c.sourceCount = clip.samples.size();
@@ -118,21 +169,25 @@ SdlAudioDevice::SdlAudioDevice(std::unique_ptr<Impl> impl) : impl_(std::move(imp
 SdlAudioDevice::~SdlAudioDevice() = default;
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
+    if (!Mix().error.empty()) {
+        NoSound(Mix().error);
+        return nullptr;
+    }
     QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         NoSound(SDL_GetError());
         return nullptr;
     }
-    const bool opened = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    const bool opened = Mix().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
     KeepDriverModulesLoaded();  // the audio driver's libraries too (sanitizer builds)
     if (!opened) {
-        NoSound(Mix_GetError());
+        NoSound(SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    Mix_QuerySpec(&impl->frequency, &impl->format, &impl->channels);
-    Mix_AllocateChannels(kFirstChannels);
+    Mix().QuerySpec(&impl->frequency, &impl->format, &impl->channels);
+    Mix().AllocateChannels(kFirstChannels);
     impl->channelVoice.assign(kFirstChannels, 0);
     return std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice(std::move(impl)));
 }
@@ -140,16 +195,16 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
 int64_t SdlAudioDevice::Play(const AudioClip& clip, float volume, bool loop) {
     Mix_Chunk* chunk = impl_->ChunkOf(clip);
     if (!chunk) return 0;
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int channel = Mix().PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
     if (channel < 0 && impl_->channelVoice.size() < static_cast<size_t>(kMaxChannels)) {
         const int more = static_cast<int>(std::min<size_t>(impl_->channelVoice.size() * 2, kMaxChannels));
-        Mix_AllocateChannels(more);
+        Mix().AllocateChannels(more);
         impl_->channelVoice.resize(static_cast<size_t>(more), 0);
-        channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        channel = Mix().PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
     }
     if (channel < 0 || static_cast<size_t>(channel) >= impl_->channelVoice.size()) return 0;
     if (!std::isfinite(volume)) volume = 0.0f;
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Mix().Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     const int64_t voice = impl_->nextVoice++;
     impl_->channelVoice[static_cast<size_t>(channel)] = voice;
     return voice;
@@ -158,7 +213,7 @@ int64_t SdlAudioDevice::Play(const AudioClip& clip, float volume, bool loop) {
 void SdlAudioDevice::Stop(int64_t voice) {
     for (size_t ch = 0; ch < impl_->channelVoice.size(); ++ch) {
         if (impl_->channelVoice[ch] == voice) {
-            Mix_HaltChannel(static_cast<int>(ch));
+            Mix().HaltChannel(static_cast<int>(ch));
             impl_->channelVoice[ch] = 0;
         }
     }
@@ -167,14 +222,14 @@ void SdlAudioDevice::Stop(int64_t voice) {
 bool SdlAudioDevice::IsPlaying(int64_t voice) const {
     if (voice <= 0) return false;
     for (size_t ch = 0; ch < impl_->channelVoice.size(); ++ch) {
-        if (impl_->channelVoice[ch] == voice) return Mix_Playing(static_cast<int>(ch)) != 0;
+        if (impl_->channelVoice[ch] == voice) return Mix().Playing(static_cast<int>(ch)) != 0;
     }
     return false;
 }
 
 void SdlAudioDevice::SetPaused(bool paused) {
-    if (paused) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    if (paused) Mix().Pause(-1);
+    else Mix().Resume(-1);
 }
 
 }  // namespace tumblo
