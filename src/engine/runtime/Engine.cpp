@@ -14,6 +14,7 @@
 #include "engine/backends/FrameRenderer.h"
 #include "engine/backends/PreferenceStore.h"
 #include "engine/runtime/EngineClock.h"
+#include "engine/runtime/GoOn.h"
 #include "engine/runtime/World.h"
 #include "platform/AdPlugin.h"
 #include "platform/ComponentRegistry.h"
@@ -62,13 +63,7 @@ void ResetModules() {
 // end the frame either.
 template <class F>
 void Guarded(const char* module, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Error(std::string("engine ") + module + ": " + e.what());
-    } catch (...) {
-        Log::Error(std::string("engine ") + module + ": unknown exception");
-    }
+    engine::LogAndGoOn([module] { return std::string("engine ") + module; }, std::forward<F>(f));
 }
 
 }  // namespace
