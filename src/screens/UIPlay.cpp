@@ -254,9 +254,7 @@ void UIPlay::OnClick(GameObject* Go) {
         play.StoreGameLevel();
     } else if (name == "NextLevel") {
         PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
-        const int32_t count = GameLevelMgr::Instance().levelCout();
-        int32_t next = PlayMgr::ClampStoredLevel(prefs.CurrentLevel(), count) + 1;
-        if (next > count) next = 1;
+        const int32_t next = PlayMgr::LevelAfter(prefs.CurrentLevel(), GameLevelMgr::Instance().levelCout());
         // Started before it is stored: a level that cannot be shown leaves the stored
         // level, the board and the label as they were.
         play.Play(next);

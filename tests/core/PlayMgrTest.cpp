@@ -257,6 +257,18 @@ TEST(PlayMgr, ClampStoredLevel) {
     }
 }
 
+// After the last level comes the first; a stored level the catalogue does not have was
+// played as level 1, so level 2 follows it (and the largest stored value does not overflow).
+TEST(PlayMgr, LevelAfter) {
+    struct Case {
+        int32_t stored, count, want;
+    };
+    for (const Case& c : {Case{1, 5, 2}, Case{4, 5, 5}, Case{5, 5, 1}, Case{1, 1, 1}, Case{0, 5, 2}, Case{6, 5, 2},
+                          Case{INT32_MAX, 5, 2}, Case{INT32_MIN, 5, 2}, Case{1, 0, 1}}) {
+        EXPECT_EQ(PlayMgr::LevelAfter(c.stored, c.count), c.want) << c.stored << " of " << c.count;
+    }
+}
+
 // A stored level outside the catalogue is played as level 1, so success moves on to 2.
 TEST(PlayMgr, SuccessAfterAStoredLevelOutsideTheCatalogue) {
     GameScene scene;
