@@ -16,6 +16,7 @@
 #include "engine/runtime/EngineClock.h"
 #include "engine/runtime/GoOn.h"
 #include "engine/runtime/World.h"
+#include "engine/services/DataFiles.h"
 #include "platform/AdPlugin.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Log.h"
@@ -42,12 +43,6 @@ LocalDateTime RealLocalNow() {
     t.second = local.tm_sec;
     t.microsecond = static_cast<int32_t>(((micros % 1000000) + 1000000) % 1000000);
     return t;
-}
-
-std::string MakeTempDataDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tumblo3d-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary data folder in " + pattern);
-    return pattern;
 }
 
 // Every module's per-run state, cleared when an engine starts and when it ends.
@@ -90,7 +85,7 @@ Engine::Engine(const EngineOptions& options) : impl_(std::make_unique<Impl>()) {
 
     s.dataDir = options.dataDir;
     if (s.dataDir.empty()) {
-        s.dataDir = MakeTempDataDir();
+        s.dataDir = engine::MakeTemporaryDataFolder();
         s.ownsDataDir = true;
     }
     FileSystem::SetDataPath(s.dataDir);

@@ -26,17 +26,6 @@ std::string StripTrailingSeparators(std::string path) {
     return path;
 }
 
-// With no data folder set (a test that builds no engine), a private temporary folder, so
-// nothing ever lands in the working directory or at the file system's root.
-std::string FreshTemporaryFolder() {
-    std::error_code ec;
-    std::string base = std::filesystem::temp_directory_path(ec).string();
-    if (ec || base.empty()) base = "/tmp";
-    std::string templ = StripTrailingSeparators(base) + "/tumblo3d-XXXXXX";
-    if (!mkdtemp(templ.data())) throw FileError("cannot create a temporary data folder in " + base + ": " + std::strerror(errno));
-    return templ;
-}
-
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
     throw FileError("cannot " + what + " " + path + ": " + std::strerror(error));
 }
@@ -259,6 +248,15 @@ std::string ReadTextFile(const std::string& file, const TextBound& bound) {
 
 namespace engine {
 
+std::string MakeTemporaryDataFolder() {
+    std::error_code ec;
+    std::string base = std::filesystem::temp_directory_path(ec).string();
+    if (ec || base.empty()) base = "/tmp";
+    std::string templ = StripTrailingSeparators(base) + "/tumblo3d-XXXXXX";
+    if (!mkdtemp(templ.data())) throw FileError("cannot create a temporary data folder in " + base + ": " + std::strerror(errno));
+    return templ;
+}
+
 std::string NonRegularKind(mode_t mode) {
     if (S_ISREG(mode)) return {};
     if (S_ISLNK(mode)) return "a symbolic link";
@@ -299,7 +297,9 @@ int OpenDataFile(const std::string& path, int flags, mode_t mode, std::string& w
 
 std::string FileSystem::DataPath() {
     std::string& path = DataPathSlot();
-    if (path.empty()) path = FreshTemporaryFolder();
+    // With no data folder set (a test that builds no engine), a private temporary folder, so
+    // nothing ever lands in the working directory or at the file system's root.
+    if (path.empty()) path = engine::MakeTemporaryDataFolder();
     return path;
 }
 
