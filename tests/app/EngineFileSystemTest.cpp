@@ -6,13 +6,13 @@
 
 #include <filesystem>
 
-#include "EngineTempDir.h"
+#include "support/TempDir.h"
 #include "platform/Device.h"
 
 namespace tumblo {
 namespace {
 
-using test::EngineTempDir;
+using test::TempDir;
 
 std::vector<std::string> Listing(const std::string& dir) {
     std::vector<std::string> names;
@@ -33,7 +33,7 @@ void ExpectFileError(const std::function<void()>& action, const std::string& pat
 }
 
 TEST(EngineFileSystemTest, WritesReplaceWholeFilesAndReadBack) {
-    EngineTempDir dir;
+    TempDir dir;
     const std::string file = dir / "level.txt";
     EXPECT_FALSE(FileSystem::Exists(file));
     FileSystem::WriteAllText(file, "a long first version\n");
@@ -51,7 +51,7 @@ TEST(EngineFileSystemTest, WritesReplaceWholeFilesAndReadBack) {
 
 // A write that fails half way (the file size limit stands in for a full disk).
 TEST(EngineFileSystemTest, AFailedWriteLeavesTheOldFileAndNoDebris) {
-    EngineTempDir dir;
+    TempDir dir;
     const std::string file = dir / "Record.txt";
     FileSystem::WriteAllText(file, "old level lines");
 
@@ -84,7 +84,7 @@ TEST(EngineFileSystemTest, AFailedWriteLeavesTheOldFileAndNoDebris) {
 }
 
 TEST(EngineFileSystemTest, FoldersAreCreatedWithTheirParents) {
-    EngineTempDir dir;
+    TempDir dir;
     const std::string nested = dir / "Game/Editor/Data";
     FileSystem::CreateDirectory(nested);
     FileSystem::CreateDirectory(nested);  // already there: fine

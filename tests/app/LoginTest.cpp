@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "EngineTempDir.h"
+#include "support/TempDir.h"
 #include "app/GameTimeMgr.h"
 #include "app/PlayerPrefsManager.h"
 #include "engine/Engine.h"
@@ -64,7 +64,7 @@ TEST(Login, CountsOnceADaySaturatesAndFinishesAnInterruptedReplan) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Engine engine(At("2026-03-09T10:00:00"));
-        test::EngineTempDir folder;
+        test::TempDir folder;
         auto bridge = std::make_unique<DesktopAndroidBase>(folder.path());
         DesktopAndroidBase* device = bridge.get();
         JavaBridge::SetBackend(std::move(bridge));
@@ -85,7 +85,7 @@ TEST(Login, CountsOnceADaySaturatesAndFinishesAnInterruptedReplan) {
 
 TEST(Login, WhileTheStoredSettingsAreUnknownNoReminderIsRenewedOrCancelled) {
     Engine engine(At("2026-03-09T10:00:00"));
-    test::EngineTempDir folder;
+    test::TempDir folder;
     {
         // Yesterday's series, as the device holds it.
         DesktopAndroidBase yesterday(folder.path());

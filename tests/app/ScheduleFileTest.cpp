@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineTempDir.h"
+#include "support/TempDir.h"
 #include "engine/Engine.h"
 #include "engine/backends/desktop/DesktopAndroidBase.h"
 #include "platform/JavaBridge.h"
@@ -22,7 +22,7 @@
 namespace tumblo {
 namespace {
 
-using test::EngineTempDir;
+using test::TempDir;
 
 std::vector<JavaArg> Reminder(int32_t id, const std::string& text = "t") {
     return {std::string("Tumblo 3D"), std::string("Tumblo 3D"), text, id, 1};
@@ -58,7 +58,7 @@ EngineOptions Quiet() {
 class ScheduleFileTest : public ::testing::Test {
 protected:
     Engine engine{Quiet()};
-    EngineTempDir dir;
+    TempDir dir;
 };
 
 TEST_F(ScheduleFileTest, TwoGamesOnOneFolderKeepEachOthersChanges) {
@@ -145,7 +145,7 @@ TEST_F(ScheduleFileTest, StrayTemporaryFilesOfOurPatternAreRemovedAtStart) {
 // A schedule that is not a regular file is neither read (a FIFO would block the game, a
 // link read from elsewhere) nor replaced; the log says why, once.
 TEST_F(ScheduleFileTest, AScheduleThatIsNotARegularFileIsLeftAlone) {
-    EngineTempDir outside;
+    TempDir outside;
     const std::string elsewhere = outside / "elsewhere.json";
     std::ofstream(elsewhere) << R"({"pending":[]})";
     struct Case {
@@ -159,7 +159,7 @@ TEST_F(ScheduleFileTest, AScheduleThatIsNotARegularFileIsLeftAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EngineTempDir folder;
+        TempDir folder;
         const std::string file = folder / "notifications.json";
         c.make(file);
         const int errorsBefore = Log::ErrorCount();

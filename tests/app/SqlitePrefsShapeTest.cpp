@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "EngineTempDir.h"
+#include "support/TempDir.h"
 #include "engine/backends/sqlite/SqlitePreferenceStore.h"
 #include "platform/Log.h"
 
@@ -73,7 +73,7 @@ TEST(SqlitePrefsShape, OnlyTheGamesOwnTableIsUsed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.schema);
-        test::EngineTempDir dir;
+        test::TempDir dir;
         MakeDatabase(dir / "prefs.sqlite3", c.schema);
         const int errorsBefore = Log::ErrorCount();
         {

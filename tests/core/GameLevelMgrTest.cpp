@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "support/TempDir.h"
 
 namespace tumblo {
 namespace {
@@ -226,9 +227,6 @@ protected:
     }
     void SetUp() override {
         previousRoot_ = Resources::Root();
-        char tmpl[] = "/tmp/tumblo-levels-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
         fs::create_directories(root_ / "Data");
         Resources::SetRoot(root_.string());
         Log::SetQuiet(true);
@@ -236,8 +234,6 @@ protected:
     void TearDown() override {
         Log::SetFile("");
         Resources::SetRoot(previousRoot_);
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
     void WriteLevels(const std::string& text) {
         std::ofstream(root_ / "Data" / "LevelData.txt", std::ios::binary) << text;
@@ -248,9 +244,10 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
+    test::TempDir temp_;
+    const fs::path root_{temp_.path()};
     Engine engine_;
     std::string previousRoot_;
-    fs::path root_;
 };
 
 TEST_F(LevelResource, LoadsEveryLineAndNumbersLevelsFromOne) {

@@ -10,6 +10,7 @@
 #include "core/LevelText.h"
 #include "core/PlayLogic.h"
 #include "platform/Resources.h"
+#include "support/TempDir.h"
 
 namespace tumblo {
 namespace {
@@ -36,11 +37,6 @@ TEST(LevelLine, WritesWhatTheLoaderReadsBackAndWhatTheRecorderWrites) {
 
 class LevelFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tumblo-level-file-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Write(const std::string& name, const std::string& text) {
         const std::string path = (dir_ / name).string();
         std::ofstream(path, std::ios::binary) << text;
@@ -54,7 +50,8 @@ protected:
         }
         return "";
     }
-    fs::path dir_;
+    test::TempDir temp_;
+    const fs::path dir_{temp_.path()};
 };
 
 TEST_F(LevelFile, ReadsTheWholeTextWithoutItsByteOrderMark) {

@@ -27,6 +27,7 @@
 #include "platform/Time.h"
 #include "services/AndroidBase.h"
 #include "services/NotifyManager.h"
+#include "support/TempDir.h"
 
 namespace tumblo {
 namespace {
@@ -35,13 +36,13 @@ constexpr const char* kProbe = "com.game.wenlo.testing.BridgeProbe";
 
 std::string TestClassPath() { return std::string(TUMBLO_JAVA_CLASSES) + ":" + TUMBLO_JAVA_TEST_CLASSES; }
 
+// A new folder under this process's own, which goes when the process ends.
 std::string Folder(const std::string& name) {
     static std::atomic<int> counter{0};
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("tumblo-jni-" + std::to_string(::getpid()) + "-" + name + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path);
+    static const test::TempDir root;
+    const std::string path = root / (name + "-" + std::to_string(counter++));
     std::filesystem::create_directories(path);
-    return path.string();
+    return path;
 }
 
 std::string Read(const std::string& path) {
