@@ -17,7 +17,7 @@
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 constexpr float kEps = 1e-4f;
@@ -247,4 +247,4 @@ TEST(RushAnimation, StretchesAlongTheAxisAndStaysUntilKilled) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -10,7 +10,7 @@
 #include "engine/Engine.h"
 #include "platform/PlayerPrefs.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 EngineOptions QuietEngine() {
@@ -85,4 +85,4 @@ TEST(PrefsManager, ReadsGoToTheStoreEveryTime) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -11,7 +11,7 @@
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 class StarsPrefs : public ::testing::Test {
@@ -87,4 +87,4 @@ TEST_F(StarsPrefs, TheDailyLevelsStarsByDay) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

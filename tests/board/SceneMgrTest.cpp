@@ -32,6 +32,9 @@ public:
     static size_t StaticCount(const SceneMgr& mgr) { return mgr.StaticDic.size(); }
 };
 
+}  // namespace tumblo
+
+namespace tumblo::test {
 namespace {
 
 using Access = SceneMgrTestAccess;
@@ -289,4 +292,4 @@ TEST_F(BrokenBoardTest, MissingSceneReferencesAreErrors) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

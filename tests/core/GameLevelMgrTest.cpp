@@ -13,7 +13,7 @@
 #include "platform/Resources.h"
 #include "support/TempDir.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -244,7 +244,7 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    test::TempDir temp_;
+    TempDir temp_;
     const fs::path root_{temp_.path()};
     Engine engine_;
     std::string previousRoot_;
@@ -299,4 +299,4 @@ TEST_F(LevelResource, MissingResourceRaises) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

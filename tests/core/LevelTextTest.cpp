@@ -12,7 +12,7 @@
 #include "platform/Resources.h"
 #include "support/TempDir.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -50,7 +50,7 @@ protected:
         }
         return "";
     }
-    test::TempDir temp_;
+    TempDir temp_;
     const fs::path dir_{temp_.path()};
 };
 
@@ -76,4 +76,4 @@ TEST_F(LevelFile, RefusesWhatIsNoLevelFileWithOneLineNamingIt) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -7,7 +7,7 @@
 #include "core/GameLevelMgr.h"
 #include "core/PlayLogic.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 // A board drawn as text, top row first: 'S' start, '#' obstacle, '.' free, '*' painted,
@@ -273,4 +273,4 @@ TEST(LevelRecorder, RecordedSwipesReplayOnTheRecordedLevel) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -12,10 +12,8 @@
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
-
-using test::TempDir;
 
 void Put16(std::string& s, uint16_t v) {
     s += static_cast<char>(v & 0xff);
@@ -184,4 +182,4 @@ TEST(EngineAudioSourceTest, TheNullDeviceHandsOutVoices) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -9,10 +9,8 @@
 #include "support/TempDir.h"
 #include "platform/Device.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
-
-using test::TempDir;
 
 std::vector<std::string> Listing(const std::string& dir) {
     std::vector<std::string> names;
@@ -99,4 +97,4 @@ TEST(EngineFileSystemTest, FoldersAreCreatedWithTheirParents) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -22,11 +22,10 @@
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 using engine::SqlitePreferenceStore;
-using test::TempDir;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -478,4 +477,4 @@ TEST_F(EngineSqlitePrefsTest, AnUnwritableFolderKeepsValuesInMemory) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

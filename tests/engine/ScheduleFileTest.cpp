@@ -19,10 +19,8 @@
 #include "platform/JavaBridge.h"
 #include "platform/Log.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
-
-using test::TempDir;
 
 std::vector<JavaArg> Reminder(int32_t id, const std::string& text = "t") {
     return {std::string("Tumblo 3D"), std::string("Tumblo 3D"), text, id, 1};
@@ -176,4 +174,4 @@ TEST_F(ScheduleFileTest, AScheduleThatIsNotARegularFileIsLeftAlone) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

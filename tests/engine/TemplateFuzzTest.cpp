@@ -14,11 +14,11 @@
 #include "screens/Register.h"
 #include "support/TempDir.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 TEST(TemplateFuzz, CrashInputsLoadOrFailWithTheFileNamed) {
-    const test::TempDir temp;
+    const TempDir temp;
     const std::string assets = temp / "assets";
     std::filesystem::copy(Resources::Root(), assets, std::filesystem::copy_options::recursive);
     std::filesystem::create_directories(assets + "/Fuzz");
@@ -50,7 +50,7 @@ TEST(TemplateFuzz, CrashInputsLoadOrFailWithTheFileNamed) {
 // The first of them, spelled out: a number beyond any double escaped as the JSON
 // library's own exception, which named no file.
 TEST(TemplateFuzz, ANumberBeyondAnyDoubleIsAResourceError) {
-    const test::TempDir temp;
+    const TempDir temp;
     const std::string assets = temp.path();
     std::ofstream(assets + "/Big.json") << R"({"root": {"name": "R", "position": [1e400, 0, 0]}})";
     Resources::SetRoot(assets);
@@ -67,4 +67,4 @@ TEST(TemplateFuzz, ANumberBeyondAnyDoubleIsAResourceError) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

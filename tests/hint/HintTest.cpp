@@ -23,8 +23,6 @@
 namespace tumblo::test {
 namespace {
 
-using tumblo::testing::Drawn;
-
 // Right, then up: two swipes at best.
 Level Corner() { return Drawn({"#.", "S."}); }
 // Solvable in 6; a first swipe up leaves a cell no later slide paints.

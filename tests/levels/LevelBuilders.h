@@ -8,7 +8,7 @@
 
 #include "core/Level.h"
 
-namespace tumblo::testing {
+namespace tumblo::test {
 
 // Top row first, as `show` draws it: 'S' start, '#' obstacle, '.' free, '+' painted.
 // Cells are listed row by row from (0, 0), as level files list them.
@@ -50,4 +50,4 @@ inline Level RandomLevel(std::mt19937& rng, int32_t w, int32_t h, double density
     return level;
 }
 
-}  // namespace tumblo::testing
+}  // namespace tumblo::test

@@ -16,7 +16,7 @@
 #include "levels/LevelTool.h"
 #include "support/TempDir.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -82,7 +82,7 @@ protected:
         return run;
     }
 
-    test::TempDir temp_;
+    TempDir temp_;
     const fs::path dir_{temp_.path()};
 };
 
@@ -315,4 +315,4 @@ TEST(LevelToolInProcess, HelpAndUsage) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -8,7 +8,7 @@
 
 #include "main/Options.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 // Sets (or, for nullopt, unsets) a variable for the test's lifetime.
@@ -76,4 +76,4 @@ TEST(DataDir, FollowsTheXdgRuleAndNeedsAnAbsoluteHome) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

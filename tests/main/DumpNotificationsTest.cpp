@@ -15,7 +15,7 @@
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 // A bridge whose support class answers PendingNotifications with a fixed text.
@@ -122,4 +122,4 @@ TEST_F(DumpNotificationsTest, StoredBytesThatAreNotUtf8AreReplacedAndLoggedOnce)
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

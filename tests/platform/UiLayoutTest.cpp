@@ -9,10 +9,8 @@
 #include "platform/Time.h"
 #include "UiFixture.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
-
-using testing::UiTest;
 
 constexpr float kEps = 0.02f;
 
@@ -168,4 +166,4 @@ TEST_F(UiTest, RootCanvasFollowsTheScreenSize) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -7,7 +7,7 @@
 #include "platform/UI.h"
 #include "screens/UIPlay.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 EngineOptions QuietEngine() {
@@ -52,4 +52,4 @@ TEST(UIPlaySetRate, ShowsTheCountAndShiftsTheBarByTheMissingShare) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -29,7 +29,7 @@
 #include "services/NotifyManager.h"
 #include "support/TempDir.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 constexpr const char* kProbe = "com.game.wenlo.testing.BridgeProbe";
@@ -39,7 +39,7 @@ std::string TestClassPath() { return std::string(TUMBLO_JAVA_CLASSES) + ":" + TU
 // A new folder under this process's own, which goes when the process ends.
 std::string Folder(const std::string& name) {
     static std::atomic<int> counter{0};
-    static const test::TempDir root;
+    static const TempDir root;
     const std::string path = root / (name + "-" + std::to_string(counter++));
     std::filesystem::create_directories(path);
     return path;
@@ -433,7 +433,7 @@ TEST(JniBridgeClock, IsLaterTo19FollowsTheDeviceClockLikeTheStandIn) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test
 
 #else
 

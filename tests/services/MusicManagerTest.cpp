@@ -12,7 +12,7 @@
 #include "platform/Time.h"
 #include "services/MusicManager.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 using Sounds = std::vector<std::string>;
@@ -125,4 +125,4 @@ TEST_F(MusicTest, BackgroundMusicSwitchesClipOnlyForAnotherName) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

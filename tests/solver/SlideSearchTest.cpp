@@ -12,11 +12,8 @@
 #include "solver/SlideBoard.h"
 #include "solver/SlideSearch.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
-
-using testing::Drawn;
-using testing::RandomLevel;
 
 constexpr FingerDir kDirs[4] = {FingerDir::Up, FingerDir::Down, FingerDir::Left, FingerDir::Right};
 
@@ -214,4 +211,4 @@ TEST(Moves, WordsAndLetters) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

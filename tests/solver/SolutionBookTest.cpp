@@ -13,10 +13,8 @@
 #include "solver/SolutionBook.h"
 #include "support/TempDir.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
-
-using testing::Drawn;
 
 const FingerDir R = FingerDir::Right, U = FingerDir::Up, L = FingerDir::Left, D = FingerDir::Down;
 
@@ -110,7 +108,7 @@ TEST(SolutionBook, TheRestOfTheSolutionFromABoardOnItsWay) {
 }
 
 TEST(SolutionBook, AFileThatCannotBeReadGivesAnEmptyBookAndTheReason) {
-    const test::TempDir temp;
+    const TempDir temp;
     const std::string dir = temp.path();
     SolutionBookLoad load = LoadSolutionBook(dir + "/missing.txt");
     EXPECT_EQ(load.book.Size(), 0u);
@@ -124,4 +122,4 @@ TEST(SolutionBook, AFileThatCannotBeReadGivesAnEmptyBookAndTheReason) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test
