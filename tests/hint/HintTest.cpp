@@ -14,11 +14,11 @@
 #include "hint/LevelPar.h"
 #include "hint/LevelSolutions.h"
 #include "hint/StarRating.h"
-#include "levels/LevelBuilders.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "solver/SolutionBook.h"
+#include "support/Boards.h"
 
 namespace tumblo::test {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "core/GameLevelMgr.h"
 #include "core/LevelText.h"
-#include "levels/LevelBuilders.h"
 #include "levels/LevelCheck.h"
 #include "solver/LevelValidator.h"
+#include "support/Boards.h"
 
 namespace tumblo::test {
 namespace {

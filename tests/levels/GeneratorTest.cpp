@@ -4,9 +4,9 @@
 #include <set>
 
 #include "core/LevelText.h"
-#include "levels/LevelBuilders.h"
 #include "levels/LevelCheck.h"
 #include "levels/LevelGenerator.h"
+#include "support/Boards.h"
 
 namespace tumblo::test {
 namespace {

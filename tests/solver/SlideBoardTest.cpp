@@ -4,7 +4,7 @@
 
 #include "core/PlayLogic.h"
 #include "solver/SlideBoard.h"
-#include "levels/LevelBuilders.h"
+#include "support/Boards.h"
 
 namespace tumblo::test {
 namespace {

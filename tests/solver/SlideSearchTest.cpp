@@ -6,11 +6,11 @@
 #include <random>
 
 #include "core/PlayLogic.h"
-#include "levels/LevelBuilders.h"
 #include "solver/LevelCarver.h"
 #include "solver/Moves.h"
 #include "solver/SlideBoard.h"
 #include "solver/SlideSearch.h"
+#include "support/Boards.h"
 
 namespace tumblo::test {
 namespace {

@@ -7,10 +7,10 @@
 
 #include "core/LevelText.h"
 #include "core/PlayLogic.h"
-#include "levels/LevelBuilders.h"
 #include "solver/Moves.h"
 #include "solver/SlideSearch.h"
 #include "solver/SolutionBook.h"
+#include "support/Boards.h"
 #include "support/TempDir.h"
 
 namespace tumblo::test {
