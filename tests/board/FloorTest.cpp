@@ -6,17 +6,12 @@
 
 #include "board/GameScene.h"
 #include "platform/Rendering.h"
+#include "support/ExpectVec.h"
 
 namespace tumblo::test {
 namespace {
 
 constexpr float kEps = 1e-4f;
-
-void ExpectVec(const Vector3& got, const Vector3& want) {
-    EXPECT_NEAR(got.x, want.x, kEps);
-    EXPECT_NEAR(got.y, want.y, kEps);
-    EXPECT_NEAR(got.z, want.z, kEps);
-}
 
 Color TileColor(const BottomItem& item) { return item.Obj->GetComponent<SpriteRenderer>()->color; }
 
