@@ -18,6 +18,7 @@
 #include "platform/Rendering.h"
 #include "platform/Resources.h"
 #include "support/ExpectVec.h"
+#include "support/QuietEngine.h"
 
 namespace tumblo {
 
@@ -41,12 +42,6 @@ namespace {
 using Access = SceneMgrTestAccess;
 using Cells = std::vector<Vector2Int>;
 using Names = std::set<std::string>;
-
-EngineOptions Quiet() {
-    EngineOptions options;
-    options.quietLog = true;
-    return options;
-}
 
 // tests/board/assets/PathBoard.json: a 4 x 3 field under a board moved 10 units along x,
 // cubes at (1.05 x, 0.5, 1.05 y) and static blocks below them, all shown as laid out.
@@ -84,7 +79,7 @@ protected:
 
     bool SetPath(const Cells& points, int32_t theme = 0) { return Access::SetSceneByPoints(*mgr_, points, theme); }
 
-    Engine engine_{Quiet()};
+    Engine engine_{QuietEngine()};
     GameObject* root_ = nullptr;
     SceneMgr* mgr_ = nullptr;
 };
@@ -248,7 +243,7 @@ protected:
         return static_cast<SceneMgr*>(GameObject::Create("SceneMgr")->AddComponent(std::move(made)));
     }
 
-    Engine engine_{Quiet()};
+    Engine engine_{QuietEngine()};
 };
 
 TEST_F(BrokenBoardTest, FewerStaticBlocksAndTwiceUsedNamesAreSurvived) {

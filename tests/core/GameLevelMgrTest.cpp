@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "support/QuietEngine.h"
 #include "support/TempDir.h"
 
 namespace tumblo::test {
@@ -220,11 +221,6 @@ TEST(LevelText, NumberForms) {
 class LevelResource : public testing::Test {
 protected:
     LevelResource() : engine_(QuietEngine()) {}
-    static EngineOptions QuietEngine() {
-        EngineOptions options;
-        options.quietLog = true;
-        return options;
-    }
     void SetUp() override {
         previousRoot_ = Resources::Root();
         fs::create_directories(root_ / "Data");

@@ -13,11 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
 #include "engine/Engine.h"
 #include "engine/backends/desktop/DesktopAndroidBase.h"
 #include "platform/JavaBridge.h"
 #include "platform/Log.h"
+#include "support/QuietEngine.h"
+#include "support/TempDir.h"
 
 namespace tumblo::test {
 namespace {
@@ -47,15 +48,9 @@ std::string Read(const std::string& path) {
     return s.str();
 }
 
-EngineOptions Quiet() {
-    EngineOptions options;
-    options.quietLog = true;
-    return options;
-}
-
 class ScheduleFileTest : public ::testing::Test {
 protected:
-    Engine engine{Quiet()};
+    Engine engine{QuietEngine()};
     TempDir dir;
 };
 

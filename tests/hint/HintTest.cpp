@@ -19,6 +19,7 @@
 #include "platform/Resources.h"
 #include "solver/SolutionBook.h"
 #include "support/Boards.h"
+#include "support/QuietEngine.h"
 
 namespace tumblo::test {
 namespace {
@@ -36,8 +37,7 @@ PlayLogic Played(const Level& level, const std::vector<FingerDir>& swipes) {
 }
 
 EngineOptions Quiet(JobMode jobs = JobMode::Inline) {
-    EngineOptions o;
-    o.quietLog = true;
+    EngineOptions o = QuietEngine();
     o.seed = 1;
     o.jobs = jobs;
     return o;

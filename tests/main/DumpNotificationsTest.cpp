@@ -14,6 +14,7 @@
 #include "platform/JavaBridge.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
+#include "support/QuietEngine.h"
 
 namespace tumblo::test {
 namespace {
@@ -43,16 +44,10 @@ private:
     std::string answer_;
 };
 
-EngineOptions Quiet() {
-    EngineOptions options;
-    options.quietLog = true;
-    return options;
-}
-
 class DumpNotificationsTest : public ::testing::Test {
 protected:
     void TearDown() override { JavaBridge::SetBackend(nullptr); }
-    Engine engine{Quiet()};
+    Engine engine{QuietEngine()};
 };
 
 TEST_F(DumpNotificationsTest, TheBridgeIsAskedAndTheFileIsNot) {

@@ -13,6 +13,7 @@
 
 #include "core/CubeItem.h"
 #include "core/Level.h"
+#include "core/LevelText.h"
 
 namespace tumblo::test {
 
@@ -49,6 +50,13 @@ inline Level Drawn(const std::vector<std::string>& rows) {
     level.cubeItems = DrawnCells(rows);
     return level;
 }
+
+// The level's line as a level file holds it, LF included.
+inline std::string DrawnLine(const std::vector<std::string>& rows) { return LevelLine(Drawn(rows)) + "\n"; }
+
+// A 10 x 2 corridor: a slide along row 0 takes 9 cells and never solves it; right, up, left
+// wins it, each slide long enough to tap a button during it.
+inline std::string CorridorLevel() { return DrawnLine({"..........", "S........."}); }
 
 // Cells drawn back in the same notation ('?' for an unknown type that is no digit).
 inline std::vector<std::string> Drawing(const std::vector<CubeItem>& cells, int32_t width, int32_t height) {
