@@ -33,6 +33,8 @@ private:
     LevelPar() = default;
     void Collect();
 
+    static inline LevelPar* instance_ = nullptr;  // a plain manager (platform/Singleton.h)
+
     Level level_;
     std::optional<int32_t> par_;
     std::shared_ptr<Search> search_;
