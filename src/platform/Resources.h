@@ -26,7 +26,7 @@ public:
 
     // Builds the template at "path" (.json) as a new object tree under `parent`
     // (nullptr: the scene root). Every creation step of the new components has run
-    // when it returns; see Template.h for the format.
+    // when it returns; docs/templates.md describes the format.
     static GameObject* Instantiate(const std::string& path, Transform* parent);
 
     // Every clip of a folder, in file name order; a clip's name is its file stem.
