@@ -15,6 +15,7 @@
 #include "platform/Transform.h"
 
 namespace tumblo {
+
 BGPanelMgr& _3DMgr::Panel() const { return *Required(bgPanelMgr, "bgPanelMgr"); }
 
 MoveMgr& _3DMgr::Block() const { return *Required(moveMgr, "moveMgr"); }
