@@ -25,7 +25,7 @@ public:
     // A win needs the par now: a search still running is finished first.
     std::optional<int32_t> Finish();
 
-    // Drops the level and any search (tests, and the end of a run).
+    // Drops the level and any search (tests; the end of a World drops the whole manager).
     static void Reset();
 
 private:
