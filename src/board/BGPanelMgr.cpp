@@ -23,12 +23,6 @@ void SortBy(std::vector<BottomItem*>& items, int (*compare)(const BottomItem*, c
               [compare](const BottomItem* a, const BottomItem* b) { return compare(a, b) < 0; });
 }
 
-template <class T>
-T* Required(T* ref, const char* field) {
-    if (!ref) throw std::runtime_error(std::string("BGPanelMgr: scene reference ") + field + " is not set");
-    return ref;
-}
-
 SpriteRenderer* SpriteOf(const BottomItem& item) {
     auto* sprite = item.Obj->GetComponent<SpriteRenderer>();
     if (!sprite) throw std::runtime_error("BGPanelMgr: floor tile " + item.Obj->Path() + " has no SpriteRenderer");

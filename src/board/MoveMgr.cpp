@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <stdexcept>
 #include <string>
 
 #include "anim/AnimationExtend.h"
@@ -14,15 +13,6 @@
 #include "platform/Transform.h"
 
 namespace tumblo {
-namespace {
-
-template <class T>
-T* Required(T* ref, const char* field) {
-    if (!ref) throw std::runtime_error(std::string("MoveMgr: scene reference ") + field + " is not set");
-    return ref;
-}
-
-}  // namespace
 
 MoveMgr::MoveMgr() = default;
 MoveMgr::~MoveMgr() = default;

@@ -1,14 +1,12 @@
 #include "board/ObstacleMgr.h"
 
-#include <stdexcept>
-
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
 
 namespace tumblo {
 
 void ObstacleMgr::Start() {
-    if (!ObstacleObj) throw std::runtime_error("ObstacleMgr: scene reference ObstacleObj is not set");
+    Required(ObstacleObj, "ObstacleObj");
     // The first level may have been built before this start step; the template then joins
     // the pool after that level's clones and must not show where the scene placed it.
     ObstacleObj->SetActive(false);
@@ -16,8 +14,8 @@ void ObstacleMgr::Start() {
 }
 
 void ObstacleMgr::SetObstacle(const std::vector<CubeItem>& items) {
-    if (!ObstacleObj) throw std::runtime_error("ObstacleMgr: scene reference ObstacleObj is not set");
-    if (!Content) throw std::runtime_error("ObstacleMgr: scene reference Content is not set");
+    Required(ObstacleObj, "ObstacleObj");
+    Required(Content, "Content");
     const float pitch = ItemLength + Space;
     for (size_t i = 0; i < items.size(); ++i) {
         if (i >= Obstacles.size()) Obstacles.push_back(GameObject::Instantiate(ObstacleObj, Content));

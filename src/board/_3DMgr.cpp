@@ -15,28 +15,12 @@
 #include "platform/Transform.h"
 
 namespace tumblo {
-namespace {
 
-[[noreturn]] void MissingReference(const char* field) {
-    throw std::runtime_error(std::string("_3DMgr: scene reference ") + field + " is not set");
-}
+BGPanelMgr& _3DMgr::Panel() const { return *Required(bgPanelMgr, "bgPanelMgr"); }
 
-}  // namespace
+MoveMgr& _3DMgr::Block() const { return *Required(moveMgr, "moveMgr"); }
 
-BGPanelMgr& _3DMgr::Panel() const {
-    if (!bgPanelMgr) MissingReference("bgPanelMgr");
-    return *bgPanelMgr;
-}
-
-MoveMgr& _3DMgr::Block() const {
-    if (!moveMgr) MissingReference("moveMgr");
-    return *moveMgr;
-}
-
-ObstacleMgr& _3DMgr::Obstacles() const {
-    if (!obstacleMgr) MissingReference("obstacleMgr");
-    return *obstacleMgr;
-}
+ObstacleMgr& _3DMgr::Obstacles() const { return *Required(obstacleMgr, "obstacleMgr"); }
 
 void _3DMgr::Awake() {
     mgr = this;
@@ -86,7 +70,7 @@ const Level& _3DMgr::LoadScene(const Level& level) {
 }
 
 void _3DMgr::SetCameraPos() {
-    if (!CameraTrf) MissingReference("CameraTrf");
+    Required(CameraTrf, "CameraTrf");
     const BGPanelMgr& panel = Panel();
     const float m = static_cast<float>(panel.MaxLenght());
     const Vector3 c = panel.CenterPos();

@@ -42,6 +42,12 @@ int32_t PlayMgr::ClampStoredLevel(int32_t stored, int32_t count) {
     return stored >= 1 && stored <= count ? stored : 1;
 }
 
+int32_t PlayMgr::LevelAfter(int32_t stored, int32_t count) {
+    // A stored level outside the catalogue was played as level 1; the next one follows it.
+    const int32_t next = ClampStoredLevel(stored, count) + 1;
+    return next > count ? 1 : next;
+}
+
 void PlayMgr::CheckShowable(const Level& level, int32_t levelId) {
     const std::string name = levelId > 0 ? "level " + std::to_string(levelId) : std::string("the daily level");
     if (level.x < 1 || level.y < 1) {
@@ -146,11 +152,7 @@ void PlayMgr::GameSuccess() {
     RecordWin();
     if (!DailyInPlay) {
         PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
-        const int32_t count = GameLevelMgr::Instance().levelCout();
-        // A stored level outside the catalogue was played as level 1; the next one follows it.
-        int32_t next = ClampStoredLevel(prefs.CurrentLevel(), count) + 1;
-        if (next > count) next = 1;
-        prefs.SetCurrentLevel(next);
+        prefs.SetCurrentLevel(LevelAfter(prefs.CurrentLevel(), GameLevelMgr::Instance().levelCout()));
     }
     UIManager::HideUI(UITagType::UIPlay);
     // Whatever was opened over the board (the settings popup, tapped during the winning

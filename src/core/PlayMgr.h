@@ -44,6 +44,9 @@ public:
 
     // The stored current level made playable: 1 when it lies outside 1..count.
     static int32_t ClampStoredLevel(int32_t stored, int32_t count);
+    // The level that follows the stored one (as ClampStoredLevel makes it playable), back to
+    // 1 after the last: a win's, and the designer's NextLevel.
+    static int32_t LevelAfter(int32_t stored, int32_t count);
     // Throws std::runtime_error naming levelId (0: the daily level) when the board cannot
     // show the level.
     static void CheckShowable(const Level& level, int32_t levelId);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "hint/LevelSolutions.h"
+#include "platform/Singleton.h"
 #include "solver/SlideSearch.h"
 
 namespace tumblo {
@@ -15,8 +16,7 @@ struct LevelPar::Search {
 };
 
 LevelPar& LevelPar::Instance() {
-    static LevelPar* par = new LevelPar();
-    return *par;
+    return PlainInstance(instance_, [] { return new LevelPar(); });
 }
 
 void LevelPar::Reset() {

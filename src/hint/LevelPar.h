@@ -25,13 +25,15 @@ public:
     // A win needs the par now: a search still running is finished first.
     std::optional<int32_t> Finish();
 
-    // Drops the level and any search (tests, and the end of a run).
+    // Drops the level and any search (tests; the end of a World drops the whole manager).
     static void Reset();
 
 private:
     struct Search;
     LevelPar() = default;
     void Collect();
+
+    static inline LevelPar* instance_ = nullptr;  // a plain manager (platform/Singleton.h)
 
     Level level_;
     std::optional<int32_t> par_;

@@ -7,12 +7,12 @@
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "platform/Singleton.h"
 
 namespace tumblo {
 
 LevelSolutions& LevelSolutions::Instance() {
-    static LevelSolutions* solutions = new LevelSolutions();
-    return *solutions;
+    return PlainInstance(instance_, [] { return new LevelSolutions(); });
 }
 
 void LevelSolutions::Reset() {

@@ -40,6 +40,8 @@ private:
     LevelSolutions() = default;
     void Load();
 
+    static inline LevelSolutions* instance_ = nullptr;  // a plain manager (platform/Singleton.h)
+
     bool loaded_ = false;
     SolutionBook book_;
 };

@@ -10,7 +10,7 @@
 namespace tumblo {
 namespace {
 
-std::vector<std::string> Words(const std::string& line) {
+std::vector<std::string> WordsOf(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> words;
     for (std::string w; in >> w;) words.push_back(w);
@@ -46,6 +46,116 @@ bool Arity(const std::vector<std::string>& w, size_t n, std::string& error) {
     return false;
 }
 
+// Long runs are real work for a machine, not typos; a day of frames is the bound.
+constexpr double kMaxSeconds = 24.0 * 3600.0;
+constexpr long kMaxFrames = 50L * 86400L;
+
+using Words = std::vector<std::string>;
+
+bool ParseWait(const Words& w, const std::string&, ScriptCommand& c, std::string& error) {
+    if (!Arity(w, 2, error)) return false;
+    if (!ParseNumber(w[1], c.seconds) || c.seconds < 0 || c.seconds > kMaxSeconds) {
+        error = "wait takes seconds from 0 to 86400, not \"" + w[1] + "\"";
+        return false;
+    }
+    return true;
+}
+
+bool ParseFrames(const Words& w, const std::string&, ScriptCommand& c, std::string& error) {
+    if (!Arity(w, 2, error)) return false;
+    if (!ParseCount(w[1], c.frames) || c.frames < 0 || c.frames > kMaxFrames) {
+        error = "frames takes a whole number from 0 to 4320000, not \"" + w[1] + "\"";
+        return false;
+    }
+    return true;
+}
+
+bool ParseSwipe(const Words& w, const std::string&, ScriptCommand& c, std::string& error) {
+    struct Direction {
+        const char* word;
+        FingerDir dir;
+    };
+    static constexpr Direction kDirections[] = {
+        {"up", FingerDir::Up}, {"down", FingerDir::Down}, {"left", FingerDir::Left}, {"right", FingerDir::Right}};
+    if (!Arity(w, 2, error)) return false;
+    for (const Direction& d : kDirections) {
+        if (w[1] == d.word) {
+            c.direction = d.dir;
+            return true;
+        }
+    }
+    error = "swipe takes up, down, left or right, not \"" + w[1] + "\"";
+    return false;
+}
+
+bool ParseTap(const Words& w, const std::string&, ScriptCommand& c, std::string& error) {
+    if (!Arity(w, 2, error)) return false;
+    c.argument = w[1];
+    return true;
+}
+
+bool ParseTouch(const Words& w, const std::string&, ScriptCommand& c, std::string& error) {
+    if (w.size() < 2) {
+        error = "touch takes down X Y, move X Y or up";
+        return false;
+    }
+    if (w[1] == "up") {
+        c.kind = ScriptCommand::Kind::TouchUp;
+        return Arity(w, 2, error);
+    }
+    if (w[1] != "down" && w[1] != "move") {
+        error = "touch takes down X Y, move X Y or up, not \"" + w[1] + "\"";
+        return false;
+    }
+    if (w.size() != 4) {
+        error = "touch " + w[1] + " takes X Y";
+        return false;
+    }
+    double x = 0, y = 0;
+    if (!ParseNumber(w[2], x) || !ParseNumber(w[3], y)) {
+        error = "touch " + w[1] + " takes pixel coordinates, not \"" + w[2] + " " + w[3] + "\"";
+        return false;
+    }
+    c.kind = w[1] == "down" ? ScriptCommand::Kind::TouchDown : ScriptCommand::Kind::TouchMove;
+    c.x = static_cast<float>(x);
+    c.y = static_cast<float>(y);
+    return true;
+}
+
+// The file name is the rest of the line, so paths with spaces work.
+bool ParseScreenshot(const Words&, const std::string& line, ScriptCommand& c, std::string& error) {
+    const auto start = line.find_first_not_of(" \t", line.find("screenshot") + 10);
+    if (start == std::string::npos) {
+        error = "screenshot takes a file name";
+        return false;
+    }
+    c.argument = line.substr(start);
+    while (!c.argument.empty() && (c.argument.back() == ' ' || c.argument.back() == '\t')) c.argument.pop_back();
+    return true;
+}
+
+bool ParseNoArguments(const Words& w, const std::string&, ScriptCommand&, std::string& error) {
+    return Arity(w, 1, error);
+}
+
+// The commands by their first word. A parser reads the line's words (the command word
+// first) or, for a file name with spaces, the line itself; it may refine the kind.
+struct Command {
+    const char* word;
+    ScriptCommand::Kind kind;
+    bool (*parse)(const Words& words, const std::string& line, ScriptCommand& c, std::string& error);
+};
+constexpr Command kCommands[] = {
+    {"wait", ScriptCommand::Kind::Wait, ParseWait},
+    {"frames", ScriptCommand::Kind::Frames, ParseFrames},
+    {"swipe", ScriptCommand::Kind::Swipe, ParseSwipe},
+    {"tap", ScriptCommand::Kind::Tap, ParseTap},
+    {"touch", ScriptCommand::Kind::TouchDown, ParseTouch},
+    {"dump", ScriptCommand::Kind::Dump, ParseNoArguments},
+    {"screenshot", ScriptCommand::Kind::Screenshot, ParseScreenshot},
+    {"quit", ScriptCommand::Kind::Quit, ParseNoArguments},
+};
+
 }  // namespace
 
 bool ParseScriptLine(const std::string& raw, std::optional<ScriptCommand>& command, std::string& error) {
@@ -56,88 +166,17 @@ bool ParseScriptLine(const std::string& raw, std::optional<ScriptCommand>& comma
     // vertical tabs is skipped instead of leaving no command word.
     const auto first = line.find_first_not_of(" \t\n\v\f\r");
     if (first == std::string::npos || line[first] == '#') return true;
-    const auto w = Words(line);
-    const std::string& verb = w[0];
-    ScriptCommand c;
-    // Long runs are real work for a machine, not typos; a day of frames is the bound.
-    constexpr double kMaxSeconds = 24.0 * 3600.0;
-    if (verb == "wait") {
-        if (!Arity(w, 2, error)) return false;
-        if (!ParseNumber(w[1], c.seconds) || c.seconds < 0 || c.seconds > kMaxSeconds) {
-            error = "wait takes seconds from 0 to 86400, not \"" + w[1] + "\"";
-            return false;
-        }
-        c.kind = ScriptCommand::Kind::Wait;
-    } else if (verb == "frames") {
-        if (!Arity(w, 2, error)) return false;
-        if (!ParseCount(w[1], c.frames) || c.frames < 0 || c.frames > 50L * 86400L) {
-            error = "frames takes a whole number from 0 to 4320000, not \"" + w[1] + "\"";
-            return false;
-        }
-        c.kind = ScriptCommand::Kind::Frames;
-    } else if (verb == "swipe") {
-        if (!Arity(w, 2, error)) return false;
-        const std::string& d = w[1];
-        if (d == "up") c.direction = FingerDir::Up;
-        else if (d == "down") c.direction = FingerDir::Down;
-        else if (d == "left") c.direction = FingerDir::Left;
-        else if (d == "right") c.direction = FingerDir::Right;
-        else {
-            error = "swipe takes up, down, left or right, not \"" + d + "\"";
-            return false;
-        }
-        c.kind = ScriptCommand::Kind::Swipe;
-    } else if (verb == "tap") {
-        if (!Arity(w, 2, error)) return false;
-        c.kind = ScriptCommand::Kind::Tap;
-        c.argument = w[1];
-    } else if (verb == "touch") {
-        if (w.size() < 2) {
-            error = "touch takes down X Y, move X Y or up";
-            return false;
-        }
-        if (w[1] == "up") {
-            if (!Arity(w, 2, error)) return false;
-            c.kind = ScriptCommand::Kind::TouchUp;
-        } else if (w[1] == "down" || w[1] == "move") {
-            if (w.size() != 4) {
-                error = "touch " + w[1] + " takes X Y";
-                return false;
-            }
-            double x = 0, y = 0;
-            if (!ParseNumber(w[2], x) || !ParseNumber(w[3], y)) {
-                error = "touch " + w[1] + " takes pixel coordinates, not \"" + w[2] + " " + w[3] + "\"";
-                return false;
-            }
-            c.kind = w[1] == "down" ? ScriptCommand::Kind::TouchDown : ScriptCommand::Kind::TouchMove;
-            c.x = static_cast<float>(x);
-            c.y = static_cast<float>(y);
-        } else {
-            error = "touch takes down X Y, move X Y or up, not \"" + w[1] + "\"";
-            return false;
-        }
-    } else if (verb == "dump") {
-        if (!Arity(w, 1, error)) return false;
-        c.kind = ScriptCommand::Kind::Dump;
-    } else if (verb == "screenshot") {
-        // The file name is the rest of the line, so paths with spaces work.
-        const auto start = line.find_first_not_of(" \t", line.find("screenshot") + 10);
-        if (start == std::string::npos) {
-            error = "screenshot takes a file name";
-            return false;
-        }
-        c.kind = ScriptCommand::Kind::Screenshot;
-        c.argument = line.substr(start);
-        while (!c.argument.empty() && (c.argument.back() == ' ' || c.argument.back() == '\t')) c.argument.pop_back();
-    } else if (verb == "quit") {
-        if (!Arity(w, 1, error)) return false;
-        c.kind = ScriptCommand::Kind::Quit;
-    } else {
-        error = "unknown command \"" + verb + "\"";
-        return false;
+    const Words w = WordsOf(line);
+    for (const Command& entry : kCommands) {
+        if (w[0] != entry.word) continue;
+        ScriptCommand c;
+        c.kind = entry.kind;
+        if (!entry.parse(w, line, c, error)) return false;
+        command = c;
+        return true;
     }
-    command = c;
-    return true;
+    error = "unknown command \"" + w[0] + "\"";
+    return false;
 }
 
 }  // namespace tumblo

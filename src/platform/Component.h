@@ -11,6 +11,7 @@
 //
 // An exception thrown from any step is caught by the engine, written to the diagnostic log
 // with the component's type and object path, and only the rest of that call is skipped.
+#include <stdexcept>
 #include <string>
 
 #include "platform/Fields.h"
@@ -55,6 +56,15 @@ public:
 
     // The serialized fields (template settings); the default has none.
     virtual void Fields(FieldVisitor& /*visitor*/) {}
+
+protected:
+    // A scene reference that the template must set: the reference, or an error naming this
+    // component's type and the field ("MoveMgr: scene reference Left is not set").
+    template <class T>
+    T* Required(T* ref, const char* field) const {
+        if (ref == nullptr) throw std::runtime_error(std::string(TypeName()) + ": scene reference " + field + " is not set");
+        return ref;
+    }
 
 private:
     friend class ComponentLifecycle;  // engine-side bookkeeping

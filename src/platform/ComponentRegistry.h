@@ -1,7 +1,10 @@
 #pragma once
 // Components are created by type name from this registry (templates name them so).
-// Registration is explicit — each folder has a Register...() function called by the
-// programs and the tests — so that no linker drops a self-registering object.
+// Registration is explicit, so that no linker drops a self-registering object: the
+// engine's components by RegisterEngineComponents (below), the game's by the Register
+// function of four folders — ui/, board/ (with input's and anim's components), app/ (with
+// the ads' components) and screens/ — which RegisterGame (screens/Register.h) calls in turn
+// for the programs and the tests.
 #include <functional>
 #include <memory>
 #include <string>

@@ -2,6 +2,7 @@
 // Resources by path. A game path such as "Data\LevelData" or "UIPrefab\UIPlay" maps to
 // assets/ + the path with "/" for "\" + the extension of its kind (.txt text, .json
 // templates, .wav audio).
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ public:
 
     // Builds the template at "path" (.json) as a new object tree under `parent`
     // (nullptr: the scene root). Every creation step of the new components has run
-    // when it returns; see Template.h for the format.
+    // when it returns; docs/templates.md describes the format.
     static GameObject* Instantiate(const std::string& path, Transform* parent);
 
     // Every clip of a folder, in file name order; a clip's name is its file stem.
@@ -47,8 +48,18 @@ public:
     static std::string TextFileOf(const std::string& path);
 };
 
-// Reads a whole file as text with the BOM rule of LoadText; throws ResourceError naming
-// the file and the system's reason when it cannot be read.
-std::string ReadTextFile(const std::string& file);
+// What ReadTextFile takes at the most: a file that holds more than `maxBytes` is refused,
+// with `refusal` as the reason, without reading more than one byte past the bound (a
+// regular file is refused from its size), so that an endless one such as /dev/zero costs
+// no more than the bound.
+struct TextBound {
+    int64_t maxBytes = -1;  // -1: no bound
+    std::string refusal;
+};
+
+// Reads a whole file as text with the BOM rule of LoadText, once from its start to its end
+// (a FIFO works). Throws ResourceError naming the file and the reason when it cannot be
+// read, is a folder, or holds more than the bound.
+std::string ReadTextFile(const std::string& file, const TextBound& bound = {});
 
 }  // namespace tumblo

@@ -24,13 +24,7 @@ constexpr float kTapSlop = 12.0f;
 
 UILevels* g_levels = nullptr;
 
-GameObject* Named(const std::map<std::string, GameObject*>& objects, const char* name) {
-    auto it = objects.find(name);
-    if (it == objects.end() || it->second == nullptr) {
-        throw std::runtime_error(std::string("UILevels: the panel lists no child \"") + name + "\"");
-    }
-    return it->second;
-}
+constexpr const char* kScreen = "UILevels";
 
 bool PressedThisFrame() {
     if (Input::GetMouseButtonDown(0)) return true;
@@ -56,14 +50,13 @@ bool UILevels::IsOpen(int32_t level, const std::vector<int32_t>& stars, int32_t 
 void UILevels::OnCreate(const std::string& UITag) {
     g_levels = this;
     UIObjects = CreatePanel(UITag);
-    Close = Named(UIObjects, "Close");
-    GameObject* list = Named(UIObjects, "List");
+    Close = PanelChild(UIObjects, "Close", kScreen);
+    GameObject* list = PanelChild(UIObjects, "List", kScreen);
     List = list->GetComponent<UIScrollView>();
     if (List == nullptr || List->Content == nullptr) {
         throw std::runtime_error("UILevels: \"List\" has no built UIScrollView");
     }
-    StarsText = Named(UIObjects, "StarsText")->GetComponent<Text>();
-    if (StarsText == nullptr) throw std::runtime_error("UILevels: \"StarsText\" has no Text");
+    StarsText = NeedComponent<Text>(PanelChild(UIObjects, "StarsText", kScreen), "Text", kScreen);
     UIEventManager::Get(Close)->OnClick = [this](GameObject* go) { OnClick(go); };
     ReceiveMessage();
 }

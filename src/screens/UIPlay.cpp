@@ -26,20 +26,7 @@
 namespace tumblo {
 namespace {
 
-GameObject* Named(const std::map<std::string, GameObject*>& objects, const char* name) {
-    auto it = objects.find(name);
-    if (it == objects.end() || it->second == nullptr) {
-        throw std::runtime_error(std::string("UIPlay: the panel lists no child \"") + name + "\"");
-    }
-    return it->second;
-}
-
-template <class T>
-T* Need(GameObject* object, const char* what) {
-    T* c = object->GetComponent<T>();
-    if (c == nullptr) throw std::runtime_error("UIPlay: \"" + object->name() + "\" has no " + what);
-    return c;
-}
+constexpr const char* kScreen = "UIPlay";
 
 std::string LevelLabel(int32_t level) { return "LEVEL " + std::to_string(level); }
 
@@ -77,7 +64,7 @@ void UIPlay::OnCreate(const std::string& TargetUI) {
     ads->SetIsCanSetTime(true);
     BindUIObjects();
     for (const char* name : {"AddLevel", "StoreLevel", "NextLevel"}) {
-        Named(UIObjects, name)->SetActive(ShowDesignButtons);
+        PanelChild(UIObjects, name, kScreen)->SetActive(ShowDesignButtons);
     }
     BindHint();
     ReceiveMessage();
@@ -88,7 +75,7 @@ void UIPlay::BindHint() {
     const auto it = UIObjects.find("Hint");
     if (it == UIObjects.end() || it->second == nullptr) return;  // a panel without hints
     Hint = it->second;
-    HintReward = Need<RewardAdBtnMgr>(Hint, "RewardAdBtnMgr");
+    HintReward = NeedComponent<RewardAdBtnMgr>(Hint, "RewardAdBtnMgr", kScreen);
     HintReward->SetRewardDelegate([this] { ShowHint(); });
     HintReward->SetHandOutWhen([this] { return HintAnswerReady(); });
     Hint->SetActive(false);
@@ -140,19 +127,19 @@ void UIPlay::UpdateHint() {
 }
 
 void UIPlay::BindUIObjects() {
-    LevelText = Need<Text>(Named(UIObjects, "LevelText"), "Text");
-    RateText = Need<Text>(Named(UIObjects, "RateText"), "Text");
-    SliderRate = Need<RectTransform>(Named(UIObjects, "Rate"), "RectTransform");
-    Restart = Named(UIObjects, "Restart");
+    LevelText = NeedComponent<Text>(PanelChild(UIObjects, "LevelText", kScreen), "Text", kScreen);
+    RateText = NeedComponent<Text>(PanelChild(UIObjects, "RateText", kScreen), "Text", kScreen);
+    SliderRate = NeedComponent<RectTransform>(PanelChild(UIObjects, "Rate", kScreen), "RectTransform", kScreen);
+    Restart = PanelChild(UIObjects, "Restart", kScreen);
 
     for (const char* name : {"Set", "Restart", "AddLevel", "StoreLevel", "NextLevel"}) {
-        UIEventManager::Get(Named(UIObjects, name))->OnClick = [this](GameObject* go) { OnClick(go); };
+        UIEventManager::Get(PanelChild(UIObjects, name, kScreen))->OnClick = [this](GameObject* go) { OnClick(go); };
     }
 
-    DragObj = Named(UIObjects, "FingerEvent");
-    Fevent = Need<FingerEvent>(DragObj, "FingerEvent");
+    DragObj = PanelChild(UIObjects, "FingerEvent", kScreen);
+    Fevent = NeedComponent<FingerEvent>(DragObj, "FingerEvent", kScreen);
     Fevent->OnTouchFinished.push_back([this](FingerDir d) { OnTouchFinished(d); });
-    const RectTransform* restartRect = Need<RectTransform>(Restart, "RectTransform");
+    const RectTransform* restartRect = NeedComponent<RectTransform>(Restart, "RectTransform", kScreen);
     RestartOriPos = Vector3(restartRect->anchoredPosition, Restart->transform()->localPosition().z);
 }
 
@@ -160,7 +147,7 @@ void UIPlay::OnShow() { ThisPanel()->SetActive(true); }
 
 void UIPlay::OnFocused() {
     EnterAnimation();
-    Need<Image>(SliderRate->gameObject(), "Image")->color = PlayMgr::Instance().GameThemeColor();
+    NeedComponent<Image>(SliderRate->gameObject(), "Image", kScreen)->color = PlayMgr::Instance().GameThemeColor();
     dirPools.clear();
     Fevent->IsLocked = false;
     PlayMgr::Instance().SetProgress();
@@ -231,7 +218,7 @@ void UIPlay::Move(FingerDir fDir) { PlayMgr::Instance().Move(fDir); }
 void UIPlay::EnterAnimation() {
     // A slide still running from the last show would fight this one.
     enterTween_.Kill();
-    RectTransform* rect = Need<RectTransform>(Restart, "RectTransform");
+    RectTransform* rect = NeedComponent<RectTransform>(Restart, "RectTransform", kScreen);
     const Vector2 home(RestartOriPos.x, RestartOriPos.y);
     rect->anchoredPosition = Vector2(home.x - kEnterOffset, home.y);
     // The tween moves the local x, which stands for the anchored x as long as the panel
@@ -267,9 +254,7 @@ void UIPlay::OnClick(GameObject* Go) {
         play.StoreGameLevel();
     } else if (name == "NextLevel") {
         PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
-        const int32_t count = GameLevelMgr::Instance().levelCout();
-        int32_t next = PlayMgr::ClampStoredLevel(prefs.CurrentLevel(), count) + 1;
-        if (next > count) next = 1;
+        const int32_t next = PlayMgr::LevelAfter(prefs.CurrentLevel(), GameLevelMgr::Instance().levelCout());
         // Started before it is stored: a level that cannot be shown leaves the stored
         // level, the board and the label as they were.
         play.Play(next);

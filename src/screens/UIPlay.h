@@ -18,7 +18,6 @@ class GameObject;
 class RectTransform;
 class Text;
 class FingerEvent;
-class PlayLogic;
 class RewardAdBtnMgr;
 
 class UIPlay : public UIBase {

@@ -19,13 +19,7 @@
 namespace tumblo {
 namespace {
 
-GameObject* Named(const std::map<std::string, GameObject*>& objects, const char* name) {
-    auto it = objects.find(name);
-    if (it == objects.end() || it->second == nullptr) {
-        throw std::runtime_error(std::string("UISet: the panel lists no child \"") + name + "\"");
-    }
-    return it->second;
-}
+constexpr const char* kScreen = "UISet";
 
 // Only 1 is on: a stored value the game never writes (2, -1) counts as off.
 bool IsOn(int32_t stored) { return stored == 1; }
@@ -41,14 +35,14 @@ void UISet::OnCreate(const std::string& UITag) {
 }
 
 void UISet::BindUIObjects() {
-    Rate = Named(UIObjects, "RateUs");
-    Back = Named(UIObjects, "Close");
-    Notification = Named(UIObjects, "Notification");
-    Sound = Named(UIObjects, "Sound");
-    NBG = Named(UIObjects, "NBG");
-    SoundBG = Named(UIObjects, "SoundBG");
-    MaskObj = Named(UIObjects, "Mask");
-    RootObj = Named(UIObjects, "Root");
+    Rate = PanelChild(UIObjects, "RateUs", kScreen);
+    Back = PanelChild(UIObjects, "Close", kScreen);
+    Notification = PanelChild(UIObjects, "Notification", kScreen);
+    Sound = PanelChild(UIObjects, "Sound", kScreen);
+    NBG = PanelChild(UIObjects, "NBG", kScreen);
+    SoundBG = PanelChild(UIObjects, "SoundBG", kScreen);
+    MaskObj = PanelChild(UIObjects, "Mask", kScreen);
+    RootObj = PanelChild(UIObjects, "Root", kScreen);
 
     for (GameObject* button : {Rate, Back, Notification, Sound}) {
         UIEventManager::Get(button)->OnClick = [this](GameObject* go) { OnClick(go); };

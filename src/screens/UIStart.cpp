@@ -27,13 +27,7 @@
 namespace tumblo {
 namespace {
 
-GameObject* Named(const std::map<std::string, GameObject*>& objects, const char* name) {
-    auto it = objects.find(name);
-    if (it == objects.end() || it->second == nullptr) {
-        throw std::runtime_error(std::string("UIStart: the panel lists no child \"") + name + "\"");
-    }
-    return it->second;
-}
+constexpr const char* kScreen = "UIStart";
 
 }  // namespace
 
@@ -52,17 +46,14 @@ void UIStart::OnCreate(const std::string& UITag) {
 }
 
 void UIStart::BindUIObjects() {
-    Play = Named(UIObjects, "Play");
-    Set = Named(UIObjects, "Set");
-    GameObject* label = Named(UIObjects, "PlayText");
-    PlayText = label->GetComponent<Text>();
-    if (PlayText == nullptr) throw std::runtime_error("UIStart: \"PlayText\" has no Text");
-    Effect = Named(UIObjects, "Effect");
-    Levels = Named(UIObjects, "Levels");
-    Daily = Named(UIObjects, "Daily");
-    WinBanner = Named(UIObjects, "WinBanner");
-    WinText = Named(UIObjects, "WinText")->GetComponent<Text>();
-    if (WinText == nullptr) throw std::runtime_error("UIStart: \"WinText\" has no Text");
+    Play = PanelChild(UIObjects, "Play", kScreen);
+    Set = PanelChild(UIObjects, "Set", kScreen);
+    PlayText = NeedComponent<Text>(PanelChild(UIObjects, "PlayText", kScreen), "Text", kScreen);
+    Effect = PanelChild(UIObjects, "Effect", kScreen);
+    Levels = PanelChild(UIObjects, "Levels", kScreen);
+    Daily = PanelChild(UIObjects, "Daily", kScreen);
+    WinBanner = PanelChild(UIObjects, "WinBanner", kScreen);
+    WinText = NeedComponent<Text>(PanelChild(UIObjects, "WinText", kScreen), "Text", kScreen);
 
     for (GameObject* button : {Play, Set, Levels, Daily}) {
         UIEventManager::Get(button)->OnClick = [this](GameObject* go) { OnClick(go); };

@@ -22,6 +22,15 @@ void UIBase::ReceiveMsg(const std::string& msgType, const MessageDelegate& recei
     MessageMgr::AddMsgListener(msgType, receiveAct);
 }
 
+GameObject* UIBase::PanelChild(const std::map<std::string, GameObject*>& children, const char* name,
+                              const char* screen) {
+    auto it = children.find(name);
+    if (it == children.end() || it->second == nullptr) {
+        throw std::runtime_error(std::string(screen) + ": the panel lists no child \"" + name + "\"");
+    }
+    return it->second;
+}
+
 std::map<std::string, GameObject*> UIBase::CreatePanel(const std::string& tag) {
     const std::string path = "UIPrefab\\" + tag;
     // Built straight under the overlay root: the template's local placement is kept, and

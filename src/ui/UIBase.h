@@ -8,14 +8,14 @@
 #include <any>
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <string>
 
+#include "platform/GameObject.h"
 #include "ui/MessageMgr.h"
 #include "ui/UILayer.h"
 
 namespace tumblo {
-
-class GameObject;
 
 class UIBase {
 public:
@@ -63,6 +63,19 @@ protected:
     // missing or broken, when the root has no UIAnalysis, or on a duplicate child name;
     // ThisPanel is set as soon as the panel exists, so the manager can take it away again.
     std::map<std::string, GameObject*> CreatePanel(const std::string& tag);
+
+    // Binding: a child from CreatePanel's list, and a component a child must have. Both
+    // throw with `screen` (the screen's class name) and the child's name in the message.
+    static GameObject* PanelChild(const std::map<std::string, GameObject*>& children, const char* name,
+                                  const char* screen);
+    template <class T>
+    static T* NeedComponent(GameObject* object, const char* typeName, const char* screen) {
+        T* component = object->GetComponent<T>();
+        if (component == nullptr) {
+            throw std::runtime_error(std::string(screen) + ": \"" + object->name() + "\" has no " + typeName);
+        }
+        return component;
+    }
 
 private:
     GameObject* thisPanel_ = nullptr;

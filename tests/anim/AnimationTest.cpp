@@ -16,17 +16,12 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
+#include "support/ExpectVec.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 constexpr float kEps = 1e-4f;
-
-void ExpectVec(const Vector3& got, const Vector3& want) {
-    EXPECT_NEAR(got.x, want.x, kEps);
-    EXPECT_NEAR(got.y, want.y, kEps);
-    EXPECT_NEAR(got.z, want.z, kEps);
-}
 
 std::vector<std::string> calls;
 
@@ -247,4 +242,4 @@ TEST(RushAnimation, StretchesAlongTheAxisAndStaysUntilKilled) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "EngineTempDir.h"
+#include "support/TempDir.h"
 #include "app/GameTimeMgr.h"
 #include "app/PlayerPrefsManager.h"
 #include "engine/Engine.h"
@@ -17,7 +17,7 @@
 #include "platform/PlayerPrefs.h"
 #include "services/NotifyManager.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 // A store whose file could not be read at start-up: it answers nothing and takes nothing.
@@ -64,7 +64,7 @@ TEST(Login, CountsOnceADaySaturatesAndFinishesAnInterruptedReplan) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Engine engine(At("2026-03-09T10:00:00"));
-        test::EngineTempDir folder;
+        TempDir folder;
         auto bridge = std::make_unique<DesktopAndroidBase>(folder.path());
         DesktopAndroidBase* device = bridge.get();
         JavaBridge::SetBackend(std::move(bridge));
@@ -85,7 +85,7 @@ TEST(Login, CountsOnceADaySaturatesAndFinishesAnInterruptedReplan) {
 
 TEST(Login, WhileTheStoredSettingsAreUnknownNoReminderIsRenewedOrCancelled) {
     Engine engine(At("2026-03-09T10:00:00"));
-    test::EngineTempDir folder;
+    TempDir folder;
     {
         // Yesterday's series, as the device holds it.
         DesktopAndroidBase yesterday(folder.path());
@@ -110,4 +110,4 @@ TEST(Login, WhileTheStoredSettingsAreUnknownNoReminderIsRenewedOrCancelled) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -9,15 +9,10 @@
 #include "app/PlayerPrefsManager.h"
 #include "engine/Engine.h"
 #include "platform/PlayerPrefs.h"
+#include "support/QuietEngine.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
-
-EngineOptions QuietEngine() {
-    EngineOptions options;
-    options.quietLog = true;
-    return options;
-}
 
 // One row per property: its key, its default as stored text, how to write a value
 // different from the default, and how to read it back as text.
@@ -85,4 +80,4 @@ TEST(PrefsManager, ReadsGoToTheStoreEveryTime) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -10,18 +10,14 @@
 #include "engine/Engine.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
+#include "support/QuietEngine.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 class StarsPrefs : public ::testing::Test {
 protected:
-    static EngineOptions Quiet() {
-        EngineOptions o;
-        o.quietLog = true;
-        return o;
-    }
-    Engine engine_{Quiet()};
+    Engine engine_{QuietEngine()};
     PlayerPrefsManager& prefs_ = PlayerPrefsManager::Instance();
 };
 
@@ -87,4 +83,4 @@ TEST_F(StarsPrefs, TheDailyLevelsStarsByDay) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -6,23 +6,18 @@
 #include "app/PlayerPrefsManager.h"
 #include "board/GameScene.h"
 #include "platform/Rendering.h"
+#include "support/ExpectVec.h"
 
 namespace tumblo::test {
 namespace {
 
 constexpr float kEps = 1e-4f;
 
-void ExpectVec(const Vector3& got, const Vector3& want) {
-    EXPECT_NEAR(got.x, want.x, kEps);
-    EXPECT_NEAR(got.y, want.y, kEps);
-    EXPECT_NEAR(got.z, want.z, kEps);
-}
-
 GameObject* Pivot(const GameScene& s, const char* name) { return s.Find(std::string("Board/Board3D/Block/") + name)->gameObject(); }
 
 TEST(Block, StandsOnItsStartCellAndReturnsThereOnRestart) {
     GameScene scene;
-    SetLevels({MakeLevel({"......", "......", "....S.", "......", "......"})});
+    SetLevels({Drawn({"......", "......", "....S.", "......", "......"})});
     scene.Step();
     PlayMgr& play = PlayMgr::Instance();
     play.Play(1);
@@ -43,7 +38,7 @@ TEST(Block, StandsOnItsStartCellAndReturnsThereOnRestart) {
 // +3 cells in x: 3.15 in 0.12 s, Moving until the arrival, then a bump on Right.
 TEST(Block, SlidesThreeCellsRightIn120Milliseconds) {
     GameScene scene;
-    SetLevels({MakeLevel({"S...", "...."})});
+    SetLevels({Drawn({"S...", "...."})});
     scene.Step();
     PlayMgr& play = PlayMgr::Instance();
     play.Play(1);
@@ -61,7 +56,7 @@ TEST(Block, SlidesThreeCellsRightIn120Milliseconds) {
 
 TEST(Block, SlidesTwoCellsDownIn80MillisecondsAndBumpsOnZ) {
     GameScene scene;
-    SetLevels({MakeLevel({"S", ".", "."})});
+    SetLevels({Drawn({"S", ".", "."})});
     scene.Step();
     PlayMgr& play = PlayMgr::Instance();
     play.Play(1);
@@ -85,7 +80,7 @@ TEST(Block, SlidesTwoCellsDownIn80MillisecondsAndBumpsOnZ) {
 // in the middle of it ends it at once and takes the body back.
 TEST(Block, BumpTimingAndANewSlideInTheMiddleOfIt) {
     GameScene scene;
-    SetLevels({MakeLevel({"S..."})});
+    SetLevels({Drawn({"S..."})});
     scene.Step();
     PlayMgr& play = PlayMgr::Instance();
     play.Play(1);
@@ -125,7 +120,7 @@ TEST(Block, BumpTimingAndANewSlideInTheMiddleOfIt) {
 // returns, and its sweep paints the start tile only.
 TEST(Block, ZeroSlideRestsAtOnceAndRunsTheSuccessTest) {
     GameScene scene;
-    SetLevels({MakeLevel({"S"}), MakeLevel({"S."})});
+    SetLevels({Drawn({"S"}), Drawn({"S."})});
     scene.Step();
     PlayerPrefsManager::Instance().SetCurrentLevel(1);
     PlayMgr& play = PlayMgr::Instance();

@@ -16,7 +16,7 @@ constexpr float kEps = 1e-4f;
 Level Open(int32_t w, int32_t h) {
     std::vector<std::string> rows(static_cast<size_t>(h), std::string(static_cast<size_t>(w), '.'));
     rows.back()[0] = 'S';
-    return MakeLevel(rows);
+    return Drawn(rows);
 }
 
 struct CameraCase {
@@ -143,9 +143,9 @@ int ActiveChildren(const Transform* t) {
 // the template is the first pool block.
 void ExpectObstaclePooling(bool builtDuringPanelStart) {
     GameScene scene;
-    const Level six = MakeLevel({"#.#.", ".#.#", "S.##"});
-    const Level four = MakeLevel({"#..#", "....", "S.##"});
-    const Level seven = MakeLevel({"##.#", ".#..", "S###"});
+    const Level six = Drawn({"#.#.", ".#.#", "S.##"});
+    const Level four = Drawn({"#..#", "....", "S.##"});
+    const Level seven = Drawn({"##.#", ".#..", "S###"});
     SetLevels({six, four, seven});
     GameObject* tmpl = scene.obstacles->ObstacleObj;
     if (builtDuringPanelStart) {
@@ -194,7 +194,7 @@ TEST(Director, ObstaclesArePooledWhenTheLevelIsBuiltInThePanelManagersStart) { E
 // the new board.
 TEST(Director, LevelStartEndsTheRunningSlideAndSweep) {
     GameScene scene;
-    SetLevels({MakeLevel({"S......."}), MakeLevel({"...", ".S.", "..."})});
+    SetLevels({Drawn({"S......."}), Drawn({"...", ".S.", "..."})});
     scene.Step();
     PlayMgr& play = PlayMgr::Instance();
     play.Play(1);
@@ -223,7 +223,7 @@ TEST(Director, LevelStartEndsTheRunningSlideAndSweep) {
 
 TEST(Director, ResetAfterMovesRestoresFloorAndBlock) {
     GameScene scene;
-    SetLevels({MakeLevel({"....", ".#..", "S..."})});
+    SetLevels({Drawn({"....", ".#..", "S..."})});
     scene.Step();
     PlayMgr& play = PlayMgr::Instance();
     play.Play(1);
@@ -240,7 +240,7 @@ TEST(Director, ResetAfterMovesRestoresFloorAndBlock) {
 
 TEST(Director, TwoOriginsStartTheBlockOnTheFirst) {
     GameScene scene;
-    Level level = MakeLevel({"..S", "S.."});  // (0, 0) is listed before (2, 1)
+    Level level = Drawn({"..S", "S.."});  // (0, 0) is listed before (2, 1)
     SetLevels({level});
     PlayMgr::Instance().Play(1);
     EXPECT_NEAR(scene.BlockPos().x, 0.0f, kEps);

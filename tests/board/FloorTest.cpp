@@ -6,23 +6,18 @@
 
 #include "board/GameScene.h"
 #include "platform/Rendering.h"
+#include "support/ExpectVec.h"
 
 namespace tumblo::test {
 namespace {
 
 constexpr float kEps = 1e-4f;
 
-void ExpectVec(const Vector3& got, const Vector3& want) {
-    EXPECT_NEAR(got.x, want.x, kEps);
-    EXPECT_NEAR(got.y, want.y, kEps);
-    EXPECT_NEAR(got.z, want.z, kEps);
-}
-
 Color TileColor(const BottomItem& item) { return item.Obj->GetComponent<SpriteRenderer>()->color; }
 
 TEST(Floor, LaysOutA3By2BoardTileBackdropAndBorders) {
     GameScene scene;
-    SetLevels({MakeLevel({"...", "S.."})});
+    SetLevels({Drawn({"...", "S.."})});
     PlayMgr::Instance().Play(1);
 
     BGPanelMgr& panel = *scene.panel;
@@ -84,7 +79,7 @@ TEST(Floor, BorderPiecesAreAsLongAsTheBoardTheyFrame) {
         SCOPED_TRACE(std::to_string(b.x) + "x" + std::to_string(b.y));
         std::vector<std::string> rows(static_cast<size_t>(b.y), std::string(static_cast<size_t>(b.x), '.'));
         rows.back()[0] = 'S';
-        SetLevels({MakeLevel(rows)});
+        SetLevels({Drawn(rows)});
         PlayMgr::Instance().Play(1);
         const BGPanelMgr& panel = *scene.panel;
         // The board's outer edges in its frame: tile (x, y) is centred on (1.05 x, 0, 1.05 y).
@@ -116,7 +111,7 @@ TEST(Floor, BorderPiecesAreAsLongAsTheBoardTheyFrame) {
 
 TEST(Floor, OneByOneBoardCentresTheBackdropOnItsTile) {
     GameScene scene;
-    SetLevels({MakeLevel({"S"})});
+    SetLevels({Drawn({"S"})});
     PlayMgr::Instance().Play(1);
     ExpectVec(scene.panel->BG->localScale(), {1.0f, 1.0f, 0.0f});
     ExpectVec(scene.panel->BG->localPosition(), {0.0f, 0.0f, 0.0f});
@@ -124,7 +119,7 @@ TEST(Floor, OneByOneBoardCentresTheBackdropOnItsTile) {
 
 TEST(Floor, PoolIsReusedAcrossBoardsOfDifferentSizes) {
     GameScene scene;
-    SetLevels({MakeLevel({"....", "....", "....", "S..."}), MakeLevel({"...", "...", "S.."})});
+    SetLevels({Drawn({"....", "....", "....", "S..."}), Drawn({"...", "...", "S.."})});
     PlayMgr::Instance().Play(1);
     std::vector<GameObject*> first;
     for (const auto& item : scene.panel->Bottoms) first.push_back(item->Obj);
@@ -146,7 +141,7 @@ TEST(Floor, PoolIsReusedAcrossBoardsOfDifferentSizes) {
         }
     }
     // Growing again only adds the missing tiles.
-    SetLevels({MakeLevel({".....", ".....", ".....", ".....", "S...."})});
+    SetLevels({Drawn({".....", ".....", ".....", ".....", "S...."})});
     PlayMgr::Instance().Play(1);
     ASSERT_EQ(pool.size(), 25u);
     for (size_t i = 0; i < 16; ++i) EXPECT_EQ(pool[i]->Obj, first[i]);
@@ -156,7 +151,7 @@ TEST(Floor, PoolIsReusedAcrossBoardsOfDifferentSizes) {
 // first one uncounted.
 TEST(Floor, SweepPaintsOneTileEvery35Milliseconds) {
     GameScene scene;
-    SetLevels({MakeLevel({"...", "...", "...", "..S", "..."})});
+    SetLevels({Drawn({"...", "...", "...", "..S", "..."})});
     scene.Step();
     PlayMgr& play = PlayMgr::Instance();
     play.Play(1);
@@ -182,7 +177,7 @@ TEST(Floor, SweepPaintsOneTileEvery35Milliseconds) {
 
 TEST(Floor, SweepEdgeCases) {
     GameScene scene;
-    SetLevels({MakeLevel({"S...", "...."})});
+    SetLevels({Drawn({"S...", "...."})});
     scene.Step();
     BGPanelMgr& panel = *scene.panel;
     PlayMgr& play = PlayMgr::Instance();

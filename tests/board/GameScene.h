@@ -26,30 +26,13 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Transform.h"
+#include "support/Boards.h"
 #include "ui/Register.h"
 #include "ui/UIBase.h"
 #include "ui/UIManager.h"
 #include "ui/UITagType.h"
 
 namespace tumblo::test {
-
-// A level drawn as text, top row first: 'S' start, '#' obstacle, '.' free. Cells are
-// listed row by row from (0, 0), as level files list them.
-inline Level MakeLevel(const std::vector<std::string>& rows) {
-    Level level;
-    level.y = static_cast<int32_t>(rows.size());
-    level.x = static_cast<int32_t>(rows.front().size());
-    for (int32_t y = 0; y < level.y; ++y) {
-        const std::string& row = rows[static_cast<size_t>(level.y - 1 - y)];
-        for (int32_t x = 0; x < level.x; ++x) {
-            CubeType type = CubeType::None;
-            if (row[static_cast<size_t>(x)] == 'S') type = CubeType::Origin;
-            if (row[static_cast<size_t>(x)] == '#') type = CubeType::Obstacle;
-            level.cubeItems.emplace_back(Vector2Int(x, y), type);
-        }
-    }
-    return level;
-}
 
 inline void SetLevels(const std::vector<Level>& levels) { GameLevelMgr::Instance().levels = levels; }
 

@@ -17,6 +17,8 @@
 #include "platform/Log.h"
 #include "platform/Rendering.h"
 #include "platform/Resources.h"
+#include "support/ExpectVec.h"
+#include "support/QuietEngine.h"
 
 namespace tumblo {
 
@@ -32,24 +34,14 @@ public:
     static size_t StaticCount(const SceneMgr& mgr) { return mgr.StaticDic.size(); }
 };
 
+}  // namespace tumblo
+
+namespace tumblo::test {
 namespace {
 
 using Access = SceneMgrTestAccess;
 using Cells = std::vector<Vector2Int>;
 using Names = std::set<std::string>;
-
-EngineOptions Quiet() {
-    EngineOptions options;
-    options.quietLog = true;
-    return options;
-}
-
-void ExpectNear(const std::optional<Vector3>& actual, const Vector3& expected) {
-    ASSERT_TRUE(actual.has_value());
-    EXPECT_NEAR(actual->x, expected.x, 1e-5f);
-    EXPECT_NEAR(actual->y, expected.y, 1e-5f);
-    EXPECT_NEAR(actual->z, expected.z, 1e-5f);
-}
 
 // tests/board/assets/PathBoard.json: a 4 x 3 field under a board moved 10 units along x,
 // cubes at (1.05 x, 0.5, 1.05 y) and static blocks below them, all shown as laid out.
@@ -87,7 +79,7 @@ protected:
 
     bool SetPath(const Cells& points, int32_t theme = 0) { return Access::SetSceneByPoints(*mgr_, points, theme); }
 
-    Engine engine_{Quiet()};
+    Engine engine_{QuietEngine()};
     GameObject* root_ = nullptr;
     SceneMgr* mgr_ = nullptr;
 };
@@ -113,14 +105,14 @@ TEST_F(PathBoardTest, APathTakesAwayItsStaticBlocksAndLowersEveryCube) {
     EXPECT_EQ(Access::PathPoints(*mgr_), (std::vector<GameObject*>{Cube(0, 0), Cube(1, 0), Cube(1, 1)}));
 
     // Positions are local to the cubes' parent, not the world (the board stands at x = 10).
-    ExpectNear(mgr_->Center(), Vector3(2.1f / 3.0f, 0.5f, 1.05f / 3.0f));
-    ExpectNear(mgr_->StartPos(), Vector3(0.0f, 0.5f, 0.0f));
-    ExpectNear(mgr_->Get3DPosByVid(Vector2Int(3, 2)), Vector3(3.15f, 0.5f, 2.1f));
+    ExpectVec(mgr_->Center(), Vector3(2.1f / 3.0f, 0.5f, 1.05f / 3.0f), 1e-5f);
+    ExpectVec(mgr_->StartPos(), Vector3(0.0f, 0.5f, 0.0f), 1e-5f);
+    ExpectVec(mgr_->Get3DPosByVid(Vector2Int(3, 2)), Vector3(3.15f, 0.5f, 2.1f), 1e-5f);
 
     // A new path puts back what the old one took.
     ASSERT_TRUE(SetPath({{3, 2}}));
     EXPECT_EQ(TakenStatics(), (Names{"Cube_4_3"}));
-    ExpectNear(mgr_->Center(), Vector3(3.15f, 0.5f, 2.1f));
+    ExpectVec(mgr_->Center(), Vector3(3.15f, 0.5f, 2.1f), 1e-5f);
 }
 
 TEST_F(PathBoardTest, RaisingUndoAndRestartChangeOnlyTheRaisedCubes) {
@@ -160,7 +152,7 @@ TEST_F(PathBoardTest, RaisingUndoAndRestartChangeOnlyTheRaisedCubes) {
     EXPECT_TRUE(RaisedCubes().empty());
     EXPECT_EQ(TakenStatics(), taken);
     EXPECT_EQ(Access::PathPoints(*mgr_).size(), 3u);
-    ExpectNear(mgr_->StartPos(), Vector3(0.0f, 0.5f, 0.0f));
+    ExpectVec(mgr_->StartPos(), Vector3(0.0f, 0.5f, 0.0f), 1e-5f);
     EXPECT_EQ(Log::ErrorCount(), 0);
 }
 
@@ -251,7 +243,7 @@ protected:
         return static_cast<SceneMgr*>(GameObject::Create("SceneMgr")->AddComponent(std::move(made)));
     }
 
-    Engine engine_{Quiet()};
+    Engine engine_{QuietEngine()};
 };
 
 TEST_F(BrokenBoardTest, FewerStaticBlocksAndTwiceUsedNamesAreSurvived) {
@@ -262,13 +254,13 @@ TEST_F(BrokenBoardTest, FewerStaticBlocksAndTwiceUsedNamesAreSurvived) {
     EXPECT_EQ(Access::CubeCount(*mgr), 3u);
     EXPECT_EQ(Access::StaticCount(*mgr), 1u);
     // The first object of a name answers for its cell.
-    ExpectNear(mgr->Get3DPosByVid(Vector2Int(0, 0)), Vector3(0.0f));
+    ExpectVec(mgr->Get3DPosByVid(Vector2Int(0, 0)), Vector3(0.0f), 1e-5f);
 
     // A cell without a static block still takes part in a path.
     ASSERT_TRUE(Access::SetSceneByPoints(*mgr, {{0, 0}, {2, 0}}, 3));
     EXPECT_FALSE(statics->GetChild(0)->gameObject()->activeSelf());
     EXPECT_TRUE(statics->GetChild(1)->gameObject()->activeSelf());  // the ignored twin stays as laid out
-    ExpectNear(mgr->Center(), Vector3(1.0f, 0.0f, 0.0f));
+    ExpectVec(mgr->Center(), Vector3(1.0f, 0.0f, 0.0f), 1e-5f);
     ASSERT_TRUE(mgr->SetCubeUpByVid(Vector2Int(2, 0)));
     EXPECT_TRUE(cubes->GetChild(3)->gameObject()->activeSelf());
     ASSERT_TRUE(mgr->UnDo());
@@ -289,4 +281,4 @@ TEST_F(BrokenBoardTest, MissingSceneReferencesAreErrors) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

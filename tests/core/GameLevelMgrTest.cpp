@@ -11,8 +11,10 @@
 #include "engine/Engine.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "support/QuietEngine.h"
+#include "support/TempDir.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -219,16 +221,8 @@ TEST(LevelText, NumberForms) {
 class LevelResource : public testing::Test {
 protected:
     LevelResource() : engine_(QuietEngine()) {}
-    static EngineOptions QuietEngine() {
-        EngineOptions options;
-        options.quietLog = true;
-        return options;
-    }
     void SetUp() override {
         previousRoot_ = Resources::Root();
-        char tmpl[] = "/tmp/tumblo-levels-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
         fs::create_directories(root_ / "Data");
         Resources::SetRoot(root_.string());
         Log::SetQuiet(true);
@@ -236,8 +230,6 @@ protected:
     void TearDown() override {
         Log::SetFile("");
         Resources::SetRoot(previousRoot_);
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
     void WriteLevels(const std::string& text) {
         std::ofstream(root_ / "Data" / "LevelData.txt", std::ios::binary) << text;
@@ -248,9 +240,10 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
+    TempDir temp_;
+    const fs::path root_{temp_.path()};
     Engine engine_;
     std::string previousRoot_;
-    fs::path root_;
 };
 
 TEST_F(LevelResource, LoadsEveryLineAndNumbersLevelsFromOne) {
@@ -302,4 +295,4 @@ TEST_F(LevelResource, MissingResourceRaises) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -6,56 +6,19 @@
 
 #include "core/GameLevelMgr.h"
 #include "core/PlayLogic.h"
+#include "support/Boards.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
-
-// A board drawn as text, top row first: 'S' start, '#' obstacle, '.' free, '*' painted,
-// '7' a cell of an unknown type, ' ' a grid cell without an entry. Cells are listed row by
-// row from (0, 0), as level files list them.
-std::vector<CubeItem> Board(const std::vector<std::string>& rows) {
-    std::vector<CubeItem> cells;
-    const int32_t height = static_cast<int32_t>(rows.size());
-    for (int32_t y = 0; y < height; ++y) {
-        const std::string& row = rows[static_cast<size_t>(height - 1 - y)];
-        for (int32_t x = 0; x < static_cast<int32_t>(row.size()); ++x) {
-            CubeType type;
-            switch (row[static_cast<size_t>(x)]) {
-                case 'S': type = CubeType::Origin; break;
-                case '#': type = CubeType::Obstacle; break;
-                case '*': type = CubeType::Moved; break;
-                case '7': type = static_cast<CubeType>(7); break;
-                case ' ': continue;
-                default: type = CubeType::None; break;
-            }
-            cells.emplace_back(Vector2Int(x, y), type);
-        }
-    }
-    return cells;
-}
 
 PlayLogic Play(const std::vector<std::string>& rows) {
     PlayLogic logic;
-    logic.SetMapState(Board(rows), static_cast<int32_t>(rows[0].size()), static_cast<int32_t>(rows.size()));
+    logic.SetMapState(DrawnCells(rows), static_cast<int32_t>(rows[0].size()), static_cast<int32_t>(rows.size()));
     return logic;
 }
 
-// The map state drawn back in the notation of Board.
-std::vector<std::string> Draw(const PlayLogic& logic) {
-    std::vector<std::string> rows(static_cast<size_t>(logic.MapY), std::string(static_cast<size_t>(logic.MapX), ' '));
-    for (const CubeItem& c : logic.MapState) {
-        char ch = '?';
-        switch (c.cubeType) {
-            case CubeType::None: ch = '.'; break;
-            case CubeType::Obstacle: ch = '#'; break;
-            case CubeType::Origin: ch = 'S'; break;
-            case CubeType::Moved: ch = '*'; break;
-            default: ch = '7'; break;
-        }
-        rows[static_cast<size_t>(logic.MapY - 1 - c.cubePos.y)][static_cast<size_t>(c.cubePos.x)] = ch;
-    }
-    return rows;
-}
+// The map state drawn back.
+std::vector<std::string> Draw(const PlayLogic& logic) { return Drawing(logic.MapState, logic.MapX, logic.MapY); }
 
 TEST(PlayLogic, SlideUpAcrossAnOpenBoard) {
     PlayLogic logic = Play({"...", "...", "S.."});
@@ -66,7 +29,7 @@ TEST(PlayLogic, SlideUpAcrossAnOpenBoard) {
     EXPECT_EQ(logic.TrfVec, Vector2Int(0, 2));
     EXPECT_EQ(logic.MoveOriPos(), Vector2Int(0, 0));
     EXPECT_EQ(logic.MoveTarPos(), Vector2Int(0, 2));
-    EXPECT_EQ(Draw(logic), (std::vector<std::string>{"*..", "*..", "S.."}));
+    EXPECT_EQ(Draw(logic), (std::vector<std::string>{"+..", "+..", "S.."}));
 }
 
 TEST(PlayLogic, WhereEachDirectionStops) {
@@ -90,7 +53,7 @@ TEST(PlayLogic, WhereEachDirectionStops) {
         {"right against an adjacent obstacle", {".S#."}, FingerDir::Right, {1, 0}},
         {"right on the right edge", {"..S"}, FingerDir::Right, {2, 0}},
         {"obstacles behind and beside do not matter", {"##.", "#S.", "##."}, FingerDir::Right, {2, 1}},
-        {"painted, unknown and missing cells are passed", {"S*7 ."}, FingerDir::Right, {4, 0}},
+        {"painted, unknown and missing cells are passed", {"S+7 ."}, FingerDir::Right, {4, 0}},
         {"nearest of two obstacles", {"S.#.#"}, FingerDir::Right, {1, 0}},
         {"nearest of two obstacles, left", {"#.#.S"}, FingerDir::Left, {3, 0}},
         {"nearest of two obstacles, down", {"S", ".", "#", ".", "#"}, FingerDir::Down, {0, 3}},
@@ -154,11 +117,11 @@ TEST(PlayLogic, PaintingCoversTheSlideOnlyAndKeepsOtherTypes) {
     EXPECT_EQ(logic.TrfVec, Vector2Int(1, 1));
     logic.Move(FingerDir::Right);
     EXPECT_EQ(logic.TrfVec, Vector2Int(3, 1));
-    EXPECT_EQ(Draw(logic), (std::vector<std::string>{".....", "#7S*#", "....."}));
+    EXPECT_EQ(Draw(logic), (std::vector<std::string>{".....", "#7S+#", "....."}));
     logic.Move(FingerDir::Down);
-    EXPECT_EQ(Draw(logic), (std::vector<std::string>{".....", "#7S*#", "...*."}));
+    EXPECT_EQ(Draw(logic), (std::vector<std::string>{".....", "#7S+#", "...+."}));
     logic.Move(FingerDir::Left);
-    EXPECT_EQ(Draw(logic), (std::vector<std::string>{".....", "#7S*#", "****."}));
+    EXPECT_EQ(Draw(logic), (std::vector<std::string>{".....", "#7S+#", "++++."}));
 }
 
 TEST(PlayLogic, ResetRestoresTheStartButKeepsTheLastMove) {
@@ -186,7 +149,7 @@ TEST(PlayLogic, SuccessWhenNoFreeCellIsLeft) {
     EXPECT_TRUE(logic.GameSuccess());
     logic.Move(FingerDir::Down);  // back over painted cells
     EXPECT_TRUE(logic.GameSuccess());
-    EXPECT_EQ(Draw(logic), (std::vector<std::string>{"7#", "* ", "S#"}));
+    EXPECT_EQ(Draw(logic), (std::vector<std::string>{"7#", "+ ", "S#"}));
 
     logic.Reset();
     EXPECT_FALSE(logic.GameSuccess());
@@ -273,4 +236,4 @@ TEST(LevelRecorder, RecordedSwipesReplayOnTheRecordedLevel) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -28,7 +28,7 @@ void Settle(GameScene& scene) {
 
 TEST(PlayMgrRecorder, RecordsTwoBoardsAndStoresThemAsALoadableFile) {
     GameScene scene(At("2024-03-05T07:08:09"));
-    SetLevels({MakeLevel({"...", "S.#"}), MakeLevel({"S.", ".."})});
+    SetLevels({Drawn({"...", "S.#"}), Drawn({"S.", ".."})});
     scene.Step();
     PlayMgr& play = PlayMgr::Instance();
     play.Play(1);
@@ -64,7 +64,7 @@ TEST(PlayMgrRecorder, RecordsTwoBoardsAndStoresThemAsALoadableFile) {
 // raised into the click that asked for it.
 TEST(PlayMgrRecorder, FailedStoreIsLoggedAndKeepsEverything) {
     GameScene scene(At("2024-03-05T07:08:09"));
-    SetLevels({MakeLevel({"S."})});
+    SetLevels({Drawn({"S."})});
     scene.Step();
     PlayMgr& play = PlayMgr::Instance();
     play.Play(1);

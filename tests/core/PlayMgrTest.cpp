@@ -37,7 +37,7 @@ int32_t Painted(const PlayLogic& logic) {
 TEST(PlayMgr, PlayCountsTheTargetAndStartsTheProgressAtOne) {
     GameScene scene;
     // Obstacles and the two unknown-to-painting types do not count; None and Origin do.
-    Level level = MakeLevel({"..#", "S.#"});
+    Level level = Drawn({"..#", "S.#"});
     level.cubeItems.emplace_back(Vector2Int(0, 2), CubeType::Moved);
     level.cubeItems.emplace_back(Vector2Int(1, 2), static_cast<CubeType>(7));
     level.y = 3;
@@ -54,7 +54,7 @@ TEST(PlayMgr, PlayCountsTheTargetAndStartsTheProgressAtOne) {
 // With a fixed seed the draw repeats; floor and block colours always come from one row.
 TEST(PlayMgr, ThemeDrawIsSeededAndTakesBothColoursFromOneRow) {
     GameScene scene;
-    SetLevels({MakeLevel({"S."})});
+    SetLevels({Drawn({"S."})});
     PlayMgr& play = PlayMgr::Instance();
     auto draw = [&] {
         std::vector<int32_t> themes;
@@ -79,7 +79,7 @@ TEST(PlayMgr, ThemeDrawIsSeededAndTakesBothColoursFromOneRow) {
 // and it equals the painted tiles of the floor; it reaches the target when solved.
 TEST(PlayMgr, ProgressFollowsTheRules) {
     GameScene scene;
-    SetLevels({MakeLevel({"....#", ".#...", "...#.", "S...."})});
+    SetLevels({Drawn({"....#", ".#...", "...#.", "S...."})});
     scene.Step();
     PlayMgr& play = PlayMgr::Instance();
     play.Play(1);
@@ -97,7 +97,7 @@ TEST(PlayMgr, ProgressFollowsTheRules) {
 
 TEST(PlayMgr, RestartResetsProgressAndKeepsTargetAndTheme) {
     GameScene scene;
-    SetLevels({MakeLevel({"...", "S.."})});
+    SetLevels({Drawn({"...", "S.."})});
     scene.Step();
     PlayMgr& play = PlayMgr::Instance();
     play.Play(1);
@@ -124,7 +124,7 @@ TEST(PlayMgr, RestartResetsProgressAndKeepsTargetAndTheme) {
 // tile has landed, so the start screen sees the full progress.
 TEST(PlayMgr, SuccessAdvancesTheStoredLevelAndShowsTheStartScreen) {
     GameScene scene;
-    SetLevels({MakeLevel({"S."}), MakeLevel({".S"}), MakeLevel({"S.."})});
+    SetLevels({Drawn({"S."}), Drawn({".S"}), Drawn({"S.."})});
     scene.Step();
     PlayMgr& play = PlayMgr::Instance();
     PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
@@ -153,7 +153,7 @@ TEST(PlayMgr, SuccessAdvancesTheStoredLevelAndShowsTheStartScreen) {
 
 TEST(PlayMgr, SuccessTestOnAnUnsolvedBoardChangesNothing) {
     GameScene scene;
-    SetLevels({MakeLevel({"S.", ".."})});
+    SetLevels({Drawn({"S.", ".."})});
     scene.Step();
     PlayMgr& play = PlayMgr::Instance();
     PlayerPrefsManager::Instance().SetCurrentLevel(1);
@@ -170,7 +170,7 @@ TEST(PlayMgr, SuccessTestOnAnUnsolvedBoardChangesNothing) {
 // are kept and SetProgress shows them later.
 TEST(PlayMgr, ProgressReachesThePlayScreen) {
     GameScene scene;
-    SetLevels({MakeLevel({"S..."})});
+    SetLevels({Drawn({"S..."})});
     scene.Step();
     PlayMgr& play = PlayMgr::Instance();
     play.Play(1);
@@ -196,7 +196,7 @@ TEST(PlayMgr, ProgressReachesThePlayScreen) {
 }
 
 Level WithoutOrigin() {
-    Level l = MakeLevel({"..", ".."});
+    Level l = Drawn({"..", ".."});
     return l;
 }
 
@@ -204,15 +204,15 @@ Level WithoutOrigin() {
 // its board and its progress as they were.
 TEST(PlayMgr, LevelThatCannotBeShownChangesNothing) {
     GameScene scene;
-    Level narrow = MakeLevel({"S."});
+    Level narrow = Drawn({"S."});
     narrow.x = 0;
-    Level flat = MakeLevel({"S."});
+    Level flat = Drawn({"S."});
     flat.y = 0;
-    Level huge = MakeLevel(std::vector<std::string>(100, std::string(101, '.')));
+    Level huge = Drawn(std::vector<std::string>(100, std::string(101, '.')));
     huge.cubeItems[0].cubeType = CubeType::Origin;
-    Level crowded = MakeLevel({"S."});
+    Level crowded = Drawn({"S."});
     for (int i = 0; i < 10000; ++i) crowded.cubeItems.emplace_back(Vector2Int(1, 0), CubeType::Obstacle);
-    SetLevels({MakeLevel({"S..", "..."}), WithoutOrigin(), narrow, flat, huge, crowded});
+    SetLevels({Drawn({"S..", "..."}), WithoutOrigin(), narrow, flat, huge, crowded});
     scene.Step();
     PlayMgr& play = PlayMgr::Instance();
     play.Play(1);
@@ -257,10 +257,22 @@ TEST(PlayMgr, ClampStoredLevel) {
     }
 }
 
+// After the last level comes the first; a stored level the catalogue does not have was
+// played as level 1, so level 2 follows it (and the largest stored value does not overflow).
+TEST(PlayMgr, LevelAfter) {
+    struct Case {
+        int32_t stored, count, want;
+    };
+    for (const Case& c : {Case{1, 5, 2}, Case{4, 5, 5}, Case{5, 5, 1}, Case{1, 1, 1}, Case{0, 5, 2}, Case{6, 5, 2},
+                          Case{INT32_MAX, 5, 2}, Case{INT32_MIN, 5, 2}, Case{1, 0, 1}}) {
+        EXPECT_EQ(PlayMgr::LevelAfter(c.stored, c.count), c.want) << c.stored << " of " << c.count;
+    }
+}
+
 // A stored level outside the catalogue is played as level 1, so success moves on to 2.
 TEST(PlayMgr, SuccessAfterAStoredLevelOutsideTheCatalogue) {
     GameScene scene;
-    SetLevels({MakeLevel({"S."}), MakeLevel({"S."})});
+    SetLevels({Drawn({"S."}), Drawn({"S."})});
     scene.Step();
     PlayerPrefsManager::Instance().SetCurrentLevel(40);
     PlayMgr& play = PlayMgr::Instance();

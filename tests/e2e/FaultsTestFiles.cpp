@@ -14,6 +14,7 @@
 
 #include "FaultsLiveGame.h"
 #include "GameProcess.h"
+#include "support/ScopedEnv.h"
 
 namespace tumblo::test {
 namespace {
@@ -116,31 +117,6 @@ TEST(Faults, StoredBytesThatAreNotUtf8DoNotStopTheDump) {
     EXPECT_EQ(Count(run.err, "not valid UTF-8"), 1u) << run.err;
     EXPECT_NE(run.err.find("bytes C3 FF 41"), std::string::npos) << run.err;
 }
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            ::setenv(name, value->c_str(), 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // With HOME and XDG_DATA_HOME unset the data went to ./.local/share/tumblo3d of whatever
 // folder the game was started from, and a relative XDG_DATA_HOME was used as it was.

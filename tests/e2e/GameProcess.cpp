@@ -21,6 +21,7 @@
 #include "solver/Moves.h"
 #include "solver/SlideSearch.h"
 #include "platform/Resources.h"
+#include "support/TempDir.h"
 
 extern char** environ;
 
@@ -34,14 +35,10 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
-std::string TempRoot() {
-    static const std::string root = [] {
-        std::string base = std::filesystem::temp_directory_path().string() + "/tumblo-e2e-" +
-                           std::to_string(::getpid());
-        std::filesystem::create_directories(base);
-        return base;
-    }();
-    return root;
+// This process's own folder, which goes when the process ends.
+const std::string& TempRoot() {
+    static const TempDir root;
+    return root.path();
 }
 
 }  // namespace

@@ -6,20 +6,10 @@
 #include <vector>
 
 #include "GameProcess.h"
+#include "support/Boards.h"
 
 namespace tumblo::test {
 namespace {
-
-std::string Corridor() {
-    std::string cells;
-    for (int y = 0; y < 2; ++y) {
-        for (int x = 0; x < 10; ++x) {
-            if (!cells.empty()) cells += "_";
-            cells += std::to_string(x) + "-" + std::to_string(y) + "-" + (x == 0 && y == 0 ? "2" : "0");
-        }
-    }
-    return "10\t2\t" + cells + "\n";
-}
 
 struct Point {
     int x, y;  // screen pixels, origin top-left, y down
@@ -62,7 +52,7 @@ TEST(LongDrag, IsOneSwipeAndTheNextSwipeIsPlayed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string data = FreshFolder("data");
-        const std::string levels = WriteFile(data + "/corridor.txt", Corridor());
+        const std::string levels = WriteFile(data + "/corridor.txt", CorridorLevel());
         const GameRun run = RunGame("tap Play\n" + c.input + "wait 2\ndump\n", data, {"--levels", levels});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         ASSERT_EQ(run.dumps.size(), 1u) << run.out;

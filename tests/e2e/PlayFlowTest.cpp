@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GameProcess.h"
+#include "support/Boards.h"
 
 namespace tumblo::test {
 namespace {
@@ -11,18 +12,6 @@ std::string Join(const std::vector<std::string>& lines, const std::string& betwe
     std::string out;
     for (const auto& l : lines) out += l + between;
     return out;
-}
-
-// A two-row corridor: a slide along row 0 never solves it, so the play screen stays.
-std::string CorridorLevels() {
-    std::string cells;
-    for (int y = 0; y < 2; ++y) {
-        for (int x = 0; x < 10; ++x) {
-            if (!cells.empty()) cells += "_";
-            cells += std::to_string(x) + "-" + std::to_string(y) + "-" + (x == 0 && y == 0 ? "2" : "0");
-        }
-    }
-    return "10\t2\t" + cells + "\n";
 }
 
 TEST(PlayFlow, WinningLevelOneReturnsToTheStartScreenWithTheNextLevel) {
@@ -63,7 +52,7 @@ TEST(PlayFlow, WinningLevelOneReturnsToTheStartScreenWithTheNextLevel) {
 
 TEST(PlayFlow, AtMostTwoSwipesWaitWhileTheBlockSlides) {
     const std::string data = FreshFolder("data");
-    const std::string levels = WriteFile(data + "/corridor.txt", CorridorLevels());
+    const std::string levels = WriteFile(data + "/corridor.txt", CorridorLevel());
     // The first slide takes 9 cells x 0.04 s; the next three swipes arrive meanwhile: two
     // wait, the third is dropped, so the block ends on the right, not the left.
     const std::string script =
@@ -80,7 +69,7 @@ TEST(PlayFlow, AtMostTwoSwipesWaitWhileTheBlockSlides) {
 
 TEST(PlayFlow, RestartPutsTheLevelBackToItsStart) {
     const std::string data = FreshFolder("data");
-    const std::string levels = WriteFile(data + "/corridor.txt", CorridorLevels());
+    const std::string levels = WriteFile(data + "/corridor.txt", CorridorLevel());
     const std::string script = "tap Play\nswipe right\nwait 1\ndump\ntap Restart\nwait 0.5\ndump\n";
     const GameRun run = RunGame(script, data, {"--levels", levels});
     ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -3,21 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "GameProcess.h"
+#include "support/Boards.h"
 
 namespace tumblo::test {
 namespace {
-
-// A 10 x 2 corridor: right, up, left wins it, each slide long enough to tap Set during it.
-std::string Corridor() {
-    std::string cells;
-    for (int y = 0; y < 2; ++y) {
-        for (int x = 0; x < 10; ++x) {
-            if (!cells.empty()) cells += "_";
-            cells += std::to_string(x) + "-" + std::to_string(y) + "-" + (x == 0 && y == 0 ? "2" : "0");
-        }
-    }
-    return "10\t2\t" + cells + "\n";
-}
 
 TEST(WinUnderPopup, TheStartScreenComesBackAloneAndPlayWorks) {
     struct Case {
@@ -31,7 +20,7 @@ TEST(WinUnderPopup, TheStartScreenComesBackAloneAndPlayWorks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string data = FreshFolder("data");
-        const std::string levels = WriteFile(data + "/corridors.txt", Corridor() + Corridor());
+        const std::string levels = WriteFile(data + "/corridors.txt", CorridorLevel() + CorridorLevel());
         const std::string script = "tap Play\n" + c.beforeSet +
                                    "tap Set\ndump\nwait 2\ndump\ntap Play\nswipe right\nwait 1\ndump\n"
                                    "tap Set\nwait 0.5\ntap Close\ndump\n";

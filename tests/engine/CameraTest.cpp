@@ -2,17 +2,12 @@
 // looking down on the board, and screen <-> world round trips.
 #include "EngineFixture.h"
 #include "platform/Camera.h"
+#include "support/ExpectVec.h"
 
 namespace tumblo::test {
 namespace {
 
 using Cameras = EngineTest;
-
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << "z";
-}
 
 Camera* MakeCamera(const Vector3& position, const Vector3& euler, bool orthographic) {
     GameObject* object = GameObject::Create("Camera");
@@ -27,7 +22,7 @@ Camera* MakeCamera(const Vector3& position, const Vector3& euler, bool orthograp
 TEST_F(Cameras, ABoardSeenFromAbovePointsRightAndAway) {
     Camera* camera = MakeCamera({0, 10, -10}, {45, 0, 0}, false);
     const Vector3 centre = camera->WorldToScreenPoint({0, 0, 0});
-    ExpectNear(centre, {540, 960, std::sqrt(200.0f)}, 1e-2f);
+    ExpectVec(centre, {540, 960, std::sqrt(200.0f)}, 1e-2f);
     EXPECT_GT(camera->WorldToScreenPoint({1, 0, 0}).x, centre.x + 10) << "+x shows to the right";
     EXPECT_GT(camera->WorldToScreenPoint({0, 0, 2}).y, centre.y + 10) << "farther along +z shows higher";
     EXPECT_NEAR(camera->WorldToScreenPoint({0, 0, 2}).x, centre.x, 1e-2f);
@@ -39,10 +34,10 @@ TEST_F(Cameras, ScreenAndWorldRoundTrip) {
         Camera* camera = MakeCamera({2, 8, -6}, {50, 20, 5}, orthographic);
         for (const Vector3& p : {Vector3(0, 0, 0), Vector3(3, 0, 4), Vector3(-2, 1, 7)}) {
             const Vector3 screen = camera->WorldToScreenPoint(p);
-            ExpectNear(camera->ScreenToWorldPoint(screen), p, 1e-3f);
+            ExpectVec(camera->ScreenToWorldPoint(screen), p, 1e-3f);
             const Ray ray = camera->ScreenPointToRay(Vector2(screen));
             const float t = glm::dot(p - ray.origin, ray.direction);
-            ExpectNear(ray.origin + ray.direction * t, p, 1e-2f);
+            ExpectVec(ray.origin + ray.direction * t, p, 1e-2f);
         }
         GameObject::Destroy(camera->gameObject());
         engine_.StepFrames(1);

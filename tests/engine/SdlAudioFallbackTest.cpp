@@ -13,7 +13,7 @@
 #include "engine/backends/sdl/SdlAudioDevice.h"
 #include "platform/Log.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 // What `run` writes to file descriptor 2, however it writes it (ALSA prints with fprintf).
@@ -61,4 +61,4 @@ TEST(SdlAudioFallback, NoOutputIsOneLineOfOurLogAndNothingElse) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

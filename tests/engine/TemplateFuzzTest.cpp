@@ -12,14 +12,14 @@
 #include "platform/Resources.h"
 #include "platform/Time.h"
 #include "screens/Register.h"
+#include "support/TempDir.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 TEST(TemplateFuzz, CrashInputsLoadOrFailWithTheFileNamed) {
-    const std::string assets = std::filesystem::temp_directory_path().string() + "/tumblo-template-fuzz-" +
-                               std::to_string(::getpid());
-    std::filesystem::remove_all(assets);
+    const TempDir temp;
+    const std::string assets = temp / "assets";
     std::filesystem::copy(Resources::Root(), assets, std::filesystem::copy_options::recursive);
     std::filesystem::create_directories(assets + "/Fuzz");
     Resources::SetRoot(assets);
@@ -45,15 +45,13 @@ TEST(TemplateFuzz, CrashInputsLoadOrFailWithTheFileNamed) {
         }
     }
     EXPECT_GT(inputs, 0);
-    std::filesystem::remove_all(assets);
 }
 
 // The first of them, spelled out: a number beyond any double escaped as the JSON
 // library's own exception, which named no file.
 TEST(TemplateFuzz, ANumberBeyondAnyDoubleIsAResourceError) {
-    const std::string assets = std::filesystem::temp_directory_path().string() + "/tumblo-template-big-" +
-                               std::to_string(::getpid());
-    std::filesystem::create_directories(assets);
+    const TempDir temp;
+    const std::string assets = temp.path();
     std::ofstream(assets + "/Big.json") << R"({"root": {"name": "R", "position": [1e400, 0, 0]}})";
     Resources::SetRoot(assets);
     EngineOptions options;
@@ -66,8 +64,7 @@ TEST(TemplateFuzz, ANumberBeyondAnyDoubleIsAResourceError) {
         EXPECT_NE(std::string(e.what()).find(assets + "/Big.json: "), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("1e400"), std::string::npos) << e.what();
     }
-    std::filesystem::remove_all(assets);
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -4,17 +4,12 @@
 #include "EngineFixture.h"
 #include "engine/EngineModules.h"
 #include "platform/UI.h"
+#include "support/ExpectVec.h"
 
 namespace tumblo::test {
 namespace {
 
 using Transforms = EngineTest;
-
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << "z";
-}
 
 bool AllFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -35,7 +30,7 @@ TEST(EulerAngles, ApplyZThenXThenYAsTheGameExpects) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "euler " << c.euler.x << "," << c.euler.y << "," << c.euler.z);
-        ExpectNear(EulerToQuaternion(c.euler) * c.input, c.expected);
+        ExpectVec(EulerToQuaternion(c.euler) * c.input, c.expected);
     }
 }
 
@@ -43,7 +38,7 @@ TEST(EulerAngles, ReadBackInZeroTo360AndSurviveGimbalLock) {
     const Vector3 plain[] = {{10, 20, 30}, {350, 200, 5}, {0, 270, 0}, {45, 0, 180}, {0, 0, 0}};
     for (const Vector3& e : plain) {
         SCOPED_TRACE(testing::Message() << e.x << "," << e.y << "," << e.z);
-        ExpectNear(QuaternionToEuler(EulerToQuaternion(e)), e, 1e-3f);
+        ExpectVec(QuaternionToEuler(EulerToQuaternion(e)), e, 1e-3f);
     }
     // At ±90 degrees of pitch only the rotation is kept, not the split between y and z.
     const Vector3 locked[] = {{90, 30, 0}, {270, 10, 40}, {90, 0, 25}};
@@ -65,19 +60,19 @@ TEST_F(Transforms, SetParentKeepsTheWorldPlacementUnderARotatedScaledParent) {
     child->SetLocalEulerAngles({0, 30, 0});
 
     child->SetParent(parent->transform(), true);
-    ExpectNear(child->position(), {4, 2, 3});
-    ExpectNear(child->localPosition(), {0, 0, 1.5f});
-    ExpectNear(child->localEulerAngles(), {0, 300, 0}, 1e-3f);
-    ExpectNear(child->localScale(), {0.5f, 0.5f, 0.5f});
-    ExpectNear(child->lossyScale(), {1, 1, 1});
-    ExpectNear(child->forward(), EulerToQuaternion({0, 30, 0}) * Vector3(0, 0, 1));
-    ExpectNear(parent->transform()->InverseTransformPoint(child->position()), child->localPosition());
-    ExpectNear(Vector3(parent->transform()->localToWorldMatrix() * Vector4(child->localPosition(), 1.0f)),
+    ExpectVec(child->position(), {4, 2, 3});
+    ExpectVec(child->localPosition(), {0, 0, 1.5f});
+    ExpectVec(child->localEulerAngles(), {0, 300, 0}, 1e-3f);
+    ExpectVec(child->localScale(), {0.5f, 0.5f, 0.5f});
+    ExpectVec(child->lossyScale(), {1, 1, 1});
+    ExpectVec(child->forward(), EulerToQuaternion({0, 30, 0}) * Vector3(0, 0, 1));
+    ExpectVec(parent->transform()->InverseTransformPoint(child->position()), child->localPosition());
+    ExpectVec(Vector3(parent->transform()->localToWorldMatrix() * Vector4(child->localPosition(), 1.0f)),
                child->position());
 
     // Without keeping the world placement the local one is kept.
     child->SetParent(nullptr, false);
-    ExpectNear(child->position(), {0, 0, 1.5f});
+    ExpectVec(child->position(), {0, 0, 1.5f});
     EXPECT_EQ(child->parent(), nullptr);
 }
 
@@ -92,15 +87,15 @@ TEST_F(Transforms, AZeroScaleParentStaysFiniteEverywhere) {
     child->SetParent(flat->transform(), true);
     EXPECT_TRUE(AllFinite(child->localPosition()));
     EXPECT_TRUE(AllFinite(child->localScale()));
-    ExpectNear(child->localPosition(), {0, 2, 1});
-    ExpectNear(child->localScale(), {2, 2, 2});  // the zero axis keeps the child's own scale
-    ExpectNear(child->position(), {1, 3, 2});
+    ExpectVec(child->localPosition(), {0, 2, 1});
+    ExpectVec(child->localScale(), {2, 2, 2});  // the zero axis keeps the child's own scale
+    ExpectVec(child->position(), {1, 3, 2});
 
     flat->transform()->SetLocalScale({0, 0, 0});
-    ExpectNear(flat->transform()->InverseTransformPoint({7, 8, 9}), {0, 0, 0});
+    ExpectVec(flat->transform()->InverseTransformPoint({7, 8, 9}), {0, 0, 0});
     child->SetPosition({9, 9, 9});
     EXPECT_TRUE(AllFinite(child->localPosition()));
-    ExpectNear(child->position(), {1, 1, 1});  // everything under a zero scale sits on the pivot
+    ExpectVec(child->position(), {1, 1, 1});  // everything under a zero scale sits on the pivot
     child->SetRotation(EulerToQuaternion({0, 45, 0}));
     EXPECT_TRUE(std::isfinite(child->localRotation().w));
 }

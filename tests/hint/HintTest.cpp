@@ -14,16 +14,15 @@
 #include "hint/LevelPar.h"
 #include "hint/LevelSolutions.h"
 #include "hint/StarRating.h"
-#include "levels/LevelBuilders.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "solver/SolutionBook.h"
+#include "support/Boards.h"
+#include "support/QuietEngine.h"
 
 namespace tumblo::test {
 namespace {
-
-using tumblo::testing::Drawn;
 
 // Right, then up: two swipes at best.
 Level Corner() { return Drawn({"#.", "S."}); }
@@ -38,8 +37,7 @@ PlayLogic Played(const Level& level, const std::vector<FingerDir>& swipes) {
 }
 
 EngineOptions Quiet(JobMode jobs = JobMode::Inline) {
-    EngineOptions o;
-    o.quietLog = true;
+    EngineOptions o = QuietEngine();
     o.seed = 1;
     o.jobs = jobs;
     return o;

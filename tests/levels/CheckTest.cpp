@@ -2,11 +2,11 @@
 
 #include "core/GameLevelMgr.h"
 #include "core/LevelText.h"
-#include "levels/LevelBuilders.h"
 #include "levels/LevelCheck.h"
 #include "solver/LevelValidator.h"
+#include "support/Boards.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 TEST(LevelCheck, InvalidReasons) {
@@ -55,13 +55,13 @@ TEST(LevelCheck, ShippingReasons) {
         const char* reason;  // nullptr: fit to ship
     };
     const Case cases[] = {
-        {testing::Drawn({"S.#"}), nullptr},
+        {Drawn({"S.#"}), nullptr},
         {OpenBoard(100, 100), nullptr},
         {OpenBoard(101, 100), "the board has 10100 cells, more than the 10000 the game shows"},
         {OpenBoard(1, 10001), "the board has 10001 cells, more than the 10000 the game shows"},
-        {testing::Drawn({"S+."}), "cell (1,0) is Moved (3): the game counts it as painted progress, but it never needs paint"},
-        {testing::Drawn({"S#"}), "nothing to paint: the game wins it only after a swipe"},
-        {testing::Drawn({"S"}), "nothing to paint: the game wins it only after a swipe"},
+        {Drawn({"S+."}), "cell (1,0) is Moved (3): the game counts it as painted progress, but it never needs paint"},
+        {Drawn({"S#"}), "nothing to paint: the game wins it only after a swipe"},
+        {Drawn({"S"}), "nothing to paint: the game wins it only after a swipe"},
     };
     for (const Case& c : cases) {
         const auto problem = FindShippingProblem(c.level);
@@ -120,4 +120,4 @@ TEST(LevelCheck, FinalLineFeedIsNotAFault) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

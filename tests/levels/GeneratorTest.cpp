@@ -4,11 +4,11 @@
 #include <set>
 
 #include "core/LevelText.h"
-#include "levels/LevelBuilders.h"
 #include "levels/LevelCheck.h"
 #include "levels/LevelGenerator.h"
+#include "support/Boards.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 std::string Text(const std::vector<GeneratedLevel>& levels) {
@@ -84,11 +84,11 @@ TEST(LevelGenerator, SameSeedSameLevelsWhateverTheThreads) {
 }
 
 TEST(LevelGenerator, AvoidsGivenLevelsUpToSymmetry) {
-    const Level level = testing::Drawn({"S.#", "..."});
-    Level mirrored = testing::Drawn({"#.S", "..."});
+    const Level level = Drawn({"S.#", "..."});
+    Level mirrored = Drawn({"#.S", "..."});
     EXPECT_EQ(CanonicalKey(level), CanonicalKey(mirrored));
-    EXPECT_EQ(CanonicalKey(level), CanonicalKey(testing::Drawn({".#", "..", ".S"})));  // transposed
-    EXPECT_NE(CanonicalKey(level), CanonicalKey(testing::Drawn({"S..", "..#"})));
+    EXPECT_EQ(CanonicalKey(level), CanonicalKey(Drawn({".#", "..", ".S"})));  // transposed
+    EXPECT_NE(CanonicalKey(level), CanonicalKey(Drawn({"S..", "..#"})));
 
     // 2x2 boards with the start in a corner: a handful of distinct puzzles, no more.
     GenerateOptions options;
@@ -143,4 +143,4 @@ TEST(LevelGenerator, AHopelessLevelEndsAtItsBound) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

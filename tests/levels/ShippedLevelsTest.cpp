@@ -14,7 +14,7 @@
 #include "solver/SlideSearch.h"
 #include "solver/SolutionBook.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 constexpr FingerDir kDirs[4] = {FingerDir::Up, FingerDir::Down, FingerDir::Left, FingerDir::Right};
@@ -156,4 +156,4 @@ TEST(ShippedLevels, TheSolutionsFileMatchesTheSolver) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

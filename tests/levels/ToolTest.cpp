@@ -14,8 +14,9 @@
 #include <sstream>
 
 #include "levels/LevelTool.h"
+#include "support/TempDir.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,8 +30,6 @@ struct ToolRun {
 class LevelToolProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tumblo-levels-test-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
         Write("good.txt", "2\t1\t0-0-2_1-0-0\n3\t2\t0-0-2_1-0-0_2-0-1_0-1-0_1-1-0_2-1-0\n");
         // Sparse: 65 MB on paper, nothing on the disk.
         fs::resize_file(Write("huge.txt", "2\t1\t0-0-2_1-0-0\n"), (size_t{65} << 20));
@@ -44,7 +43,6 @@ protected:
               "2\t1\t0-0-2_1-0-0\n"
               "2\t1\t0-0-2_1-0\n");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::string Write(const std::string& name, const std::string& text) {
         const std::string path = (dir_ / name).string();
@@ -84,7 +82,8 @@ protected:
         return run;
     }
 
-    fs::path dir_;
+    TempDir temp_;
+    const fs::path dir_{temp_.path()};
 };
 
 TEST_F(LevelToolProgram, CountCheckAndSolve) {
@@ -316,4 +315,4 @@ TEST(LevelToolInProcess, HelpAndUsage) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -7,35 +7,10 @@
 #include <string>
 
 #include "main/Options.h"
+#include "support/ScopedEnv.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
-
-// Sets (or, for nullopt, unsets) a variable for the test's lifetime.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            ::setenv(name, value->c_str(), 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(DataDir, FollowsTheXdgRuleAndNeedsAnAbsoluteHome) {
     using V = std::optional<std::string>;
@@ -76,4 +51,4 @@ TEST(DataDir, FollowsTheXdgRuleAndNeedsAnAbsoluteHome) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -14,8 +14,9 @@
 #include "platform/JavaBridge.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
+#include "support/QuietEngine.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 // A bridge whose support class answers PendingNotifications with a fixed text.
@@ -43,16 +44,10 @@ private:
     std::string answer_;
 };
 
-EngineOptions Quiet() {
-    EngineOptions options;
-    options.quietLog = true;
-    return options;
-}
-
 class DumpNotificationsTest : public ::testing::Test {
 protected:
     void TearDown() override { JavaBridge::SetBackend(nullptr); }
-    Engine engine{Quiet()};
+    Engine engine{QuietEngine()};
 };
 
 TEST_F(DumpNotificationsTest, TheBridgeIsAskedAndTheFileIsNot) {
@@ -122,4 +117,4 @@ TEST_F(DumpNotificationsTest, StoredBytesThatAreNotUtf8AreReplacedAndLoggedOnce)
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

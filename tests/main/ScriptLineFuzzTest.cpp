@@ -7,7 +7,7 @@
 
 #include "main/Script.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 TEST(ScriptLineFuzz, BlankCharactersOtherThanSpacesAndTabsMakeABlankLine) {
@@ -30,4 +30,4 @@ TEST(ScriptLineFuzz, BlankCharactersOtherThanSpacesAndTabsMakeABlankLine) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -8,7 +8,7 @@
 #include "engine/Engine.h"
 #include "platform/Input.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 class InputTest : public ::testing::Test {
@@ -245,4 +245,4 @@ TEST_F(InputTest, MultiTouchSwitch) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

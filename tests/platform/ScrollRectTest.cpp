@@ -6,10 +6,8 @@
 
 #include "UiFixture.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
-
-using testing::UiTest;
 
 // A 1000 x 500 view over 2000 units of content hung from its top edge: 1500 units of travel.
 // On a 1080-wide screen one pixel is one canvas unit.
@@ -141,4 +139,4 @@ TEST_F(ScrollTest, EveryMoveOfTheContentIsReported) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -12,7 +12,7 @@
 #include "platform/Tween.h"
 #include "platform/UI.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 constexpr int64_t kFrame = 20000;
@@ -202,4 +202,4 @@ TEST_F(TweenTest, ACallbackErrorIsLoggedAndThePassGoesOn) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -10,7 +10,7 @@
 #include "platform/GameObject.h"
 #include "platform/UI.h"
 
-namespace tumblo::testing {
+namespace tumblo::test {
 
 class UiTest : public ::testing::Test {
 protected:
@@ -75,4 +75,4 @@ private:
     int height_;
 };
 
-}  // namespace tumblo::testing
+}  // namespace tumblo::test

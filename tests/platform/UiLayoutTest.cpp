@@ -5,21 +5,15 @@
 #include <ostream>
 #include <string>
 
-#include "platform/Transform.h"
-#include "platform/Time.h"
 #include "UiFixture.h"
+#include "platform/Time.h"
+#include "platform/Transform.h"
+#include "support/ExpectVec.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
-using testing::UiTest;
-
 constexpr float kEps = 0.02f;
-
-void ExpectNear(Vector2 actual, Vector2 expected, float eps = kEps) {
-    EXPECT_NEAR(actual.x, expected.x, eps);
-    EXPECT_NEAR(actual.y, expected.y, eps);
-}
 
 TEST_F(UiTest, AnchorsSizeAndLocalPositionAgree) {
     Canvas* canvas = MakeCanvas();
@@ -71,7 +65,7 @@ TEST_F(UiTest, ZeroScaleRectangleConvertsNothing) {
     popup->transform()->SetLocalScale(Vector3(0.5f));
     ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(
         popup->GetComponent<RectTransform>(), ScreenOf(Vector2(50.0f, -20.0f)), camera_, local));
-    ExpectNear(local, Vector2(100.0f, -40.0f));
+    ExpectVec(local, Vector2(100.0f, -40.0f), kEps);
 }
 
 struct ScreenCase {
@@ -118,22 +112,22 @@ TEST_P(ScreenConversion, ScreenPointsMapToCanvasUnitsAndBack) {
     for (const Point& p : points) {
         Vector2 local;
         ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(rootRect, p.screen, camera_, local));
-        ExpectNear(local, p.canvas, eps);
+        ExpectVec(local, p.canvas, eps);
     }
 
     // A moved child: its centre shows where its canvas position says, and maps back to 0.
     GameObject* button = Panel("Button", canvas->gameObject(), Vector2(200.0f, 100.0f), Vector2(100.0f, -300.0f));
     Vector2 centre;
     ASSERT_TRUE(EventSystem::CenterOnScreen(button, centre));
-    ExpectNear(centre, ScreenOf(Vector2(100.0f, -300.0f)), 0.01f * w);
+    ExpectVec(centre, ScreenOf(Vector2(100.0f, -300.0f)), 0.01f * w);
     Vector2 local;
     ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(button->GetComponent<RectTransform>(),
                                                                          centre, camera_, local));
-    ExpectNear(local, Vector2(0.0f), eps);
+    ExpectVec(local, Vector2(0.0f), eps);
     EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(button->GetComponent<RectTransform>(), centre,
                                                                    camera_));
     EXPECT_EQ(EventSystem::RaycastTop(centre), button);
-    ExpectNear(RectTransformUtility::WorldToScreenPoint(camera_, button->transform()->position()), centre, 0.01f * w);
+    ExpectVec(RectTransformUtility::WorldToScreenPoint(camera_, button->transform()->position()), centre, 0.01f * w);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenConversion,
@@ -164,8 +158,8 @@ TEST_F(UiTest, RootCanvasFollowsTheScreenSize) {
     EXPECT_EQ(Vector2(top->transform()->localPosition()), Vector2(0.0f, 1170.0f));
     Vector2 centre;
     ASSERT_TRUE(EventSystem::CenterOnScreen(top, centre));
-    ExpectNear(centre, Vector2(540.0f, 2340.0f - 50.0f), 0.5f);
+    ExpectVec(centre, Vector2(540.0f, 2340.0f - 50.0f), 0.5f);
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -8,10 +8,8 @@
 #include "platform/Log.h"
 #include "UiFixture.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
-
-using testing::UiTest;
 
 std::vector<std::string>& Events() {
     static std::vector<std::string> events;
@@ -246,4 +244,4 @@ TEST_F(PointerTest, HandlerErrorsAreLoggedAndDestroyedObjectsLeftAlone) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -31,6 +31,7 @@
 #include "screens/UIPlay.h"
 #include "screens/UISet.h"
 #include "screens/UIStart.h"
+#include "support/Boards.h"
 #include "ui/UIManager.h"
 #include "ui/UITagType.h"
 
@@ -43,31 +44,9 @@ inline std::string TinyLevels(int count) {
     return text;
 }
 
-// A 10 x 2 corridor: a slide along row 0 takes 9 cells and never solves it.
-inline std::string CorridorLevel() {
-    std::string cells;
-    for (int y = 0; y < 2; ++y) {
-        for (int x = 0; x < 10; ++x) {
-            if (!cells.empty()) cells += "_";
-            cells += std::to_string(x) + "-" + std::to_string(y) + "-" + (x == 0 && y == 0 ? "2" : "0");
-        }
-    }
-    return "10\t2\t" + cells + "\n";
-}
-
 // A 10 x 3 ring around a wall in the middle row: right, up, left leave (0, 1) unpainted;
 // a fourth swipe, down, wins it.
-inline std::string RingLevel() {
-    std::string cells;
-    for (int y = 0; y < 3; ++y) {
-        for (int x = 0; x < 10; ++x) {
-            const char* type = x == 0 && y == 0 ? "2" : (y == 1 && x > 0 && x < 9 ? "1" : "0");
-            if (!cells.empty()) cells += "_";
-            cells += std::to_string(x) + "-" + std::to_string(y) + "-" + type;
-        }
-    }
-    return "10\t3\t" + cells + "\n";
-}
+inline std::string RingLevel() { return DrawnLine({"..........", ".########.", "S........."}); }
 
 class ScreenScene {
 public:

@@ -12,7 +12,7 @@
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 struct Widget {
@@ -104,4 +104,4 @@ TEST(WidgetAnimation, TheCoinSlotPlaysWithoutMovingAnything) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -27,21 +27,22 @@
 #include "platform/Time.h"
 #include "services/AndroidBase.h"
 #include "services/NotifyManager.h"
+#include "support/TempDir.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 constexpr const char* kProbe = "com.game.wenlo.testing.BridgeProbe";
 
 std::string TestClassPath() { return std::string(TUMBLO_JAVA_CLASSES) + ":" + TUMBLO_JAVA_TEST_CLASSES; }
 
+// A new folder under this process's own, which goes when the process ends.
 std::string Folder(const std::string& name) {
     static std::atomic<int> counter{0};
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("tumblo-jni-" + std::to_string(::getpid()) + "-" + name + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path);
+    static const TempDir root;
+    const std::string path = root / (name + "-" + std::to_string(counter++));
     std::filesystem::create_directories(path);
-    return path.string();
+    return path;
 }
 
 std::string Read(const std::string& path) {
@@ -432,7 +433,7 @@ TEST(JniBridgeClock, IsLaterTo19FollowsTheDeviceClockLikeTheStandIn) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test
 
 #else
 

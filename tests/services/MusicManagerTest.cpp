@@ -11,17 +11,12 @@
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "services/MusicManager.h"
+#include "support/QuietEngine.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 using Sounds = std::vector<std::string>;
-
-EngineOptions QuietEngine() {
-    EngineOptions options;
-    options.quietLog = true;
-    return options;
-}
 
 class MusicTest : public ::testing::Test {
 protected:
@@ -125,4 +120,4 @@ TEST_F(MusicTest, BackgroundMusicSwitchesClipOnlyForAnotherName) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

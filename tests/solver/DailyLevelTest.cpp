@@ -7,7 +7,7 @@
 #include "solver/DailyLevel.h"
 #include "solver/SlideSearch.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 // FNV-1a: a short fingerprint of a level line.
@@ -94,4 +94,4 @@ TEST(DailyLevel, EveryDayOfAYearIsSolvableAndQuickToSolve) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -4,9 +4,9 @@
 
 #include "core/PlayLogic.h"
 #include "solver/SlideBoard.h"
-#include "levels/LevelBuilders.h"
+#include "support/Boards.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 // The solver's grid model must be the game's rules: random levels and random swipes,
@@ -17,7 +17,7 @@ TEST(SlideBoard, ReplaysRandomLevelsLikePlayLogic) {
     for (int i = 0; i < 300; ++i) {
         const int32_t w = 1 + static_cast<int32_t>(rng() % 9);
         const int32_t h = 1 + static_cast<int32_t>(rng() % 9);
-        const Level level = testing::RandomLevel(rng, w, h, 0.05 * (i % 8));
+        const Level level = RandomLevel(rng, w, h, 0.05 * (i % 8));
         const SlideBoard board(level);
         SlideBoard::Play play = board.StartPlay();
         PlayLogic logic;
@@ -41,9 +41,9 @@ TEST(SlideBoard, ReplaysRandomLevelsLikePlayLogic) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 // The board in play as the game holds it (map state and block) is the same board as the
@@ -51,7 +51,7 @@ namespace {
 TEST(SlideBoard, TheBoardInPlayIsTheModelsPlayThrough) {
     std::mt19937 rng(77);
     for (int i = 0; i < 200; ++i) {
-        const Level level = testing::RandomLevel(rng, 1 + static_cast<int32_t>(rng() % 7), 1 + static_cast<int32_t>(rng() % 7), 0.2);
+        const Level level = RandomLevel(rng, 1 + static_cast<int32_t>(rng() % 7), 1 + static_cast<int32_t>(rng() % 7), 0.2);
         const SlideBoard board(level);
         SlideBoard::Play play = board.StartPlay();
         PlayLogic logic;
@@ -74,7 +74,7 @@ TEST(SlideBoard, TheBoardInPlayIsTheModelsPlayThrough) {
 }
 
 TEST(SlideBoard, RefusesABoardItCannotModel) {
-    const Level level = testing::Drawn({"S.#"});
+    const Level level = Drawn({"S.#"});
     struct Case {
         const char* name;
         Vector2Int block;
@@ -97,11 +97,11 @@ TEST(SlideBoard, RefusesABoardItCannotModel) {
     twice.push_back(twice[1]);
     EXPECT_THROW(SlideBoard(twice, 3, 1, {0, 0}), std::invalid_argument);
     // A zero move paints nothing, not even the cell the block stands on.
-    const SlideBoard board(testing::Drawn({".S#"}).cubeItems, 3, 1, {0, 0});
+    const SlideBoard board(Drawn({".S#"}).cubeItems, 3, 1, {0, 0});
     SlideBoard::Play play = board.StartPlay();
     EXPECT_EQ(board.Move(play, FingerDir::Left), Vector2Int(0, 0));
     EXPECT_EQ(play.painted[0], 0);
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

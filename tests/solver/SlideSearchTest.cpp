@@ -6,17 +6,14 @@
 #include <random>
 
 #include "core/PlayLogic.h"
-#include "levels/LevelBuilders.h"
 #include "solver/LevelCarver.h"
 #include "solver/Moves.h"
 #include "solver/SlideBoard.h"
 #include "solver/SlideSearch.h"
+#include "support/Boards.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
-
-using testing::Drawn;
-using testing::RandomLevel;
 
 constexpr FingerDir kDirs[4] = {FingerDir::Up, FingerDir::Down, FingerDir::Left, FingerDir::Right};
 
@@ -214,4 +211,4 @@ TEST(Moves, WordsAndLetters) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -7,15 +7,14 @@
 
 #include "core/LevelText.h"
 #include "core/PlayLogic.h"
-#include "levels/LevelBuilders.h"
 #include "solver/Moves.h"
 #include "solver/SlideSearch.h"
 #include "solver/SolutionBook.h"
+#include "support/Boards.h"
+#include "support/TempDir.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
-
-using testing::Drawn;
 
 const FingerDir R = FingerDir::Right, U = FingerDir::Up, L = FingerDir::Left, D = FingerDir::Down;
 
@@ -109,8 +108,8 @@ TEST(SolutionBook, TheRestOfTheSolutionFromABoardOnItsWay) {
 }
 
 TEST(SolutionBook, AFileThatCannotBeReadGivesAnEmptyBookAndTheReason) {
-    const std::string dir = std::filesystem::temp_directory_path() / ("tumblo-book-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const TempDir temp;
+    const std::string dir = temp.path();
     SolutionBookLoad load = LoadSolutionBook(dir + "/missing.txt");
     EXPECT_EQ(load.book.Size(), 0u);
     EXPECT_NE(load.firstError.find(dir + "/missing.txt"), std::string::npos) << load.firstError;
@@ -120,8 +119,7 @@ TEST(SolutionBook, AFileThatCannotBeReadGivesAnEmptyBookAndTheReason) {
     load = LoadSolutionBook(dir + "/book.txt");
     EXPECT_EQ(load.book.Size(), 1u);
     EXPECT_EQ(load.firstError, dir + "/book.txt:2: no TAB between the solution and the level");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

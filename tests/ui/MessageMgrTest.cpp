@@ -10,7 +10,7 @@
 #include "ui/MidDataManager.h"
 #include "ui/UIBase.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 std::vector<std::string> heard;
@@ -205,4 +205,4 @@ TEST(MidDataManager, StoresReplacesAndDeletesByName) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

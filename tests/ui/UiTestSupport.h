@@ -13,6 +13,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "support/QuietEngine.h"
 #include "ui/Register.h"
 #include "ui/UIBase.h"
 #include "ui/UIManager.h"
@@ -83,12 +84,6 @@ inline void RegisterJournalScreen(const std::string& tag, int32_t layer = 0) {
 }
 
 inline JournalScreen* Screen(const std::string& tag) { return dynamic_cast<JournalScreen*>(UIManager::GetUI(tag)); }
-
-inline EngineOptions QuietEngine() {
-    EngineOptions options;
-    options.quietLog = true;
-    return options;
-}
 
 inline std::string TestAssets() { return std::string(TUMBLO_TEST_DIR) + "/ui/assets"; }
 

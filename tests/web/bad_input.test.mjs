@@ -2,22 +2,14 @@
 // line on the page and in the console; a bad script line rejects run() as the native exit 2
 // would, before anything runs when it does not parse.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
 import { spawnSync } from "node:child_process";
 import path from "node:path";
 
-import { consoleErrors, launch, nativeBin, open, ready, run, serve } from "./support.mjs";
+import { consoleErrors, nativeBin, open, ready, run, servedWithBrowser } from "./support.mjs";
 
-let server, browser;
-before(async () => {
-  server = await serve(undefined, { "/garbage.txt": "this is no level\n" });
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const web = servedWithBrowser({ "/garbage.txt": "this is no level\n" });
 
 const starts = [
   { query: "?seed=abc", says: 'seed takes a whole number, not "abc"' },
@@ -33,8 +25,8 @@ const starts = [
 
 for (const c of starts) {
   test(`start refused: ${c.query}`, async () => {
-    const context = await browser.newContext();
-    const page = await open(context, server.url + c.query);
+    const context = await web.browser.newContext();
+    const page = await open(context, web.server.url + c.query);
     const failure = await page.evaluate(() => window.tumblo.ready.then(() => "started", (e) => e.message));
     assert.ok(failure.includes(c.says), failure);
     const shown = await page.locator("#message").textContent();
@@ -48,8 +40,8 @@ for (const c of starts) {
 }
 
 test("run() rejects bad lines as the native exit 2 does", async () => {
-  const context = await browser.newContext({ viewport: { width: 360, height: 640 }, deviceScaleFactor: 3 });
-  const page = await open(context, server.url + "?seed=1&paused=1");
+  const context = await web.browser.newContext({ viewport: { width: 360, height: 640 }, deviceScaleFactor: 3 });
+  const page = await open(context, web.server.url + "?seed=1&paused=1");
   await ready(page);
   const reject = (text) => page.evaluate((t) => window.tumblo.run(t).then(() => "resolved", (e) => e.message), text);
   const time = () => page.evaluate(() => window.tumblo.dump().time);
@@ -74,8 +66,8 @@ test("run() rejects bad lines as the native exit 2 does", async () => {
 // (the page's C++ library has no floating-point from_chars and parses them another way).
 test("bad lines get the native messages", async () => {
   const lines = ["wait +1", "wait 0x10", "wait inf", "wait 1e", "wait .", "wait -", "frames 1.5", "wait 1 2", "swipe sideways"];
-  const context = await browser.newContext();
-  const page = await open(context, server.url + "?seed=1&paused=1");
+  const context = await web.browser.newContext();
+  const page = await open(context, web.server.url + "?seed=1&paused=1");
   await ready(page);
   for (const line of lines) {
     const native = spawnSync(path.join(nativeBin, "tumblo3d"), ["--headless", "--script", "-", "--data-dir", "/tmp/tumblo-web-bad"],

@@ -2,28 +2,20 @@
 // the viewport at the device's pixel ratio, the start screen in the pixels, and the mouse
 // working as touch 0 on a desktop.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
 import { decodePng } from "./png.mjs";
-import { consoleErrors, launch, open, phone, ready, serve } from "./support.mjs";
+import { consoleErrors, open, phone, ready, servedWithBrowser } from "./support.mjs";
 
 const kBackground = "#1C1F26";  // the main camera's clear colour
 const kPlayButton = "#FFD439";
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const web = servedWithBrowser();
 
 for (const where of ["", "game/"]) {
   test(`the start screen on a phone, served at /${where}`, async () => {
-    const context = await browser.newContext(phone);
-    const page = await open(context, server.url + where + "?seed=11");
+    const context = await web.browser.newContext(phone);
+    const page = await open(context, web.server.url + where + "?seed=11");
     await ready(page);
     assert.deepEqual(consoleErrors(page), []);
 
@@ -75,8 +67,8 @@ for (const where of ["", "game/"]) {
 }
 
 test("a fixed drawing buffer keeps its shape inside a wide viewport", async () => {
-  const context = await browser.newContext({ viewport: { width: 1000, height: 600 } });
-  const page = await open(context, server.url + "?screen=540x960&seed=1");
+  const context = await web.browser.newContext({ viewport: { width: 1000, height: 600 } });
+  const page = await open(context, web.server.url + "?screen=540x960&seed=1");
   await ready(page);
   const box = await page.evaluate(() => {
     const c = document.getElementById("canvas");
@@ -89,8 +81,8 @@ test("a fixed drawing buffer keeps its shape inside a wide viewport", async () =
 });
 
 test("the mouse is touch 0: a click on Play opens the play screen", async () => {
-  const context = await browser.newContext({ viewport: { width: 360, height: 640 } });
-  const page = await open(context, server.url + "?seed=2");
+  const context = await web.browser.newContext({ viewport: { width: 360, height: 640 } });
+  const page = await open(context, web.server.url + "?seed=2");
   await ready(page);
   // The Play button sits at 71 % of the height, in the middle.
   await page.mouse.click(180, 0.71 * 640);

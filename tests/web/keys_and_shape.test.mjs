@@ -2,27 +2,19 @@
 // with the backdrop beside it, a click reaches the buttons through that strip, and the
 // keyboard plays (the arrows swipe, Escape closes the settings popup).
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
 import { decodePng } from "./png.mjs";
-import { consoleErrors, launch, open, ready, serve, shippedLevels, solution } from "./support.mjs";
+import { consoleErrors, open, ready, servedWithBrowser, shippedLevels, solution } from "./support.mjs";
 
 const kBackground = "#1C1F26";  // the main camera's clear colour
 const kArrow = { up: "ArrowUp", down: "ArrowDown", left: "ArrowLeft", right: "ArrowRight" };
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const web = servedWithBrowser();
 
 test("a landscape window letterboxes the game; a click and the keys play it", async () => {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
-  const page = await open(context, server.url + "?seed=7");
+  const context = await web.browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const page = await open(context, web.server.url + "?seed=7");
   await ready(page);
   const dump = () => page.evaluate(() => window.tumblo.dump());
 

@@ -1,20 +1,12 @@
 // The page on a phone over time: Web Audio resumed by the first touch, and a hidden page
 // (tab switched, phone locked) running no frames and holding its audio until shown again.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
 import { decodePng } from "./png.mjs";
-import { consoleErrors, launch, open, phone, ready, serve, tap } from "./support.mjs";
+import { consoleErrors, open, phone, ready, servedWithBrowser, tap } from "./support.mjs";
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const web = servedWithBrowser();
 
 // What the browser does when the tab goes to the background or comes back.
 function setHidden(page, hidden) {
@@ -26,8 +18,8 @@ function setHidden(page, hidden) {
 }
 
 test("audio starts with the first touch; a hidden page pauses frames and audio", async () => {
-  const context = await browser.newContext(phone);
-  const page = await open(context, server.url + "?seed=5");
+  const context = await web.browser.newContext(phone);
+  const page = await open(context, web.server.url + "?seed=5");
   await ready(page);
   const audio = () => page.evaluate(() => window.Module.tumbloAudio.context.state);
   const time = () => page.evaluate(() => window.tumblo.dump().time);
@@ -62,8 +54,8 @@ test("audio starts with the first touch; a hidden page pauses frames and audio",
 });
 
 test("a lost drawing context comes back with the game drawn again", async () => {
-  const context = await browser.newContext(phone);
-  const page = await open(context, server.url + "?seed=6");
+  const context = await web.browser.newContext(phone);
+  const page = await open(context, web.server.url + "?seed=6");
   await ready(page);
   const yellow = async () => {
     const shot = decodePng(await page.screenshot());

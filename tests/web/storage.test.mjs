@@ -2,25 +2,17 @@
 // over a reload, a full storage losing nothing already stored, and a page whose storage is
 // disabled (private mode) playing on defaults.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { launch, open, phone, ready, run, serve, shippedLevels, solution } from "./support.mjs";
+import { open, phone, ready, run, servedWithBrowser, shippedLevels, solution } from "./support.mjs";
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const web = servedWithBrowser();
 
 const winLevelOne = "tap Play\n" + solution(shippedLevels, 1).map((d) => `swipe ${d}\nwait 0.5\n`).join("") + "wait 1\n";
 
 test("one key a value, and the reminders survive a reload", async () => {
-  const context = await browser.newContext(phone);
-  const page = await open(context, server.url + "?seed=1&now=2026-05-02T12:00:00&paused=1");
+  const context = await web.browser.newContext(phone);
+  const page = await open(context, web.server.url + "?seed=1&now=2026-05-02T12:00:00&paused=1");
   await ready(page);
   await run(page, winLevelOne);
   const stored = await page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
@@ -42,8 +34,8 @@ test("one key a value, and the reminders survive a reload", async () => {
 });
 
 test("a full localStorage loses nothing already stored", async () => {
-  const context = await browser.newContext(phone);
-  const page = await open(context, server.url + "?seed=2&paused=1");
+  const context = await web.browser.newContext(phone);
+  const page = await open(context, web.server.url + "?seed=2&paused=1");
   await ready(page);
   await run(page, winLevelOne);
   // Fill what is left of the origin's quota.
@@ -71,13 +63,13 @@ test("a full localStorage loses nothing already stored", async () => {
 });
 
 test("storage disabled: the page plays on defaults", async () => {
-  const context = await browser.newContext(phone);
+  const context = await web.browser.newContext(phone);
   await context.addInitScript(() => {
     Object.defineProperty(window, "localStorage", {
       get() { throw new DOMException("The user denied storage", "SecurityError"); },
     });
   });
-  const page = await open(context, server.url + "?seed=3&paused=1");
+  const page = await open(context, web.server.url + "?seed=3&paused=1");
   await ready(page);
   const [start, won] = await run(page, "dump\n" + winLevelOne + "dump\n");
   assert.deepEqual(start.screens, ["UIStart"]);
@@ -89,7 +81,7 @@ test("storage disabled: the page plays on defaults", async () => {
 });
 
 test("values edited into nonsense read as absent, not as a crash", async () => {
-  const context = await browser.newContext(phone);
+  const context = await web.browser.newContext(phone);
   await context.addInitScript(() => {
     if (sessionStorage.getItem("seeded")) return;
     sessionStorage.setItem("seeded", "1");
@@ -97,7 +89,7 @@ test("values edited into nonsense read as absent, not as a crash", async () => {
     localStorage.setItem("tumblo3d.pref.Sound", "s:0");  // a string where a number belongs
     localStorage.setItem("tumblo3d.notifications", "{not json");
   });
-  const page = await open(context, server.url + "?seed=6&now=2026-05-02T12:00:00&paused=1");
+  const page = await open(context, web.server.url + "?seed=6&now=2026-05-02T12:00:00&paused=1");
   await ready(page);
   const state = await page.evaluate(() => window.tumblo.dump());
   assert.equal(state.level, 1);

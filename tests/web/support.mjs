@@ -5,6 +5,7 @@ import { spawnSync } from "node:child_process";
 import { createReadStream, existsSync, statSync } from "node:fs";
 import { createServer } from "node:http";
 import path from "node:path";
+import { after, before } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import { chromium } from "playwright-core";
@@ -64,6 +65,21 @@ export async function launch() {
     headless: true,
     args: ["--enable-unsafe-swiftshader", "--autoplay-policy=user-gesture-required"],
   });
+}
+
+// The served build (with `extra` as for serve) and a browser for every test of a file: both
+// started before its first test and stopped after its last.
+export function servedWithBrowser(extra = {}) {
+  const web = {};
+  before(async () => {
+    web.server = await serve(site, extra);
+    web.browser = await launch();
+  });
+  after(async () => {
+    await web.browser?.close();
+    await web.server?.stop();
+  });
+  return web;
 }
 
 // A phone: 360x640 CSS pixels at 3 device pixels each, touch events on.

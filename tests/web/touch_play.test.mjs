@@ -1,26 +1,18 @@
 // Level 1 solved with the browser's own touch input on a phone (no tumblo.run), then a
 // reload keeps the level reached and the sound setting.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { consoleErrors, drag, launch, open, phone, ready, serve, shippedLevels, solution, tap } from "./support.mjs";
+import { consoleErrors, drag, open, phone, ready, servedWithBrowser, shippedLevels, solution, tap } from "./support.mjs";
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const web = servedWithBrowser();
 
 const centre = { x: 180, y: 330 };
 const away = { up: [0, -1], down: [0, 1], left: [-1, 0], right: [1, 0] };
 
 test("real touch drags solve level 1; a reload keeps level 2 and the sound setting", async () => {
-  const context = await browser.newContext(phone);
-  const page = await open(context, server.url + "?seed=7");
+  const context = await web.browser.newContext(phone);
+  const page = await open(context, web.server.url + "?seed=7");
   await ready(page);
   const dump = () => page.evaluate(() => window.tumblo.dump());
 

@@ -1,10 +1,5 @@
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/Resources.h"
 
@@ -27,28 +22,7 @@ ResourceState& State() {
     return state;
 }
 
-void DropByteOrderMark(std::string& text) {
-    if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
-        static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF) {
-        text.erase(0, 3);
-    }
-}
-
 }  // namespace
-
-std::string ReadTextFile(const std::string& file) {
-    // A folder opens as an empty stream on Linux; it must not pass for an empty text.
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) throw ResourceError("cannot read " + file + ": it is a folder");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ResourceError("cannot read " + file + ": " + std::strerror(errno));
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) throw ResourceError("cannot read " + file + ": read error");
-    std::string text = buffer.str();
-    DropByteOrderMark(text);
-    return text;
-}
 
 void Resources::SetRoot(const std::string& assetsDir) { State().root = assetsDir; }
 

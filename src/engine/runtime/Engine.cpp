@@ -14,7 +14,9 @@
 #include "engine/backends/FrameRenderer.h"
 #include "engine/backends/PreferenceStore.h"
 #include "engine/runtime/EngineClock.h"
+#include "engine/runtime/GoOn.h"
 #include "engine/runtime/World.h"
+#include "engine/services/DataFiles.h"
 #include "platform/AdPlugin.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Log.h"
@@ -43,12 +45,6 @@ LocalDateTime RealLocalNow() {
     return t;
 }
 
-std::string MakeTempDataDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tumblo3d-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary data folder in " + pattern);
-    return pattern;
-}
-
 // Every module's per-run state, cleared when an engine starts and when it ends.
 void ResetModules() {
     engine::InputReset();
@@ -62,13 +58,7 @@ void ResetModules() {
 // end the frame either.
 template <class F>
 void Guarded(const char* module, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Error(std::string("engine ") + module + ": " + e.what());
-    } catch (...) {
-        Log::Error(std::string("engine ") + module + ": unknown exception");
-    }
+    engine::LogAndGoOn([module] { return std::string("engine ") + module; }, std::forward<F>(f));
 }
 
 }  // namespace
@@ -95,7 +85,7 @@ Engine::Engine(const EngineOptions& options) : impl_(std::make_unique<Impl>()) {
 
     s.dataDir = options.dataDir;
     if (s.dataDir.empty()) {
-        s.dataDir = MakeTempDataDir();
+        s.dataDir = engine::MakeTemporaryDataFolder();
         s.ownsDataDir = true;
     }
     FileSystem::SetDataPath(s.dataDir);

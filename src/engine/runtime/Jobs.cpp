@@ -25,6 +25,7 @@
 
 #include "engine/Engine.h"
 #include "engine/EngineModules.h"
+#include "engine/runtime/GoOn.h"
 #include "platform/Log.h"
 
 namespace tumblo::engine {
@@ -97,12 +98,11 @@ void WorkerLoop() {
         r.queue.pop_front();
         r.running = job;
         lock.unlock();
+        // Logged by the main thread's next JobsFrame: the log is not the worker's to write.
         try {
             RunToEnd(*job, kWorkerBudget);
-        } catch (const std::exception& e) {
-            job->error = e.what();
         } catch (...) {
-            job->error = "unknown exception";
+            job->error = CaughtReason();
         }
         lock.lock();
         if (!job->error.empty()) r.failures.push_back(job->error);

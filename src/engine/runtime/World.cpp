@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/EngineModules.h"
+#include "engine/runtime/GoOn.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/Singleton.h"
@@ -117,7 +118,11 @@ void World::Reparent(Transform* child, Transform* newParent) {
 }
 
 void World::Call(Component* component, LifecycleStep step) {
-    try {
+    const auto where = [&] {
+        return std::string(component->TypeName()) + " on " + component->gameObject()->Path() + " in " +
+               LifecycleStepName(step);
+    };
+    engine::LogAndGoOn(where, [&] {
         switch (step) {
             case LifecycleStep::Awake: component->Awake(); break;
             case LifecycleStep::OnEnable: component->OnEnable(); break;
@@ -129,13 +134,7 @@ void World::Call(Component* component, LifecycleStep step) {
             case LifecycleStep::ApplicationPause: component->OnApplicationPause(true); break;
             case LifecycleStep::ApplicationResume: component->OnApplicationPause(false); break;
         }
-    } catch (const std::exception& e) {
-        Log::Error(std::string(component->TypeName()) + " on " + component->gameObject()->Path() + " in " +
-                   LifecycleStepName(step) + ": " + e.what());
-    } catch (...) {
-        Log::Error(std::string(component->TypeName()) + " on " + component->gameObject()->Path() + " in " +
-                   LifecycleStepName(step) + ": unknown exception");
-    }
+    });
 }
 
 // One snapshot, three passes: a step may change the tree, so every condition is read again
@@ -336,11 +335,7 @@ void World::Clear() {
         std::vector<std::function<void()>> resets;
         resets.swap(WorldEndResets());
         for (auto it = resets.rbegin(); it != resets.rend(); ++it) {
-            try {
-                (*it)();
-            } catch (const std::exception& e) {
-                Log::Error(std::string("world end: ") + e.what());
-            }
+            engine::LogAndGoOn([] { return std::string("world end"); }, *it);
         }
     }
 }

@@ -9,6 +9,10 @@
 
 namespace tumblo::engine {
 
+// A new private folder "tumblo3d-XXXXXX" in the system's temporary folder, for a run given no
+// data folder; throws FileError naming the reason when none can be made.
+std::string MakeTemporaryDataFolder();
+
 // "a symbolic link", "a FIFO", "a folder", ...; "" for a regular file.
 std::string NonRegularKind(mode_t mode);
 

@@ -11,6 +11,7 @@
 
 #include "engine/services/DataFiles.h"
 #include "platform/Device.h"
+#include "platform/Resources.h"
 
 namespace tumblo {
 namespace {
@@ -23,17 +24,6 @@ std::string& DataPathSlot() {
 std::string StripTrailingSeparators(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
-}
-
-// With no data folder set (a test that builds no engine), a private temporary folder, so
-// nothing ever lands in the working directory or at the file system's root.
-std::string FreshTemporaryFolder() {
-    std::error_code ec;
-    std::string base = std::filesystem::temp_directory_path(ec).string();
-    if (ec || base.empty()) base = "/tmp";
-    std::string templ = StripTrailingSeparators(base) + "/tumblo3d-XXXXXX";
-    if (!mkdtemp(templ.data())) throw FileError("cannot create a temporary data folder in " + base + ": " + std::strerror(errno));
-    return templ;
 }
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
@@ -186,9 +176,86 @@ std::string TemporarySuffix() {
     return suffix;
 }
 
+// A data file is opened only when it is a regular file: a FIFO would block the game and a
+// device could feed it for ever.
+Fd OpenDataFileToRead(const std::string& path) {
+    Place place = Locate(path, false, "read");
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (place.checked ? O_NOFOLLOW : 0);
+    Fd in(::openat(place.folder.get(), place.name.c_str(), flags));
+    if (in.get() < 0) {
+        const int error = errno;
+        const std::string kind = KindOf(place.folder.get(), place.name);
+        if (!kind.empty()) throw FileError("cannot read " + path + ": it is " + kind + ", not a regular file");
+        Fail("read", path, error);
+    }
+    struct stat st;
+    if (::fstat(in.get(), &st) != 0) Fail("read", path, errno);
+    if (!S_ISREG(st.st_mode)) {
+        throw FileError("cannot read " + path + ": it is " + engine::NonRegularKind(st.st_mode) + ", not a regular file");
+    }
+    ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
+    return in;
+}
+
+// Any other text file is read as it comes, once, from its start to its end: a FIFO or a
+// process substitution works (`--levels <(...)`). A folder opens on Linux and would read as
+// an empty text, so it is refused.
+Fd OpenToRead(const std::string& path) {
+    Fd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) Fail("read", path, errno);
+    struct stat st;
+    if (::fstat(in.get(), &st) != 0) Fail("read", path, errno);
+    if (S_ISDIR(st.st_mode)) throw FileError("cannot read " + path + ": it is a folder");
+    return in;
+}
+
+// The one reader of a whole text file: a data file (FileSystem::ReadAllText) or any other
+// (resources, level files), at most `bound.maxBytes` of it, a leading byte-order mark dropped.
+std::string ReadWholeText(const std::string& path, bool dataFile, const TextBound& bound) {
+    Fd in = dataFile ? OpenDataFileToRead(path) : OpenToRead(path);
+    const bool bounded = bound.maxBytes >= 0;
+    // A regular file says how large it is; anything else is read up to one byte past the bound.
+    struct stat st;
+    if (bounded && ::fstat(in.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > bound.maxBytes) {
+        throw FileError("cannot read " + path + ": " + bound.refusal);
+    }
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) Fail("read", path, errno);
+        if (n == 0) break;
+        if (bounded && static_cast<int64_t>(text.size()) + n > bound.maxBytes) {
+            throw FileError("cannot read " + path + ": " + bound.refusal);
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    return text;
+}
+
 }  // namespace
 
+std::string ReadTextFile(const std::string& file, const TextBound& bound) {
+    // The same reasons as a data file's, as the resource error that callers of resources catch.
+    try {
+        return ReadWholeText(file, false, bound);
+    } catch (const FileError& e) {
+        throw ResourceError(e.what());
+    }
+}
+
 namespace engine {
+
+std::string MakeTemporaryDataFolder() {
+    std::error_code ec;
+    std::string base = std::filesystem::temp_directory_path(ec).string();
+    if (ec || base.empty()) base = "/tmp";
+    std::string templ = StripTrailingSeparators(base) + "/tumblo3d-XXXXXX";
+    if (!mkdtemp(templ.data())) throw FileError("cannot create a temporary data folder in " + base + ": " + std::strerror(errno));
+    return templ;
+}
 
 std::string NonRegularKind(mode_t mode) {
     if (S_ISREG(mode)) return {};
@@ -230,7 +297,9 @@ int OpenDataFile(const std::string& path, int flags, mode_t mode, std::string& w
 
 std::string FileSystem::DataPath() {
     std::string& path = DataPathSlot();
-    if (path.empty()) path = FreshTemporaryFolder();
+    // With no data folder set (a test that builds no engine), a private temporary folder, so
+    // nothing ever lands in the working directory or at the file system's root.
+    if (path.empty()) path = engine::MakeTemporaryDataFolder();
     return path;
 }
 
@@ -287,36 +356,7 @@ void FileSystem::WriteAllText(const std::string& path, const std::string& text) 
     ::fsync(folder);
 }
 
-std::string FileSystem::ReadAllText(const std::string& path) {
-    Place place = Locate(path, false, "read");
-    // Only a regular file has a whole text: a FIFO would block the game and a device
-    // could feed it for ever.
-    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (place.checked ? O_NOFOLLOW : 0);
-    Fd in(::openat(place.folder.get(), place.name.c_str(), flags));
-    if (in.get() < 0) {
-        const int error = errno;
-        const std::string kind = KindOf(place.folder.get(), place.name);
-        if (!kind.empty()) throw FileError("cannot read " + path + ": it is " + kind + ", not a regular file");
-        Fail("read", path, error);
-    }
-    struct stat st;
-    if (::fstat(in.get(), &st) != 0) Fail("read", path, errno);
-    if (!S_ISREG(st.st_mode)) {
-        throw FileError("cannot read " + path + ": it is " + engine::NonRegularKind(st.st_mode) + ", not a regular file");
-    }
-    ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) Fail("read", path, errno);
-        if (n == 0) break;
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-    return text;
-}
+std::string FileSystem::ReadAllText(const std::string& path) { return ReadWholeText(path, true, TextBound{}); }
 
 void FileSystem::CreateDirectory(const std::string& path) {
     std::vector<std::string> parts;

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/runtime/GoOn.h"
 #include "platform/Log.h"
 
 namespace tumblo {
@@ -40,13 +41,9 @@ JavaBridge::Batch::~Batch() {
     // The backend may have been replaced meanwhile (a test, or the engine going down): then
     // the batch belongs to nobody any more.
     if (!backend_ || backend_ != BackendSlot().get()) return;
-    try {
-        backend_->EndBatch(std::uncaught_exceptions() == exceptions_);
-    } catch (const std::exception& e) {
-        Log::Error(std::string("Java bridge: the batch of calls could not be completed: ") + e.what());
-    } catch (...) {
-        Log::Error("Java bridge: the batch of calls could not be completed");
-    }
+    const bool completed = std::uncaught_exceptions() == exceptions_;
+    engine::LogAndGoOn([] { return std::string("Java bridge: the batch of calls could not be completed"); },
+                       [&] { backend_->EndBatch(completed); });
 }
 
 }  // namespace tumblo

@@ -20,6 +20,7 @@
 #include "platform/Tween.h"
 #include "platform/UI.h"
 #include "engine/EngineModules.h"
+#include "engine/runtime/GoOn.h"
 
 namespace tumblo {
 namespace {
@@ -109,13 +110,7 @@ void WriteAt(const TweenItem& item, int64_t now) {
 
 void RunCallback(const std::function<void()>& callback) {
     if (!callback) return;
-    try {
-        callback();
-    } catch (const std::exception& e) {
-        Log::Error(std::string("tween callback: ") + e.what());
-    } catch (...) {
-        Log::Error("tween callback: unknown exception");
-    }
+    engine::LogAndGoOn([] { return std::string("tween callback"); }, callback);
 }
 
 // Removes the item from the scheduler and hands it over, so that its callback runs with

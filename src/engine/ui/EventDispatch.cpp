@@ -20,6 +20,7 @@
 #include "platform/Log.h"
 #include "platform/UI.h"
 #include "engine/EngineModules.h"
+#include "engine/runtime/GoOn.h"
 #include "engine/ui/UIInternal.h"
 
 namespace tumblo {
@@ -68,13 +69,8 @@ void Deliver(GameObject* object, const char* what, Call call) {
         if (!stillThere || !c->isActiveAndEnabled()) continue;
         I* handler = dynamic_cast<I*>(c);
         if (!handler) continue;
-        try {
-            call(*handler);
-        } catch (const std::exception& e) {
-            Log::Error(std::string(what) + " on " + object->Path() + " (" + c->TypeName() + "): " + e.what());
-        } catch (...) {
-            Log::Error(std::string(what) + " on " + object->Path() + " (" + c->TypeName() + "): unknown exception");
-        }
+        engine::LogAndGoOn([&] { return std::string(what) + " on " + object->Path() + " (" + c->TypeName() + ")"; },
+                           [&] { call(*handler); });
     }
 }
 

@@ -9,7 +9,7 @@
 #include "platform/Device.h"
 #include "platform/Time.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 TEST(EngineColorTest, HtmlColourTexts) {
@@ -183,4 +183,4 @@ TEST(EngineRandomTest, ASeedFixesTheSequenceAndDrawsStayInRange) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

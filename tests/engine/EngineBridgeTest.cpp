@@ -4,7 +4,7 @@
 #include "platform/AdPlugin.h"
 #include "platform/JavaBridge.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 TEST(EngineBridgeTest, NoJavaBackendIsAJavaErrorAndNoAdPluginIsANullOne) {
@@ -24,4 +24,4 @@ TEST(EngineBridgeTest, NoJavaBackendIsAJavaErrorAndNoAdPluginIsANullOne) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

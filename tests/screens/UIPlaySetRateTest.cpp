@@ -6,15 +6,10 @@
 #include "platform/GameObject.h"
 #include "platform/UI.h"
 #include "screens/UIPlay.h"
+#include "support/QuietEngine.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
-
-EngineOptions QuietEngine() {
-    EngineOptions options;
-    options.quietLog = true;
-    return options;
-}
 
 TEST(UIPlaySetRate, ShowsTheCountAndShiftsTheBarByTheMissingShare) {
     Engine engine(QuietEngine());
@@ -52,4 +47,4 @@ TEST(UIPlaySetRate, ShowsTheCountAndShiftsTheBarByTheMissingShare) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

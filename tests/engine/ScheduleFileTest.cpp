@@ -13,16 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "EngineTempDir.h"
 #include "engine/Engine.h"
 #include "engine/backends/desktop/DesktopAndroidBase.h"
 #include "platform/JavaBridge.h"
 #include "platform/Log.h"
+#include "support/QuietEngine.h"
+#include "support/TempDir.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
-
-using test::EngineTempDir;
 
 std::vector<JavaArg> Reminder(int32_t id, const std::string& text = "t") {
     return {std::string("Tumblo 3D"), std::string("Tumblo 3D"), text, id, 1};
@@ -49,16 +48,10 @@ std::string Read(const std::string& path) {
     return s.str();
 }
 
-EngineOptions Quiet() {
-    EngineOptions options;
-    options.quietLog = true;
-    return options;
-}
-
 class ScheduleFileTest : public ::testing::Test {
 protected:
-    Engine engine{Quiet()};
-    EngineTempDir dir;
+    Engine engine{QuietEngine()};
+    TempDir dir;
 };
 
 TEST_F(ScheduleFileTest, TwoGamesOnOneFolderKeepEachOthersChanges) {
@@ -145,7 +138,7 @@ TEST_F(ScheduleFileTest, StrayTemporaryFilesOfOurPatternAreRemovedAtStart) {
 // A schedule that is not a regular file is neither read (a FIFO would block the game, a
 // link read from elsewhere) nor replaced; the log says why, once.
 TEST_F(ScheduleFileTest, AScheduleThatIsNotARegularFileIsLeftAlone) {
-    EngineTempDir outside;
+    TempDir outside;
     const std::string elsewhere = outside / "elsewhere.json";
     std::ofstream(elsewhere) << R"({"pending":[]})";
     struct Case {
@@ -159,7 +152,7 @@ TEST_F(ScheduleFileTest, AScheduleThatIsNotARegularFileIsLeftAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EngineTempDir folder;
+        TempDir folder;
         const std::string file = folder / "notifications.json";
         c.make(file);
         const int errorsBefore = Log::ErrorCount();
@@ -176,4 +169,4 @@ TEST_F(ScheduleFileTest, AScheduleThatIsNotARegularFileIsLeftAlone) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

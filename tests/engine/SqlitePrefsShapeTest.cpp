@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "EngineTempDir.h"
+#include "support/TempDir.h"
 #include "engine/backends/sqlite/SqlitePreferenceStore.h"
 #include "platform/Log.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 using engine::SqlitePreferenceStore;
@@ -73,7 +73,7 @@ TEST(SqlitePrefsShape, OnlyTheGamesOwnTableIsUsed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.schema);
-        test::EngineTempDir dir;
+        TempDir dir;
         MakeDatabase(dir / "prefs.sqlite3", c.schema);
         const int errorsBefore = Log::ErrorCount();
         {
@@ -96,4 +96,4 @@ TEST(SqlitePrefsShape, OnlyTheGamesOwnTableIsUsed) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

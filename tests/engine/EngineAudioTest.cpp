@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "EngineTempDir.h"
+#include "support/TempDir.h"
 #include "engine/EngineModules.h"
 #include "engine/backends/AudioDevice.h"
 #include "engine/services/WavReader.h"
@@ -12,10 +12,8 @@
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
-
-using test::EngineTempDir;
 
 void Put16(std::string& s, uint16_t v) {
     s += static_cast<char>(v & 0xff);
@@ -61,7 +59,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 TEST(EngineAudioClipTest, AFolderOfWavFilesLoadsInNameOrder) {
-    EngineTempDir dir;
+    TempDir dir;
     std::filesystem::create_directories(dir / "Music");
     WriteFile(dir / "Music/Click_1.wav", Wav(2, 16, 22050, Samples16({1, -1, 32767, -32768})));
     WriteFile(dir / "Music/Click.wav", Wav(1, 8, 8000, std::string("\x80\xff\x00", 3)));
@@ -106,7 +104,7 @@ TEST(EngineAudioClipTest, BadFilesAreErrorsNamingTheFileAndTheReason) {
         }
     }
 
-    EngineTempDir dir;
+    TempDir dir;
     std::filesystem::create_directories(dir / "Music");
     WriteFile(dir / "Music/Short.wav", cases[0].bytes);
     Resources::SetRoot(dir.path());
@@ -184,4 +182,4 @@ TEST(EngineAudioSourceTest, TheNullDeviceHandsOutVoices) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

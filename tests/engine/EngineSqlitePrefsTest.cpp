@@ -16,17 +16,16 @@
 #include <random>
 #include <thread>
 
-#include "EngineTempDir.h"
+#include "support/TempDir.h"
 #include "engine/EngineModules.h"
 #include "engine/backends/sqlite/SqlitePreferenceStore.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 using engine::SqlitePreferenceStore;
-using test::EngineTempDir;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -44,7 +43,7 @@ protected:
         ASSERT_FALSE(dir.path().empty());
     }
     void TearDown() override { engine::PlayerPrefsBind(nullptr); }
-    EngineTempDir dir;
+    TempDir dir;
 };
 
 TEST_F(EngineSqlitePrefsTest, ValuesSurviveReopeningAndKeysAreData) {
@@ -112,7 +111,7 @@ TEST_F(EngineSqlitePrefsTest, AWriteThatReturnedSurvivesSigkill) {
 }
 
 // A database whose first page is intact but whose table page is overwritten.
-std::string DamagedDatabase(const EngineTempDir& dir) {
+std::string DamagedDatabase(const TempDir& dir) {
     {
         SqlitePreferenceStore store(dir.path());
         for (int i = 0; i < 200; ++i) store.SetString("key" + std::to_string(i), std::string(100, 'v'));
@@ -127,7 +126,7 @@ std::string DamagedDatabase(const EngineTempDir& dir) {
 // SQLite's quick check, and a write of a key then went in as a second row that the key's
 // reads did not find (found by fuzzing the store).
 std::string EmptiedIndexDatabase() {
-    EngineTempDir folder;
+    TempDir folder;
     {
         SqlitePreferenceStore store(folder.path());
         for (const char* key : {"Sound", "Notify", "CurrentLevel"}) store.SetInt(key, 0);
@@ -274,7 +273,7 @@ TEST_F(EngineSqlitePrefsTest, AStoreThatCannotBeReadAtStartUpIsWaitedForThenLeft
     constexpr int kWaitMs = 600;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EngineTempDir folder;
+        TempDir folder;
         const std::string file = folder / "prefs.sqlite3";
         OtherProgram other(file, "DELETE");
         other.Exec("BEGIN EXCLUSIVE");
@@ -478,4 +477,4 @@ TEST_F(EngineSqlitePrefsTest, AnUnwritableFolderKeepsValuesInMemory) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

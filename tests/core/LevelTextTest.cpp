@@ -10,8 +10,9 @@
 #include "core/LevelText.h"
 #include "core/PlayLogic.h"
 #include "platform/Resources.h"
+#include "support/TempDir.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,11 +37,6 @@ TEST(LevelLine, WritesWhatTheLoaderReadsBackAndWhatTheRecorderWrites) {
 
 class LevelFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tumblo-level-file-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Write(const std::string& name, const std::string& text) {
         const std::string path = (dir_ / name).string();
         std::ofstream(path, std::ios::binary) << text;
@@ -54,7 +50,8 @@ protected:
         }
         return "";
     }
-    fs::path dir_;
+    TempDir temp_;
+    const fs::path dir_{temp_.path()};
 };
 
 TEST_F(LevelFile, ReadsTheWholeTextWithoutItsByteOrderMark) {
@@ -79,4 +76,4 @@ TEST_F(LevelFile, RefusesWhatIsNoLevelFileWithOneLineNamingIt) {
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

@@ -1,18 +1,21 @@
 // Files of the data folder: a failed write never destroys the earlier file and leaves no
-// debris; errors name the path and the reason.
+// debris; errors name the path and the reason. And the one reader of whole text files,
+// under the data folder's rules and under those of any other text.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
-#include "EngineTempDir.h"
 #include "platform/Device.h"
+#include "platform/Resources.h"
+#include "support/TempDir.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
-
-using test::EngineTempDir;
 
 std::vector<std::string> Listing(const std::string& dir) {
     std::vector<std::string> names;
@@ -33,7 +36,7 @@ void ExpectFileError(const std::function<void()>& action, const std::string& pat
 }
 
 TEST(EngineFileSystemTest, WritesReplaceWholeFilesAndReadBack) {
-    EngineTempDir dir;
+    TempDir dir;
     const std::string file = dir / "level.txt";
     EXPECT_FALSE(FileSystem::Exists(file));
     FileSystem::WriteAllText(file, "a long first version\n");
@@ -51,7 +54,7 @@ TEST(EngineFileSystemTest, WritesReplaceWholeFilesAndReadBack) {
 
 // A write that fails half way (the file size limit stands in for a full disk).
 TEST(EngineFileSystemTest, AFailedWriteLeavesTheOldFileAndNoDebris) {
-    EngineTempDir dir;
+    TempDir dir;
     const std::string file = dir / "Record.txt";
     FileSystem::WriteAllText(file, "old level lines");
 
@@ -84,7 +87,7 @@ TEST(EngineFileSystemTest, AFailedWriteLeavesTheOldFileAndNoDebris) {
 }
 
 TEST(EngineFileSystemTest, FoldersAreCreatedWithTheirParents) {
-    EngineTempDir dir;
+    TempDir dir;
     const std::string nested = dir / "Game/Editor/Data";
     FileSystem::CreateDirectory(nested);
     FileSystem::CreateDirectory(nested);  // already there: fine
@@ -98,5 +101,50 @@ TEST(EngineFileSystemTest, FoldersAreCreatedWithTheirParents) {
     EXPECT_EQ(FileSystem::DataPath(), dir.path());
 }
 
+std::string ResourceErrorOf(const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const ResourceError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// One reader, two sets of rules: a data file must be a regular file reached without a
+// link; any other text file (a resource, `--levels FILE`) is read as it comes, links and
+// FIFOs included, and may be bounded. Both drop a leading byte-order mark.
+TEST(EngineFileSystemTest, DataFilesAreRegularFilesOtherTextsAreReadAsTheyCome) {
+    TempDir dir;
+    const std::string previous = FileSystem::DataPath();
+    FileSystem::SetDataPath(dir.path());
+    const std::string file = dir / "text.txt";
+    FileSystem::WriteAllText(file, "\xEF\xBB\xBFshort");
+    const std::string link = dir / "link.txt";
+    std::filesystem::create_symlink(file, link);
+    const std::string fifo = dir / "levels.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    EXPECT_EQ(FileSystem::ReadAllText(file), "short");
+    EXPECT_EQ(ReadTextFile(file), "short");
+    ExpectFileError([&] { FileSystem::ReadAllText(link); }, link, "it is a symbolic link, not a regular file");
+    EXPECT_EQ(ReadTextFile(link), "short");
+    ExpectFileError([&] { FileSystem::ReadAllText(fifo); }, fifo, "it is a FIFO, not a regular file");
+    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << "\xEF\xBB\xBF" "from a pipe"; });
+    EXPECT_EQ(ReadTextFile(fifo), "from a pipe");
+    writer.join();
+    ExpectFileError([&] { FileSystem::ReadAllText(dir.path()); }, dir.path(), "it is a folder, not a regular file");
+    EXPECT_EQ(ResourceErrorOf([&] { ReadTextFile(dir.path()); }), "cannot read " + dir.path() + ": it is a folder");
+
+    // The bound counts the bytes of the file, the byte-order mark among them.
+    const TextBound bound{8, "it is too long"};
+    EXPECT_EQ(ReadTextFile(file, bound), "short");
+    FileSystem::WriteAllText(file, "\xEF\xBB\xBFshort!");
+    EXPECT_EQ(ResourceErrorOf([&] { ReadTextFile(file, bound); }), "cannot read " + file + ": it is too long");
+    std::thread longWriter([&] { std::ofstream(fifo, std::ios::binary) << "123456789"; });
+    EXPECT_EQ(ResourceErrorOf([&] { ReadTextFile(fifo, bound); }), "cannot read " + fifo + ": it is too long");
+    longWriter.join();
+    FileSystem::SetDataPath(previous);
+}
+
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

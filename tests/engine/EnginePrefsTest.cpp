@@ -11,7 +11,7 @@
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 
-namespace tumblo {
+namespace tumblo::test {
 namespace {
 
 // A store that refuses (or throws on) writes while told to, and remembers the order of the
@@ -111,4 +111,4 @@ TEST_F(EnginePrefsTest, RefusedWritesAreReadFromMemoryRetriedInOrderAndLoggedOnc
 }
 
 }  // namespace
-}  // namespace tumblo
+}  // namespace tumblo::test

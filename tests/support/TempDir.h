@@ -1,5 +1,7 @@
 #pragma once
-// A private folder for one test, removed afterwards (made writable again first).
+// A private folder for one test ("tumblo-test-XXXXXX" in the system's temporary folder),
+// removed afterwards with everything in it (made writable again first, for the tests that
+// take the permissions away).
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -8,13 +10,13 @@
 
 namespace tumblo::test {
 
-class EngineTempDir {
+class TempDir {
 public:
-    EngineTempDir() {
+    TempDir() {
         std::string templ = (std::filesystem::temp_directory_path() / "tumblo-test-XXXXXX").string();
         if (mkdtemp(templ.data())) path_ = templ;
     }
-    ~EngineTempDir() {
+    ~TempDir() {
         if (path_.empty()) return;
         std::error_code ec;
         ::chmod(path_.c_str(), 0700);
@@ -24,8 +26,8 @@ public:
         }
         std::filesystem::remove_all(path_, ec);
     }
-    EngineTempDir(const EngineTempDir&) = delete;
-    EngineTempDir& operator=(const EngineTempDir&) = delete;
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
 
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
