@@ -56,11 +56,13 @@ protected:
         const std::string errFile = Path("stderr.txt");
         // Memory is bounded, so that a reader without a limit fails here instead of taking
         // the machine's memory (AddressSanitizer reserves terabytes of address space up
-        // front, so there the bound is left out).
+        // front, so there the bound is left out). The bound is on address space, so the
+        // generator's threads must not each reserve a malloc arena of 64 MB they never use:
+        // on a machine of many cores that alone would pass it.
 #if defined(__SANITIZE_ADDRESS__)
         const std::string bound;
 #else
-        const std::string bound = "ulimit -v 1000000 && ";
+        const std::string bound = "ulimit -v 1000000 && MALLOC_ARENA_MAX=2 ";
 #endif
         const std::string command = "cd '" + dir_.string() + "' && " + bound + "'" TUMBLO_BIN_DIR "/tumblo-levels' " +
                                     args + " 2>'" + errFile + "'";
