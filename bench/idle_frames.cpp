@@ -45,11 +45,7 @@ struct Game {
         o.quietLog = true;
         o.seed = 7;
         engine = std::make_unique<Engine>(o);
-        SdlDeviceOptions d;
-        d.width = kWidth;
-        d.height = kHeight;
-        d.offscreen = true;
-        device = SdlDevice::Create(d, error);
+        device = SdlDevice::CreateOffscreen(kWidth, kHeight, error);
         if (!device) return false;
         engine->SetWindowSize(device->drawableWidth(), device->drawableHeight());
         engine->SetRenderer(device->renderer());

@@ -122,13 +122,7 @@ EngineOptions BenchEngineOptions() {
 }
 
 // The offscreen surface every measurement of ours draws into.
-std::unique_ptr<SdlDevice> OpenOffscreen(std::string& error) {
-    SdlDeviceOptions d;
-    d.width = kWidth;
-    d.height = kHeight;
-    d.offscreen = true;
-    return SdlDevice::Create(d, error);
-}
+std::unique_ptr<SdlDevice> OpenOffscreen(std::string& error) { return SdlDevice::CreateOffscreen(kWidth, kHeight, error); }
 
 // --- the two programs of the first-frame comparison (run as children) ---
 

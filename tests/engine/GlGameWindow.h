@@ -36,12 +36,8 @@ public:
         o.seed = 3;
         engine_ = std::make_unique<Engine>(o);
         Resources::SetRoot(TUMBLO_ASSETS_DIR);
-        SdlDeviceOptions d;
-        d.width = width;
-        d.height = height;
-        d.offscreen = true;
         std::string error;
-        device_ = SdlDevice::Create(d, error);
+        device_ = SdlDevice::CreateOffscreen(width, height, error);
         EXPECT_TRUE(device_) << "no offscreen OpenGL ES 3 context: " << error;
         if (!device_) return;
         engine_->SetWindowSize(device_->drawableWidth(), device_->drawableHeight());

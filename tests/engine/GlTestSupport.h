@@ -61,12 +61,8 @@ protected:
         // The renderer reads the game's bundled fonts from the resource root as it is when
         // the device opens; an earlier test of this process may have pointed it elsewhere.
         Resources::SetRoot(TUMBLO_ASSETS_DIR);
-        SdlDeviceOptions d;
-        d.width = kWidth;
-        d.height = kHeight;
-        d.offscreen = true;
         std::string error;
-        device_ = SdlDevice::Create(d, error);
+        device_ = SdlDevice::CreateOffscreen(kWidth, kHeight, error);
         ASSERT_TRUE(device_) << "no offscreen OpenGL ES 3 context: " << error;
         ASSERT_EQ(device_->drawableWidth(), kWidth);
         ASSERT_EQ(device_->drawableHeight(), kHeight);

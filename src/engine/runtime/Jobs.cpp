@@ -111,6 +111,15 @@ void WorkerLoop() {
     }
 }
 
+// The worker taken out under the lock with `stopping` set: wakes it to see that, waits
+// for it to end, and lets a later worker start.
+void JoinWorker(Runner& r, std::thread worker) {
+    r.work.notify_all();
+    if (worker.joinable()) worker.join();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.stopping = false;
+}
+
 }  // namespace
 
 void JobsSetMode(JobMode mode) {
@@ -132,10 +141,7 @@ void JobsSetMode(JobMode mode) {
             r.stopping = true;
             worker = std::move(r.worker);
         }
-        r.work.notify_all();
-        if (worker.joinable()) worker.join();
-        std::lock_guard<std::mutex> lock(r.mutex);
-        r.stopping = false;
+        JoinWorker(r, std::move(worker));
     }
     r.mode = mode;
 }
@@ -197,10 +203,8 @@ void JobsShutdown() {
         r.stopping = true;
         worker = std::move(r.worker);
     }
-    r.work.notify_all();
-    if (worker.joinable()) worker.join();
+    JoinWorker(r, std::move(worker));
     std::lock_guard<std::mutex> lock(r.mutex);
-    r.stopping = false;
     r.failures.clear();
     r.mode = JobMode::Inline;
 }

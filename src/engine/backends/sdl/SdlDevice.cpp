@@ -163,6 +163,14 @@ std::unique_ptr<SdlDevice> SdlDevice::Create(const SdlDeviceOptions& options, st
 
 const char* SdlDevice::name() const { return impl_->offscreen ? "offscreen" : "window"; }
 
+std::unique_ptr<SdlDevice> SdlDevice::CreateOffscreen(int width, int height, std::string& error) {
+    SdlDeviceOptions options;
+    options.width = width;
+    options.height = height;
+    options.offscreen = true;
+    return Create(options, error);
+}
+
 FrameRenderer* SdlDevice::renderer() { return impl_->renderer.get(); }
 GlRenderer* SdlDevice::glRenderer() { return impl_->renderer.get(); }
 

@@ -27,6 +27,8 @@ class SdlDevice : public DesktopHost {
 public:
     // nullptr with a one-line reason when there is no display, no ES 3 context, no font.
     static std::unique_ptr<SdlDevice> Create(const SdlDeviceOptions& options, std::string& error);
+    // SDL's offscreen surface of that size (tests and benchmarks draw on it).
+    static std::unique_ptr<SdlDevice> CreateOffscreen(int width, int height, std::string& error);
     ~SdlDevice() override;
     SdlDevice(const SdlDevice&) = delete;
     SdlDevice& operator=(const SdlDevice&) = delete;
