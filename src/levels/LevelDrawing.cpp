@@ -1,13 +1,8 @@
 #include "levels/LevelDrawing.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include "platform/Image.h"
 
 namespace tumblo {
 namespace {
@@ -127,26 +122,8 @@ void WriteLevelPng(const Level& level, const std::string& file) {
 }
 
 void WritePng(const std::string& file, int32_t width, int32_t height, const std::vector<uint8_t>& rgb) {
-    // stbi_write_png ignores what fwrite and fclose say, so it is encoded in memory here
-    // and written with every step checked.
-    std::string png;
-    const auto append = [](void* context, void* data, int size) {
-        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-    };
-    if (!stbi_write_png_to_func(append, &png, width, height, 3, rgb.data(), width * 3)) {
-        throw DrawingError("cannot write " + file + ": the picture cannot be encoded");
-    }
-    errno = 0;
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    if (!f) throw DrawingError("cannot write " + file + ": " + std::strerror(errno ? errno : EIO));
-    bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    ok = std::fflush(f) == 0 && ok;
-    const int error = errno;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) return;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
-    throw DrawingError("cannot write " + file + ": " + std::strerror(error ? error : errno ? errno : EIO));
+    std::string error;
+    if (!tumblo::WritePng(file, width, height, rgb, error)) throw DrawingError(error);
 }
 
 }  // namespace tumblo

@@ -19,6 +19,7 @@
 #include "main/ScriptRunner.h"
 #include "platform/AdPlugin.h"
 #include "platform/Device.h"
+#include "platform/Image.h"
 #include "platform/JavaBridge.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -92,8 +93,9 @@ struct GameSession::Impl : ScriptTarget {
     }
     void EmitDump() override { dumpSink(DumpLine()); }
     bool Screenshot(const std::string& pngPath, std::string& error) override {
-        if (host->renderer() == nullptr) return host->Screenshot(pngPath, error);
-        if (!host->Screenshot(pngPath, error)) throw OutputError{"screenshot: " + error};
+        FramePixels frame;
+        if (!host->ReadFrame(frame, error)) return false;
+        if (!WritePng(pngPath, frame.width, frame.height, frame.rgb, error)) throw OutputError{"screenshot: " + error};
         return true;
     }
     std::string DumpLine() {

@@ -110,7 +110,10 @@ public:
     void Keep(const std::string& name) {
         if (const char* dir = std::getenv("TUMBLO_TEST_SHOTS")) {
             std::string error;
-            device_->Screenshot(std::string(dir) + "/" + name + ".png", error);
+            FramePixels frame;
+            if (device_->ReadFrame(frame, error)) {
+                WritePng(std::string(dir) + "/" + name + ".png", frame.width, frame.height, frame.rgb, error);
+            }
         }
     }
 

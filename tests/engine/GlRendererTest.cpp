@@ -9,6 +9,7 @@
 #include "engine/GlTestSupport.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/Image.h"
 #include "platform/Rendering.h"
 #include "platform/UI.h"
 
@@ -337,7 +338,9 @@ TEST_F(GlSceneTest, ScreenshotWritesTheFrameAsPng) {
     Step();
     const std::string path = ::testing::TempDir() + "gl_shot.png";
     std::string error;
-    ASSERT_TRUE(device_->Screenshot(path, error)) << error;
+    FramePixels frame;
+    ASSERT_TRUE(device_->ReadFrame(frame, error)) << error;
+    ASSERT_TRUE(WritePng(path, frame.width, frame.height, frame.rgb, error)) << error;
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> head(24);
     in.read(reinterpret_cast<char*>(head.data()), 24);
@@ -348,7 +351,7 @@ TEST_F(GlSceneTest, ScreenshotWritesTheFrameAsPng) {
     EXPECT_EQ(be32(20), kHeight);
     std::remove(path.c_str());
 
-    EXPECT_FALSE(device_->Screenshot("/nonexistent-dir/shot.png", error));
+    EXPECT_FALSE(WritePng("/nonexistent-dir/shot.png", frame.width, frame.height, frame.rgb, error));
     EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos);
 }
 

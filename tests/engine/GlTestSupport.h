@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "engine/backends/gl/GlRenderer.h"
 #include "engine/backends/sdl/SdlDevice.h"
+#include "platform/Image.h"
 #include "platform/Resources.h"
 
 namespace tumblo::test {
@@ -86,7 +87,7 @@ protected:
         // TUMBLO_TEST_SHOTS=DIR keeps the frames for a look.
         if (const char* dir = std::getenv("TUMBLO_TEST_SHOTS"); dir && shotName) {
             std::string error;
-            device_->Screenshot(std::string(dir) + "/" + shotName + ".png", error);
+            WritePng(std::string(dir) + "/" + shotName + ".png", f.width, f.height, f.rgb, error);
         }
         return f;
     }

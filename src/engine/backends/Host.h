@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tumblo {
 
@@ -17,6 +18,12 @@ class Engine;
 class FrameRenderer;
 class JavaBridgeBackend;
 class PreferenceStore;
+
+struct FramePixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+};
 
 class Host {
 public:
@@ -49,8 +56,9 @@ public:
     virtual int64_t PaceFrame(int targetFps) = 0;
     // Shows (or, without a screen, finishes) the frame the engine has just drawn.
     virtual void Present() = 0;
-    // The last rendered frame as a PNG file; false with a one-line reason.
-    virtual bool Screenshot(const std::string& pngPath, std::string& error) = 0;
+    // The last rendered frame (RGB, top row first); false with a one-line reason when this
+    // host has none to give.
+    virtual bool ReadFrame(FramePixels& frame, std::string& error) = 0;
 
     // Calls `frame` once a platform frame until it returns false. The desktop hosts loop
     // here; the browser registers it with its animation frame and returns at once.

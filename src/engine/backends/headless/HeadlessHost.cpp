@@ -30,7 +30,7 @@ public:
         return frame;
     }
     void Present() override {}
-    bool Screenshot(const std::string&, std::string& error) override {
+    bool ReadFrame(FramePixels&, std::string& error) override {
         error = "screenshot needs the renderer (--offscreen or a window), not --headless";
         return false;
     }

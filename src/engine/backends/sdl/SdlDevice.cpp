@@ -4,11 +4,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <thread>
@@ -19,14 +16,6 @@
 #include "engine/backends/gl/GlRenderer.h"
 #include "engine/backends/sdl/SdlAudioDevice.h"
 #include "platform/Input.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace tumblo {
 
@@ -278,45 +267,14 @@ bool SdlDevice::PumpEvents(Engine& engine) {
     return open;
 }
 
-namespace {
-
-struct PngSink {
-    std::FILE* file = nullptr;
-    int error = 0;  // errno of the first failed write
-};
-
-void WritePngBytes(void* context, void* data, int size) {
-    auto* sink = static_cast<PngSink*>(context);
-    if (sink->error == 0 && std::fwrite(data, 1, static_cast<size_t>(size), sink->file) != static_cast<size_t>(size)) {
-        sink->error = errno ? errno : EIO;
-    }
-}
-
-}  // namespace
-
-bool SdlDevice::Screenshot(const std::string& pngPath, std::string& error) {
+bool SdlDevice::ReadFrame(FramePixels& frame, std::string&) {
     Impl& d = *impl_;
     // A swapped back buffer holds nothing dependable: draw the same scene again first.
     if (d.presentedAny && d.presentedFrame == d.renderer->framesRendered()) d.renderer->RenderFrame();
     if (d.renderer->framesRendered() == 0) d.renderer->RenderFrame();
-    const int w = d.renderer->viewportWidth();
-    const int h = d.renderer->viewportHeight();
-    const std::vector<uint8_t> rgb = d.renderer->ReadPixels();
-    PngSink sink;
-    sink.file = std::fopen(pngPath.c_str(), "wb");
-    if (!sink.file) {
-        error = "cannot write " + pngPath + ": " + std::strerror(errno);
-        return false;
-    }
-    // Every write is checked: a full disk must not leave a truncated picture behind a success.
-    const bool encoded = stbi_write_png_to_func(WritePngBytes, &sink, w, h, 3, rgb.data(), w * 3) != 0;
-    if (sink.error == 0 && std::fflush(sink.file) != 0) sink.error = errno ? errno : EIO;
-    if (std::fclose(sink.file) != 0 && sink.error == 0) sink.error = errno ? errno : EIO;
-    if (!encoded || sink.error != 0) {
-        error = "cannot write " + pngPath + ": " + std::strerror(sink.error ? sink.error : EIO);
-        std::remove(pngPath.c_str());
-        return false;
-    }
+    frame.width = d.renderer->viewportWidth();
+    frame.height = d.renderer->viewportHeight();
+    frame.rgb = d.renderer->ReadPixels();
     return true;
 }
 

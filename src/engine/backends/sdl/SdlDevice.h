@@ -56,8 +56,8 @@ public:
     int drawableHeight() const;
     bool offscreen() const;
 
-    // The last rendered frame as PNG; every write is checked, so a full disk is an error.
-    bool Screenshot(const std::string& pngPath, std::string& error) override;
+    // The last rendered frame, drawn again if a swap took it from the back buffer.
+    bool ReadFrame(FramePixels& frame, std::string& error) override;
 
     // Swaps the window; offscreen it swaps too, so the driver retires the frame instead
     // of queueing every frame of a long script.

@@ -117,7 +117,7 @@ public:
     // The browser shows the drawing buffer when the frame callback returns.
     void Present() override { ++presentsSincePace_; }
 
-    bool Screenshot(const std::string&, std::string& error) override {
+    bool ReadFrame(FramePixels&, std::string& error) override {
         error = "no screenshot in the browser; take the page's screenshot";
         return false;
     }
