@@ -9,12 +9,6 @@
 
 namespace tumblo {
 
-struct HintSearch::Search {
-    Search(const PlayLogic& logic)
-        : search(logic.MapState, logic.MapX, logic.MapY, logic.TrfVec, kHintLimits) {}
-    SlideSearch search;
-};
-
 namespace {
 
 HintAnswer FromMoves(const std::vector<FingerDir>& moves) {
@@ -27,11 +21,7 @@ HintAnswer FromMoves(const std::vector<FingerDir>& moves) {
 
 HintSearch::~HintSearch() { Cancel(); }
 
-void HintSearch::Cancel() {
-    job_.Cancel();
-    job_ = Job();
-    search_.reset();
-}
+void HintSearch::Cancel() { solve_.Cancel(); }
 
 void HintSearch::Start(const Level& level, const PlayLogic& logic, int64_t board) {
     Cancel();
@@ -46,25 +36,22 @@ void HintSearch::Start(const Level& level, const PlayLogic& logic, int64_t board
         return;
     }
     try {
-        search_ = std::make_shared<Search>(logic);
+        solve_.Start(SlideSearch(logic.MapState, logic.MapX, logic.MapY, logic.TrfVec, kHintLimits));
     } catch (const std::invalid_argument&) {
         answer_ = HintAnswer{};  // a board the solver does not model: nothing known
         return;
     }
-    std::shared_ptr<Search> search = search_;
-    job_ = Jobs::Start([search](std::chrono::microseconds budget) { return search->search.StepFor(budget); });
     Collect();
 }
 
 void HintSearch::Collect() {
-    if (!search_ || !job_.Done()) return;
-    const std::shared_ptr<Search> search = std::move(search_);
-    search_.reset();
+    if (!solve_.Running()) return;
+    const std::optional<SolveResult> result = solve_.Collect();
+    if (solve_.Running()) return;
     answer_ = HintAnswer{};
-    if (!job_.Finished()) return;
-    const SolveResult& result = search->search.Result();
-    if (result.status == SolveStatus::Solved) answer_ = FromMoves(result.moves);
-    if (result.status == SolveStatus::DeadEnd) answer_ = HintAnswer{HintKind::Restart};
+    if (!result) return;
+    if (result->status == SolveStatus::Solved) answer_ = FromMoves(result->moves);
+    if (result->status == SolveStatus::DeadEnd) answer_ = HintAnswer{HintKind::Restart};
 }
 
 std::optional<HintAnswer> HintSearch::AnswerFor(int64_t board) {

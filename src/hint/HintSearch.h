@@ -5,12 +5,11 @@
 // point at Restart), or nothing known (the search gave up: no hint, and the reward the
 // player earned for it is kept).
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 #include "core/FingerDir.h"
 #include "core/Level.h"
-#include "platform/Jobs.h"
+#include "hint/SolveJob.h"
 
 namespace tumblo {
 
@@ -35,19 +34,17 @@ public:
     // taken for another board. A search under way for another board is dropped.
     void Start(const Level& level, const PlayLogic& logic, int64_t board);
     // Whether an answer for `board` is known or being found.
-    bool Asked(int64_t board) const { return board_ == board && (answer_ || search_); }
+    bool Asked(int64_t board) const { return board_ == board && (answer_ || solve_.Running()); }
     // The answer for `board`, once known.
     std::optional<HintAnswer> AnswerFor(int64_t board);
     void Cancel();
 
 private:
-    struct Search;
     void Collect();
 
     int64_t board_ = -1;
     std::optional<HintAnswer> answer_;
-    std::shared_ptr<Search> search_;
-    Job job_;
+    SolveJob solve_;
 };
 
 }  // namespace tumblo

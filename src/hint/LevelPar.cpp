@@ -9,29 +9,19 @@
 
 namespace tumblo {
 
-// Owned by the job's step and by this class; read here only once the job is done.
-struct LevelPar::Search {
-    explicit Search(const Level& level) : search(level, kHintLimits) {}
-    SlideSearch search;
-};
-
 LevelPar& LevelPar::Instance() {
     return PlainInstance(instance_, [] { return new LevelPar(); });
 }
 
 void LevelPar::Reset() {
     LevelPar& p = Instance();
-    p.job_.Cancel();
-    p.job_ = Job();
-    p.search_.reset();
+    p.solve_.Cancel();
     p.par_.reset();
     p.level_ = Level();
 }
 
 void LevelPar::Begin(const Level& level) {
-    job_.Cancel();
-    job_ = Job();
-    search_.reset();
+    solve_.Cancel();
     par_.reset();
     level_ = level;
     if (const auto known = LevelSolutions::Instance().Shortest(level)) {
@@ -39,24 +29,18 @@ void LevelPar::Begin(const Level& level) {
         return;
     }
     try {
-        search_ = std::make_shared<Search>(level);
+        solve_.Start(SlideSearch(level, kHintLimits));
     } catch (const std::invalid_argument&) {
         return;  // cells the solver does not model: no par
     }
-    std::shared_ptr<Search> search = search_;
-    job_ = Jobs::Start([search](std::chrono::microseconds budget) { return search->search.StepFor(budget); });
     Collect();
 }
 
 void LevelPar::Collect() {
-    if (!search_ || !job_.Done()) return;
-    const std::shared_ptr<Search> search = std::move(search_);
-    search_.reset();
-    if (!job_.Finished()) return;
-    const SolveResult& result = search->search.Result();
-    if (result.status != SolveStatus::Solved) return;
-    par_ = static_cast<int32_t>(result.moves.size());
-    LevelSolutions::Instance().Remember(level_, result.moves);
+    const std::optional<SolveResult> result = solve_.Collect();
+    if (!result || result->status != SolveStatus::Solved) return;
+    par_ = static_cast<int32_t>(result->moves.size());
+    LevelSolutions::Instance().Remember(level_, result->moves);
 }
 
 std::optional<int32_t> LevelPar::Par() {
@@ -66,11 +50,11 @@ std::optional<int32_t> LevelPar::Par() {
 
 bool LevelPar::Searching() {
     Collect();
-    return search_ != nullptr;
+    return solve_.Running();
 }
 
 std::optional<int32_t> LevelPar::Finish() {
-    if (search_) Jobs::Finish(job_);
+    solve_.Finish();
     return Par();
 }
 

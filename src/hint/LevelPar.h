@@ -5,11 +5,10 @@
 // a background job, silently. A level the search cannot solve (a bound reached, or cells
 // the solver refuses) has no par, and its wins earn no stars.
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 #include "core/Level.h"
-#include "platform/Jobs.h"
+#include "hint/SolveJob.h"
 
 namespace tumblo {
 
@@ -29,7 +28,6 @@ public:
     static void Reset();
 
 private:
-    struct Search;
     LevelPar() = default;
     void Collect();
 
@@ -37,8 +35,7 @@ private:
 
     Level level_;
     std::optional<int32_t> par_;
-    std::shared_ptr<Search> search_;
-    Job job_;
+    SolveJob solve_;
 };
 
 }  // namespace tumblo
