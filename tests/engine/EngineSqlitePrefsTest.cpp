@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -69,6 +70,41 @@ TEST_F(EngineSqlitePrefsTest, ValuesSurviveReopeningAndKeysAreData) {
     EXPECT_EQ(store.GetInt("Never"), std::nullopt);
 }
 
+// Runs `writes` in a child that reports each write that returned (an int32_t) on the pipe
+// it is given, kills it with SIGKILL after a random number of reports, and says what it
+// reported last (`before` when nothing) and whether the kill ended it.
+struct KilledWriter {
+    int32_t lastReported = 0;
+    bool killed = false;
+};
+
+KilledWriter KillWhileWriting(std::mt19937& random, int32_t before, const std::function<void(int report)>& writes) {
+    KilledWriter out;
+    out.lastReported = before;
+    int fds[2];
+    if (pipe(fds) != 0) return out;
+    const pid_t pid = fork();
+    if (pid < 0) return out;
+    if (pid == 0) {
+        close(fds[0]);
+        writes(fds[1]);
+        _exit(5);
+    }
+    close(fds[1]);
+    const int killAfter = std::uniform_int_distribution<int>(1, 60)(random);
+    int32_t value = 0;
+    for (int got = 0; got < killAfter && read(fds[0], &value, sizeof value) == sizeof value; ++got) {
+        out.lastReported = value;
+    }
+    kill(pid, SIGKILL);
+    while (read(fds[0], &value, sizeof value) == sizeof value) out.lastReported = value;  // reported before death
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    out.killed = WIFSIGNALED(status);
+    return out;
+}
+
 // A child writes 1, 2, 3, ... and reports each write that returned; it is killed at a
 // random moment. The stored value is the last one reported, or the one in flight.
 TEST_F(EngineSqlitePrefsTest, AWriteThatReturnedSurvivesSigkill) {
@@ -78,28 +114,15 @@ TEST_F(EngineSqlitePrefsTest, AWriteThatReturnedSurvivesSigkill) {
     std::mt19937 random(seed);
     int32_t next = 1;
     for (int round = 0; round < 3; ++round) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
+        const KilledWriter writer = KillWhileWriting(random, next - 1, [&](int report) {
             SqlitePreferenceStore store(dir.path());
             for (int32_t i = next;; ++i) {
                 if (!store.SetInt("n", i)) _exit(3);
-                if (write(fds[1], &i, sizeof i) != sizeof i) _exit(4);
+                if (write(report, &i, sizeof i) != sizeof i) _exit(4);
             }
-        }
-        close(fds[1]);
-        const int killAfter = std::uniform_int_distribution<int>(1, 60)(random);
-        int32_t last = next - 1, value = 0;
-        for (int got = 0; got < killAfter && read(fds[0], &value, sizeof value) == sizeof value; ++got) last = value;
-        kill(pid, SIGKILL);
-        while (read(fds[0], &value, sizeof value) == sizeof value) last = value;  // reported before death
-        close(fds[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own, status " << status;
+        });
+        ASSERT_TRUE(writer.killed) << "the writer stopped on its own";
+        const int32_t last = writer.lastReported;
 
         SqlitePreferenceStore store(dir.path());
         const std::optional<int32_t> stored = store.GetInt("n");
@@ -347,12 +370,7 @@ TEST_F(EngineSqlitePrefsTest, WhileTheFileCannotAnswerReadsGiveWhatTheRunKnows) 
 TEST_F(EngineSqlitePrefsTest, ABatchSurvivesSigkillWhole) {
     std::mt19937 random(std::random_device{}());
     for (int round = 0; round < 3; ++round) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
+        KillWhileWriting(random, 0, [&](int report) {
             SqlitePreferenceStore store(dir.path());
             engine::PlayerPrefsBind(&store);
             for (int32_t i = 1;; ++i) {
@@ -361,17 +379,9 @@ TEST_F(EngineSqlitePrefsTest, ABatchSurvivesSigkillWhole) {
                     PlayerPrefs::SetInt("LoginTimes", i);
                     PlayerPrefs::SetString("LastLoginDay", std::to_string(i));
                 }
-                if (write(fds[1], &i, sizeof i) != sizeof i) _exit(4);
+                if (write(report, &i, sizeof i) != sizeof i) _exit(4);
             }
-        }
-        close(fds[1]);
-        const int killAfter = std::uniform_int_distribution<int>(1, 60)(random);
-        int32_t value = 0;
-        for (int got = 0; got < killAfter && read(fds[0], &value, sizeof value) == sizeof value; ++got) {
-        }
-        kill(pid, SIGKILL);
-        close(fds[0]);
-        waitpid(pid, nullptr, 0);
+        });
         SqlitePreferenceStore store(dir.path());
         const auto times = store.GetInt("LoginTimes");
         ASSERT_TRUE(times.has_value());
