@@ -8,31 +8,27 @@
 #include "platform/UI.h"
 
 namespace tumblo {
-namespace {
-
-Transform* HandOf(GameObject* tip) {
-    if (tip == nullptr) throw std::invalid_argument("HandTipAnimation: a hint object is missing");
+Transform* HandTipAnimation::HandOf(GameObject* tip, const char* owner) {
+    if (tip == nullptr) throw std::invalid_argument(std::string(owner) + ": a hint object is missing");
     Transform* hand = tip->transform()->Find("Hand");
-    if (hand == nullptr) throw std::runtime_error("HandTipAnimation: " + tip->Path() + " has no child \"Hand\"");
+    if (hand == nullptr) throw std::runtime_error(std::string(owner) + ": " + tip->Path() + " has no child \"Hand\"");
     return hand;
 }
 
-CanvasGroup* GroupOf(GameObject* tip) {
+CanvasGroup* HandTipAnimation::GroupOf(GameObject* tip, const char* owner) {
     auto* group = tip->GetComponent<CanvasGroup>();
-    if (group == nullptr) throw std::runtime_error("HandTipAnimation: " + tip->Path() + " has no CanvasGroup");
+    if (group == nullptr) throw std::runtime_error(std::string(owner) + ": " + tip->Path() + " has no CanvasGroup");
     return group;
 }
-
-}  // namespace
 
 HandTipAnimation::HandTipAnimation(GameObject* root, GameObject* horizontalTip, GameObject* verticalTip)
     : TweenedAnimation(root, "HandTipAnimation") {
     HandTip1 = horizontalTip;
     HandTip2 = verticalTip;
-    HandTrf1 = HandOf(HandTip1);
-    HandTrf2 = HandOf(HandTip2);
-    Group1 = GroupOf(HandTip1);
-    Group2 = GroupOf(HandTip2);
+    HandTrf1 = HandOf(HandTip1, "HandTipAnimation");
+    HandTrf2 = HandOf(HandTip2, "HandTipAnimation");
+    Group1 = GroupOf(HandTip1, "HandTipAnimation");
+    Group2 = GroupOf(HandTip2, "HandTipAnimation");
 }
 
 void HandTipAnimation::Restore() {

@@ -35,6 +35,11 @@ public:
     static constexpr float kSlideTime = 1.0f;
     static constexpr float kFadeTime = 0.5f;
 
+    // The parts of one of the template's hands that every animation of a hand moves: its
+    // child "Hand" and its CanvasGroup. Throws naming `owner` when one is missing.
+    static Transform* HandOf(GameObject* tip, const char* owner);
+    static CanvasGroup* GroupOf(GameObject* tip, const char* owner);
+
 protected:
     void StartAni() override { HandAni(); }
     // Hiding the hint ends the cycle; the next showing starts again with the horizontal hand.

@@ -1,6 +1,5 @@
 #include "screens/HintHandAnimation.h"
 
-#include <stdexcept>
 #include <utility>
 
 #include "platform/GameObject.h"
@@ -9,33 +8,15 @@
 #include "platform/UI.h"
 
 namespace tumblo {
-namespace {
-
-Transform* Child(GameObject* tip, const char* name) {
-    if (tip == nullptr) throw std::invalid_argument("HintHandAnimation: a hint object is missing");
-    Transform* child = tip->transform()->Find(name);
-    if (child == nullptr) {
-        throw std::runtime_error("HintHandAnimation: " + tip->Path() + " has no child \"" + name + "\"");
-    }
-    return child;
-}
-
-CanvasGroup* GroupOf(GameObject* tip) {
-    auto* group = tip->GetComponent<CanvasGroup>();
-    if (group == nullptr) throw std::runtime_error("HintHandAnimation: " + tip->Path() + " has no CanvasGroup");
-    return group;
-}
-
-}  // namespace
 
 HintHandAnimation::HintHandAnimation(GameObject* root, GameObject* horizontalTip, GameObject* verticalTip)
     : TweenedAnimation(root, "HintHandAnimation") {
     HandTip1 = horizontalTip;
     HandTip2 = verticalTip;
-    HandTrf1 = Child(HandTip1, "Hand");
-    HandTrf2 = Child(HandTip2, "Hand");
-    Group1 = GroupOf(HandTip1);
-    Group2 = GroupOf(HandTip2);
+    HandTrf1 = HandTipAnimation::HandOf(HandTip1, "HintHandAnimation");
+    HandTrf2 = HandTipAnimation::HandOf(HandTip2, "HintHandAnimation");
+    Group1 = HandTipAnimation::GroupOf(HandTip1, "HintHandAnimation");
+    Group2 = HandTipAnimation::GroupOf(HandTip2, "HintHandAnimation");
     tip2Scale_ = HandTip2->transform()->localScale();
     if (Transform* trail = HandTip2->transform()->Find("Trail")) trail2_ = trail->gameObject();
 }

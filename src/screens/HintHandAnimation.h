@@ -7,6 +7,7 @@
 // template lays them out.
 #include <string>
 
+#include "anim/HandTipAnimation.h"
 #include "anim/TweenedAnimation.h"
 #include "platform/Math.h"
 
@@ -39,8 +40,8 @@ public:
     static constexpr float kRightX = 50.0f;
     // The press onto Restart: from this far above the button's top edge down to it.
     static constexpr float kPressFrom = -12.0f;
-    static constexpr float kSlideTime = 1.0f;
-    static constexpr float kFadeTime = 0.5f;
+    static constexpr float kSlideTime = HandTipAnimation::kSlideTime;
+    static constexpr float kFadeTime = HandTipAnimation::kFadeTime;
 
 protected:
     void StartAni() override { Step(); }
