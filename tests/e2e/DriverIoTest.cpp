@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "GameProcess.h"
+#include "support/ScopedEnv.h"
 
 namespace tumblo::test {
 namespace {
@@ -93,6 +94,27 @@ TEST(DriverInput, ALevelFileIsReadOnceSoAPipeWorks) {
     ASSERT_EQ(run.dumps.size(), 1u);
     EXPECT_EQ(run.dumps[0]["levels"], 2);
     EXPECT_EQ(run.dumps[0]["target"], 6);
+}
+
+// The window's libraries are the SDL host module's, loaded only when a window or the
+// offscreen surface is opened: the game itself needs none of them to start.
+TEST(Hosts, TheWindowLibrariesAreLoadedOnlyForAWindow) {
+    const GameRun elf = RunProgram("/usr/bin/readelf", {"-d", kGame});
+    if (elf.exitCode != 0) GTEST_SKIP() << "no readelf: " << elf.err;
+    EXPECT_NE(elf.out.find("(NEEDED)"), std::string::npos) << elf.out;
+    for (const char* library : {"libSDL2", "libGLESv2", "libEGL", "libSDL2_mixer"}) {
+        EXPECT_EQ(elf.out.find(library), std::string::npos) << library << " is linked: " << elf.out;
+    }
+
+    ScopedEnv missing("TUMBLO_SDL_HOST_MODULE", FreshFolder("no-module") + "/libtumblo3d-sdl.so");
+    const GameRun headless = RunGame("dump\n", FreshFolder("data"));
+    EXPECT_EQ(headless.exitCode, 0) << headless.err;
+    EXPECT_EQ(headless.dumps.size(), 1u);
+    const GameRun offscreen = RunGame("dump\n", FreshFolder("data"), {}, /*headless=*/false);
+    EXPECT_EQ(offscreen.exitCode, 1) << offscreen.err;
+    EXPECT_NE(FirstLine(offscreen.err).find("tumblo3d: cannot open a window or the offscreen surface"), std::string::npos)
+        << offscreen.err;
+    EXPECT_TRUE(offscreen.dumps.empty());
 }
 
 }  // namespace
