@@ -1,5 +1,6 @@
 #include "core/PlayMgr.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "hint/StarRating.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
+#include "platform/PlayerPrefs.h"
 #include "screens/UIPlay.h"
 #include "ui/UIManager.h"
 #include "ui/UITagType.h"
@@ -46,6 +48,17 @@ int32_t PlayMgr::LevelAfter(int32_t stored, int32_t count) {
     // A stored level outside the catalogue was played as level 1; the next one follows it.
     const int32_t next = ClampStoredLevel(stored, count) + 1;
     return next > count ? 1 : next;
+}
+
+int32_t PlayMgr::AdvanceAfterWin(int32_t won, int32_t stored, int32_t count) {
+    const bool storedInCatalogue = stored >= 1 && stored <= count;
+    if (won < 1 || won > count) return storedInCatalogue ? stored : 1;
+    if (won == count) {
+        // The wrap: from the last level back to the first. A replay of the last level while
+        // the player is further on (on a later round) leaves them where they are.
+        return storedInCatalogue && stored < count ? stored : 1;
+    }
+    return storedInCatalogue ? std::max(stored, won + 1) : won + 1;
 }
 
 void PlayMgr::CheckShowable(const Level& level, int32_t levelId) {
@@ -149,10 +162,17 @@ MoveState PlayMgr::MState() const {
 
 void PlayMgr::GameSuccess() {
     if (!playLogic || !playLogic->GameSuccess()) return;
-    RecordWin();
-    if (!DailyInPlay) {
-        PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
-        prefs.SetCurrentLevel(LevelAfter(prefs.CurrentLevel(), GameLevelMgr::Instance().levelCout()));
+    {
+        // Everything a win changes is one commit: a kill never keeps the stars without the
+        // advance. The stored level is read inside it, so another game's win in between is
+        // built on, not overwritten.
+        PlayerPrefs::Batch win;
+        RecordWin();
+        if (!DailyInPlay) {
+            PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
+            prefs.SetCurrentLevel(
+                AdvanceAfterWin(LevelInPlay, prefs.CurrentLevel(), GameLevelMgr::Instance().levelCout()));
+        }
     }
     UIManager::HideUI(UITagType::UIPlay);
     // Whatever was opened over the board (the settings popup, tapped during the winning

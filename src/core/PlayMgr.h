@@ -45,8 +45,14 @@ public:
     // The stored current level made playable: 1 when it lies outside 1..count.
     static int32_t ClampStoredLevel(int32_t stored, int32_t count);
     // The level that follows the stored one (as ClampStoredLevel makes it playable), back to
-    // 1 after the last: a win's, and the designer's NextLevel.
+    // 1 after the last: the designer's NextLevel.
     static int32_t LevelAfter(int32_t stored, int32_t count);
+    // The stored current level after a win of level `won`: the level after it, but never
+    // below the stored level, so that a replay (or another game on the same store that won
+    // the same level) never moves the player back nor skips a level. After the last level
+    // it is 1 again (unless the stored level is an earlier one: a replay of the last level),
+    // and a stored level outside the catalogue gives way to the won one's next.
+    static int32_t AdvanceAfterWin(int32_t won, int32_t stored, int32_t count);
     // Throws std::runtime_error naming levelId (0: the daily level) when the board cannot
     // show the level.
     static void CheckShowable(const Level& level, int32_t levelId);

@@ -23,9 +23,13 @@ public:
     // cancelling the reminders) must not run either.
     static bool StoreUsable();
 
-    // The writes made during its lifetime reach the store together, in one transaction,
-    // when the outermost batch ends: a kill never stores some of them without the others.
-    // Reads see them at once, as they see any value not stored yet.
+    // Several writes as one commit. The writes made during its lifetime reach the store
+    // together, in one transaction, when the outermost batch ends: a kill never stores some
+    // of them without the others. Reads see them at once, as they see any value not stored
+    // yet. The outermost batch holds the store's write lock from its start, so what it reads
+    // is what the store holds and no other game's write comes between its reads and its
+    // commit: a read-modify-write inside one (an advance, a migration) never loses another
+    // game's change. Keep it short: another game's writes wait for it.
     class Batch {
     public:
         Batch();

@@ -118,8 +118,12 @@ void UILevels::OnItemClicked(int32_t level) {
     if (std::fabs(List->Content->anchoredPosition.y - pressScroll_) > kTapSlop) return;
     MusicManager::Instance().PlayShotMusic("Click", 1.0f);
     // Started before it is stored: a level that cannot be shown leaves everything as it was.
+    // A replay leaves the stored level at the furthest one reached, so that its win (and the
+    // next Play) goes on from there; only a level beyond it moves it on.
     PlayMgr::Instance().Play(level);
-    PlayerPrefsManager::Instance().SetCurrentLevel(level);
+    PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
+    const int32_t furthest = PlayMgr::ClampStoredLevel(prefs.CurrentLevel(), GameLevelMgr::Instance().levelCout());
+    if (level > furthest) prefs.SetCurrentLevel(level);
     UIManager::ShowUI(UITagType::UIPlay);
     for (const std::string& tag : std::vector<std::string>(UIManager::UIStack)) {
         if (tag != UITagType::UIPlay) UIManager::HideUI(tag);

@@ -2,12 +2,15 @@
 // restart, success and the stored level, and levels that cannot be shown.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <variant>
 #include <stdexcept>
 #include <string>
 
 #include "app/PlayerPrefsManager.h"
 #include "board/GameScene.h"
+#include "engine/backends/PreferenceStore.h"
 #include "platform/Device.h"
 #include "platform/Rendering.h"
 #include "platform/UI.h"
@@ -280,6 +283,115 @@ TEST(PlayMgr, SuccessAfterAStoredLevelOutsideTheCatalogue) {
     play.Move(FingerDir::Right);
     Settle(scene);
     EXPECT_EQ(PlayerPrefsManager::Instance().CurrentLevel(), 2);
+}
+
+// The advance is the won level plus one and never lowers the stored level: a replay leaves
+// the player where they are, two games that win the same level store its next once.
+TEST(PlayMgr, AdvanceAfterWin) {
+    struct Case {
+        const char* what;
+        int32_t won, stored, count, want;
+    };
+    const Case cases[] = {
+        {"the level played is the stored one", 4, 4, 20, 5},
+        {"a replay of level 4 with level 10 open", 4, 10, 20, 10},
+        {"another game stored the same win's advance first", 4, 5, 20, 5},
+        {"the stored level is behind the won one", 7, 3, 20, 8},
+        {"after the last level, the first", 20, 20, 20, 1},
+        {"a replay of the last level on a later round", 20, 5, 20, 5},
+        {"a stored level beyond the catalogue", 1, 40, 20, 2},
+        {"a stored level below the catalogue", 3, 0, 20, 4},
+        {"the one level of a catalogue of one", 1, 1, 1, 1},
+        {"the largest stored value", 2, INT32_MAX, 20, 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlayMgr::AdvanceAfterWin(c.won, c.stored, c.count), c.want) << c.what;
+    }
+}
+
+TEST(PlayMgr, AReplayedWinLeavesTheStoredLevelWhereItWas) {
+    GameScene scene;
+    SetLevels({Drawn({"S."}), Drawn({"S."}), Drawn({"S."}), Drawn({"S."})});
+    scene.Step();
+    PlayMgr& play = PlayMgr::Instance();
+    PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
+    prefs.SetCurrentLevel(3);
+    play.Play(1);
+    play.Move(FingerDir::Right);
+    Settle(scene);
+    EXPECT_EQ(prefs.CurrentLevel(), 3);
+    EXPECT_NE(prefs.LevelStars(1), PlayerPrefsManager::kNotWon) << "the replay's win is still kept";
+}
+
+// A store that a kill stops at a commit: the first `commitsLeft` commits go through whole (a
+// plain write is a commit of its own), nothing after them does, as if the process had died
+// right after the last one.
+class DyingStore : public PreferenceStore {
+public:
+    using Value = std::variant<int32_t, std::string>;
+    int commitsLeft = 1 << 30;
+    std::map<std::string, Value> committed;
+
+    std::optional<int32_t> GetInt(const std::string& key) override { return Get<int32_t>(key); }
+    std::optional<std::string> GetString(const std::string& key) override { return Get<std::string>(key); }
+    bool SetInt(const std::string& key, int32_t value) override { return Set(key, value); }
+    bool SetString(const std::string& key, const std::string& value) override { return Set(key, value); }
+    bool BeginWrites() override {
+        if (commitsLeft <= 0) return false;
+        inTransaction_ = true;
+        staged_.clear();
+        return true;
+    }
+    bool EndWrites(bool commit) override {
+        inTransaction_ = false;
+        if (!commit || commitsLeft <= 0) return false;
+        --commitsLeft;
+        for (auto& [key, value] : staged_) committed[key] = value;
+        return true;
+    }
+
+private:
+    template <class T>
+    std::optional<T> Get(const std::string& key) {
+        const auto staged = staged_.find(key);
+        const auto it = inTransaction_ && staged != staged_.end() ? staged : committed.find(key);
+        if (it == committed.end() || it == staged_.end() || !std::holds_alternative<T>(it->second)) return std::nullopt;
+        return std::get<T>(it->second);
+    }
+    bool Set(const std::string& key, Value value) {
+        if (commitsLeft <= 0) return false;
+        if (inTransaction_) {
+            staged_[key] = std::move(value);
+            return true;
+        }
+        --commitsLeft;
+        committed[key] = std::move(value);
+        return true;
+    }
+    bool inTransaction_ = false;
+    std::map<std::string, Value> staged_;
+};
+
+// A kill at any commit of a win keeps its stars and its advance together, or neither.
+TEST(PlayMgr, AWinIsOneCommitWhereverAKillStopsIt) {
+    for (int commits = 0; commits <= 3; ++commits) {
+        SCOPED_TRACE(std::to_string(commits) + " commit(s) before the kill");
+        GameScene scene;
+        auto owned = std::make_unique<DyingStore>();
+        DyingStore& store = *owned;
+        scene.engine->SetPreferenceStore(std::move(owned));
+        SetLevels({Drawn({"S."}), Drawn({"S."})});
+        scene.Step();
+        PlayMgr& play = PlayMgr::Instance();
+        play.Play(1);
+        store.commitsLeft = commits;
+        play.Move(FingerDir::Right);
+        Settle(scene);
+        const bool stars = store.committed.count("LevelStars") > 0;
+        const bool advance = store.committed.count("CurrentLevel") > 0;
+        EXPECT_EQ(stars, advance) << "stars " << stars << ", advance " << advance;
+        EXPECT_EQ(stars, commits > 0);
+    }
 }
 
 }  // namespace

@@ -164,6 +164,27 @@ TEST(Faults, TwoGamesOnOneDataFolderKeepEachOthersReminderChanges) {
     EXPECT_EQ(after.dumps[0]["errors"], 0) << after.err;
 }
 
+// Two games on one folder win the same level: the advance is that level's next, stored
+// once, not the stored level raised twice.
+TEST(Faults, TwoGamesWinningTheSameLevelAdvanceOnce) {
+    const std::string data = FreshFolder("shared-win");
+    const std::string levels = WriteFile(FreshFolder("levels") + "/levels.txt", OneSwipeLevelText(8));
+    LiveGame first(data, {"--levels", levels, "--now", Day(0)});
+    LiveGame second(data, {"--levels", levels, "--now", Day(0)});
+    ASSERT_EQ(first.Dump()["level"], 1) << first.Err();
+    ASSERT_EQ(second.Dump()["level"], 1) << second.Err();
+    first.Send("tap Play\nswipe right\nwait 0.5\n");
+    EXPECT_EQ(first.Dump()["level"], 2);
+    second.Send("tap Play\nswipe right\nwait 0.5\n");
+    EXPECT_EQ(second.Dump()["level"], 2) << "the second game's win of level 1 skipped level 2";
+    EXPECT_EQ(first.Finish(), 0);
+    EXPECT_EQ(second.Finish(), 0);
+    const GameRun after = RunGame("dump\n", data, {"--levels", levels, "--now", Day(0)});
+    ASSERT_EQ(after.exitCode, 0) << after.err;
+    EXPECT_EQ(after.dumps.at(0)["level"], 2);
+    EXPECT_EQ(after.dumps[0]["stars_total"], 3);
+}
+
 int PendingInFile(const std::string& file) {
     std::ifstream in(file);
     if (!in) return 0;

@@ -83,10 +83,12 @@ TEST(LevelList, PlaysAnOpenLevelAndRefusesALockedOne) {
         "tap Levels\nwait 0.5\ntap Level3\ndump\n"                   // still locked
         "tap Level2\ndump\n"
         "swipe up\nwait 1\nswipe right\nwait 1\ntap AdClose\n"       // the second win's interstitial
-        "tap Levels\nwait 0.5\ntap Level1\ndump\n";                  // an earlier level, played again
+        "tap Levels\nwait 0.5\ntap Level1\ndump\n"                   // an earlier level, played again
+        "swipe right\nwait 1\nswipe up\nwait 1\ndump\n"              // and won again
+        "tap Play\ndump\n";
     const GameRun run = RunGame(script, data, {"--levels", levels});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    ASSERT_EQ(run.dumps.size(), 6u);
+    ASSERT_EQ(run.dumps.size(), 8u);
     EXPECT_EQ(run.dumps[0]["screens"], json::array({"UILevels", "UIStart"}));
     EXPECT_EQ(run.dumps[1]["screens"], json::array({"UILevels", "UIStart"}));
     EXPECT_EQ(run.dumps[1]["sounds"], json::array());
@@ -97,11 +99,15 @@ TEST(LevelList, PlaysAnOpenLevelAndRefusesALockedOne) {
     EXPECT_EQ(run.dumps[4]["screens"], json::array({"UIPlay"}));
     EXPECT_EQ(run.dumps[4]["level_text"], "LEVEL 2");
     EXPECT_EQ(run.dumps[4]["target"], 3);
-    // The level picked becomes the stored current level.
+    // A replay leaves the stored current level at the furthest one reached, and so does
+    // its win: TAP TO NEXT goes there.
     EXPECT_EQ(run.dumps[5]["screens"], json::array({"UIPlay"}));
-    EXPECT_EQ(run.dumps[5]["level"], 1);
-    EXPECT_EQ(run.dumps[5]["prefs"]["CurrentLevel"], 1);
-    EXPECT_EQ(run.dumps[5]["errors"], 0);
+    EXPECT_EQ(run.dumps[5]["level_text"], "LEVEL 1");
+    EXPECT_EQ(run.dumps[5]["level"], 3);
+    EXPECT_EQ(run.dumps[6]["screens"], json::array({"UIStart"}));
+    EXPECT_EQ(run.dumps[6]["level"], 3);
+    EXPECT_EQ(run.dumps[7]["level_text"], "LEVEL 3");
+    EXPECT_EQ(run.dumps[7]["errors"], 0);
 }
 
 TEST(LevelList, TheStoredCurrentLevelIsOpenForAnOlderSave) {

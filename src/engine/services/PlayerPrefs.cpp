@@ -25,6 +25,7 @@ struct PrefsState {
     std::vector<Pending> pending;  // oldest first, one entry per key
     bool failing = false;          // inside a streak of failed writes (logged once)
     int batches = 0;               // open PlayerPrefs::Batch scopes
+    bool begun = false;            // the outermost batch holds the store's transaction
 };
 
 PrefsState& State() {
@@ -70,19 +71,35 @@ bool Guarded(PreferenceStore& store, Call call, std::string& reason) {
     return false;
 }
 
+// Ends the transaction the outermost batch began, when it found nothing to store in it.
+void EndEmpty(PrefsState& s) {
+    if (!s.begun) return;
+    s.begun = false;
+    std::string ignored;
+    Guarded(*s.store, [&] { return s.store->EndWrites(true); }, ignored);
+}
+
 void Flush() {
     PrefsState& s = State();
-    if (!s.store || s.pending.empty()) return;  // unbound: kept in memory until a store is bound
+    if (!s.store || s.pending.empty()) {  // unbound: kept in memory until a store is bound
+        if (s.store) EndEmpty(s);
+        return;
+    }
     // A store that could not be read holds values this run does not know: nothing may be
     // written over them (the store said so in the log when it refused).
-    if (!Usable(*s.store)) return;
+    if (!Usable(*s.store)) {
+        EndEmpty(s);
+        return;
+    }
     PreferenceStore& store = *s.store;
     // Several values go in one transaction: values written together (a batch, or what waited
-    // through a full disk) are stored together or not at all.
-    const bool together = s.pending.size() > 1;
+    // through a full disk) are stored together or not at all. A batch began it already.
+    const bool together = s.begun || s.pending.size() > 1;
     std::string reason;
     size_t done = 0;
-    if (!together || Guarded(store, [&] { return store.BeginWrites(); }, reason)) {
+    const bool begun = s.begun || (together && Guarded(store, [&] { return store.BeginWrites(); }, reason));
+    s.begun = false;
+    if (!together || begun) {
         while (done < s.pending.size() && StoreWrite(store, s.pending[done], reason)) ++done;
         if (together) {
             const bool all = done == s.pending.size();
@@ -161,7 +178,16 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
 
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Write(key, value); }
 
-PlayerPrefs::Batch::Batch() { ++State().batches; }
+PlayerPrefs::Batch::Batch() {
+    PrefsState& s = State();
+    if (s.batches++ > 0 || !s.store || !Usable(*s.store)) return;
+    // The store's write lock from here on: what the batch reads is what the store holds, and
+    // no other game writes between those reads and the batch's commit. A store that cannot
+    // begin now (another program's lock) gets the batch's values together at its end, or
+    // keeps them in memory.
+    std::string ignored;
+    s.begun = Guarded(*s.store, [&] { return s.store->BeginWrites(); }, ignored);
+}
 
 PlayerPrefs::Batch::~Batch() {
     if (--State().batches == 0) Flush();
@@ -188,6 +214,7 @@ void PlayerPrefsBind(PreferenceStore* store) {
         Log::Warning("preferences: " + std::to_string(s.pending.size()) +
                      " value(s) never reached the store and are lost with this run");
     }
+    if (s.store) EndEmpty(s);  // a batch open across the change ends on the old store
     // Unbound for good (the engine ends): what is left belongs to the run that ends.
     if (!store) s.pending.clear();
     s.store = store;
