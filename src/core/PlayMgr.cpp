@@ -61,6 +61,15 @@ int32_t PlayMgr::AdvanceAfterWin(int32_t won, int32_t stored, int32_t count) {
     return storedInCatalogue ? std::max(stored, won + 1) : won + 1;
 }
 
+bool PlayMgr::Showable(int32_t levelId) {
+    try {
+        CheckShowable(GameLevelMgr::Instance().GetLevelById(levelId), levelId);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void PlayMgr::CheckShowable(const Level& level, int32_t levelId) {
     const std::string name = levelId > 0 ? "level " + std::to_string(levelId) : std::string("the daily level");
     if (level.x < 1 || level.y < 1) {
@@ -87,6 +96,23 @@ void PlayMgr::Play(int32_t levelId) {
     DailyDay.clear();
     LevelInPlay = levelId;
     StartLevel(level);
+}
+
+int32_t PlayMgr::PlayShowable(int32_t levelId) {
+    const int32_t count = GameLevelMgr::Instance().levelCout();
+    std::string refused;  // the first refusal, logged with the level played in its place
+    int32_t level = levelId;
+    for (int32_t tried = 1;; ++tried) {
+        try {
+            Play(level);
+            if (!refused.empty()) Log::Error(refused + "; level " + std::to_string(level) + " is played instead");
+            return level;
+        } catch (const std::exception& e) {
+            if (refused.empty()) refused = e.what();
+            if (tried >= count) throw;
+            level = level >= 1 && level < count ? level + 1 : 1;
+        }
+    }
 }
 
 void PlayMgr::PlayDaily(const Level& level, const std::string& day) {
@@ -170,8 +196,11 @@ void PlayMgr::GameSuccess() {
         RecordWin();
         if (!DailyInPlay) {
             PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
-            prefs.SetCurrentLevel(
-                AdvanceAfterWin(LevelInPlay, prefs.CurrentLevel(), GameLevelMgr::Instance().levelCout()));
+            int32_t stored = prefs.CurrentLevel();
+            // A stored level that cannot be shown had the won one play in its place: the
+            // win moves on from the won one, as from a stored level the catalogue lacks.
+            if (stored != LevelInPlay && !Showable(stored)) stored = 0;
+            prefs.SetCurrentLevel(AdvanceAfterWin(LevelInPlay, stored, GameLevelMgr::Instance().levelCout()));
         }
     }
     UIManager::HideUI(UITagType::UIPlay);

@@ -29,6 +29,10 @@ public:
     // catalogue, no Origin cell, a width or height below 1, more than kMaxCells cells)
     // raises an error naming it before anything changes.
     void Play(int32_t levelId);
+    // Plays levelId, or when it cannot be shown the next level after it that can (back to
+    // 1 after the last), each refusal logged; returns the level played. Throws like Play
+    // when no level of the catalogue can be shown.
+    int32_t PlayShowable(int32_t levelId);
     // Starts the daily level of `day` ("YYYY-MM-DD"): not a catalogue level, so a win
     // stores its stars by that day and leaves the stored current level alone. Raises an
     // error like Play for a level that cannot be shown.
@@ -56,6 +60,8 @@ public:
     // Throws std::runtime_error naming levelId (0: the daily level) when the board cannot
     // show the level.
     static void CheckShowable(const Level& level, int32_t levelId);
+    // Whether catalogue level levelId exists and can be shown.
+    static bool Showable(int32_t levelId);
 
     int32_t GameCurProgress() const { return GameProgress; }
     void SetGameCurProgress(int32_t value);

@@ -72,6 +72,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 struct GameSession::Impl : ScriptTarget {
     DriverOptions options;
     std::string dataDir;
+    std::string levelsText;  // the --levels file's text, which names its own data folder
     std::vector<std::string> scriptLines;  // a script file, read and checked before start-up
     std::unique_ptr<Host> host;
     std::unique_ptr<Engine> game;
@@ -145,6 +146,7 @@ int GameSession::Impl::LoadLevels() {
         std::fprintf(stderr, "tumblo3d: %s holds no level%s\n", file.c_str(), why.c_str());
         return 1;
     }
+    if (!options.levelsFile.empty()) levelsText = text;
     Resources::ServeText(kLevelResource, file, std::move(text));
     return 0;
 }
@@ -177,7 +179,7 @@ int GameSession::Start() {
     Impl& s = *impl_;
     if (int status = s.ReadScript(); status != 0) return status;
     if (int status = s.LoadLevels(); status != 0) return status;
-    if (std::string error; !ResolveDataDir(s.options, s.dataDir, error)) {
+    if (std::string error; !ResolveDataDir(s.options, s.dataDir, error, s.levelsText)) {
         std::fprintf(stderr, "tumblo3d: %s\n", error.c_str());
         return 1;
     }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/Fnv1a.h"
+
 namespace tumblo {
 namespace {
 
@@ -25,12 +27,20 @@ bool ParseScreen(const std::string& text, int& w, int& h) {
     return true;
 }
 
+bool ResolveDefaultDataDir(const DriverOptions& options, std::string& dir, std::string& error);
+
 }  // namespace
 
 const char* UsageText() {
     return "usage: tumblo3d [--data-dir DIR] [--levels FILE] [--seed N] [--now YYYY-MM-DDTHH:MM:SS]\n"
            "                [--screen WxH] [--designer] [--java-bridge] [--headless | --offscreen]\n"
-           "                [--script FILE|-]\n";
+           "                [--script FILE|-]\n"
+           "\n"
+           "  --data-dir DIR   the data folder (progress, settings, reminders, recorded levels, log);\n"
+           "                   default $XDG_DATA_HOME/tumblo3d, else ~/.local/share/tumblo3d; with\n"
+           "                   --levels FILE and no --data-dir, a folder of that file's own inside it,\n"
+           "                   named by the hash of the file's text, so the player's progress is kept\n"
+           "  --levels FILE    play the levels of FILE instead of the shipped ones\n";
 }
 
 bool ParseOptions(int argc, const char* const* argv, DriverOptions& options, std::string& error) {
@@ -96,9 +106,24 @@ bool ParseOptions(int argc, const char* const* argv, DriverOptions& options, std
     return true;
 }
 
-bool ResolveDataDir(const DriverOptions& options, std::string& dir, std::string& error) {
+std::string LevelsDataFolderName(const std::string& levelsText) { return Hex64(Fnv1a64(levelsText)); }
+
+bool ResolveDataDir(const DriverOptions& options, std::string& dir, std::string& error,
+                    const std::string& levelsText) {
     if (!options.dataDir.empty()) {
         dir = options.dataDir;
+        return true;
+    }
+    if (!ResolveDefaultDataDir(options, dir, error)) return false;
+    if (!options.levelsFile.empty()) dir += "/" + LevelsDataFolderName(levelsText);
+    return true;
+}
+
+namespace {
+
+bool ResolveDefaultDataDir(const DriverOptions& options, std::string& dir, std::string& error) {
+    if (!options.defaultDataDir.empty()) {
+        dir = options.defaultDataDir;
         return true;
     }
     // The XDG rule: a relative XDG_DATA_HOME is not a place, so it is ignored, and so is a
@@ -119,4 +144,5 @@ bool ResolveDataDir(const DriverOptions& options, std::string& dir, std::string&
     return false;
 }
 
+}  // namespace
 }  // namespace tumblo

@@ -62,17 +62,7 @@ void UIStart::BindUIObjects() {
 
 void UIStart::PlayStoredLevel() {
     const int32_t stored = PlayerPrefsManager::Instance().CurrentLevel();
-    const int32_t level = PlayMgr::ClampStoredLevel(stored, GameLevelMgr::Instance().levelCout());
-    if (level == 1) {
-        PlayMgr::Instance().Play(1);
-        return;
-    }
-    try {
-        PlayMgr::Instance().Play(level);
-    } catch (const std::exception& e) {
-        Log::Error(std::string("UIStart: ") + e.what() + "; level 1 is played instead");
-        PlayMgr::Instance().Play(1);
-    }
+    PlayMgr::Instance().PlayShowable(PlayMgr::ClampStoredLevel(stored, GameLevelMgr::Instance().levelCout()));
 }
 
 void UIStart::OnShow() { ThisPanel()->SetActive(true); }

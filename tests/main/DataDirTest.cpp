@@ -50,5 +50,27 @@ TEST(DataDir, FollowsTheXdgRuleAndNeedsAnAbsoluteHome) {
     }
 }
 
+// A level file plays in a folder of its own inside the default one, named by the standard
+// FNV-1a of its text, so that trying it never touches the player's progress; --data-dir
+// still names the folder itself.
+TEST(DataDir, ALevelFilePlaysInAFolderOfItsOwn) {
+    ScopedEnv xdg("XDG_DATA_HOME", "/x/data");
+    DriverOptions options;
+    options.levelsFile = "mine.txt";
+    std::string dir, error;
+    ASSERT_TRUE(ResolveDataDir(options, dir, error, "a"));
+    EXPECT_EQ(dir, "/x/data/tumblo3d/af63dc4c8601ec8c");  // FNV-1a 64 of "a"
+    EXPECT_EQ(LevelsDataFolderName(""), "cbf29ce484222325");
+    ASSERT_TRUE(ResolveDataDir(options, dir, error, "b"));
+    EXPECT_EQ(dir, "/x/data/tumblo3d/" + LevelsDataFolderName("b"));
+    options.dataDir = "/mine";
+    ASSERT_TRUE(ResolveDataDir(options, dir, error, "a"));
+    EXPECT_EQ(dir, "/mine");
+    options.dataDir.clear();
+    options.defaultDataDir = "/data";  // the page's
+    ASSERT_TRUE(ResolveDataDir(options, dir, error, "a"));
+    EXPECT_EQ(dir, "/data/af63dc4c8601ec8c");
+}
+
 }  // namespace
 }  // namespace tumblo::test

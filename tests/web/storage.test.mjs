@@ -1,12 +1,25 @@
 // The page's storage: preferences one localStorage key a value, the reminder schedule kept
 // over a reload, a full storage losing nothing already stored, and a page whose storage is
-// disabled (private mode) playing on defaults.
+// disabled (private mode) playing on defaults, reads that fail taken for no value never,
+// and a level file's own keys.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
 import { open, phone, ready, run, servedWithBrowser, shippedLevels, solution } from "./support.mjs";
 
-const web = servedWithBrowser();
+// A level file of its own: one level won by one swipe right.
+const oneSwipe = "2\t1\t0-0-2_1-0-0\n";
+const web = servedWithBrowser({ "/one.txt": oneSwipe });
+
+// The standard 64-bit FNV-1a of a text's UTF-8 bytes, 16 hex digits.
+function fnv1a(text) {
+  let hash = 14695981039346656037n;
+  for (const byte of new TextEncoder().encode(text)) {
+    hash ^= BigInt(byte);
+    hash = (hash * 1099511628211n) & 0xffffffffffffffffn;
+  }
+  return hash.toString(16).padStart(16, "0");
+}
 
 const winLevelOne = "tap Play\n" + solution(shippedLevels, 1).map((d) => `swipe ${d}\nwait 0.5\n`).join("") + "wait 1\n";
 
@@ -76,7 +89,7 @@ test("storage disabled: the page plays on defaults", async () => {
   assert.equal(start.level, 1);
   assert.equal(won.level, 2, "values live in memory for the visit");
   assert.equal(won.screens[0], "UIStart");
-  assert.equal(won.errors, 2, "the preferences and the reminder schedule each say once that they cannot keep");
+  assert.equal(won.errors, 1, "the preferences say once that the storage cannot be read, and store nothing");
   await context.close();
 });
 
@@ -98,5 +111,50 @@ test("values edited into nonsense read as absent, not as a crash", async () => {
   assert.equal(state.errors, 1, "the unreadable schedule is logged");
   const stored = await page.evaluate(() => JSON.parse(localStorage.getItem("tumblo3d.notifications")));
   assert.equal(stored.pending.length, 6);
+  await context.close();
+});
+
+test("a read that fails during a win is no value: the stars stored stay", async () => {
+  const context = await web.browser.newContext(phone);
+  await context.addInitScript(() => {
+    if (!sessionStorage.getItem("seeded")) {
+      sessionStorage.setItem("seeded", "1");
+      localStorage.setItem("tumblo3d.pref.LevelStars", "s:3333");
+      localStorage.setItem("tumblo3d.pref.CurrentLevel", "i:5");
+    }
+    // Once the page has read its values, every read of a preference throws.
+    const getItem = Storage.prototype.getItem;
+    Storage.prototype.getItem = function (key) {
+      if (window.failReads && String(key).startsWith("tumblo3d.pref.")) throw new DOMException("busy", "UnknownError");
+      return getItem.call(this, key);
+    };
+  });
+  const page = await open(context, web.server.url + "?seed=7&paused=1");
+  await ready(page);
+  await page.evaluate(() => { window.failReads = true; });
+  const moves = solution(shippedLevels, 5).map((d) => `swipe ${d}\nwait 0.5\n`).join("");
+  const [won] = await run(page, "tap Play\n" + moves + "wait 1\ndump\n");
+  assert.equal(won.level, 6);
+  await page.evaluate(() => { window.failReads = false; });
+  const after = await page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
+  assert.match(after["tumblo3d.pref.LevelStars"], /^s:3333[0-3]$/, "the stars before the win are kept");
+  assert.equal(after["tumblo3d.pref.CurrentLevel"], "i:6");
+  assert.ok(won.errors >= 1, "the failed reads are logged");
+  await context.close();
+});
+
+test("a levels= URL keeps its progress under keys of its own", async () => {
+  const context = await web.browser.newContext(phone);
+  const page = await open(context, web.server.url + "?seed=8&paused=1&levels=one.txt");
+  await ready(page);
+  const [won] = await run(page, "tap Play\nswipe right\nwait 1\ndump\n");
+  assert.equal(won.screens[0], "UIStart");
+  const stored = await page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
+  const prefix = fnv1a(oneSwipe) + ".";
+  assert.equal(stored[prefix + "tumblo3d.pref.CurrentLevel"], "i:1", "after its one level, the first again");
+  assert.equal(stored[prefix + "tumblo3d.pref.LevelStars"], "s:3");
+  assert.ok(prefix + "tumblo3d.notifications" in stored);
+  assert.equal(stored["tumblo3d.pref.CurrentLevel"], undefined, "the player's own keys are not touched");
+  assert.equal(stored["tumblo3d.pref.LevelStars"], undefined);
   await context.close();
 });

@@ -90,7 +90,7 @@ bool ParsePageOptions(const std::string& json, DriverOptions& options, bool& hel
         return false;
     }
     options.mode = RunMode::Web;
-    options.dataDir = kDataDir;
+    options.defaultDataDir = kDataDir;
     return true;
 }
 

@@ -13,10 +13,14 @@ class StorageSchedule : public ScheduleStore {
 public:
     static constexpr const char* kStorageKey = "tumblo3d.notifications";
 
+    // The schedule of the page's data folder `dataDir` (see StorageKeyPrefix).
+    explicit StorageSchedule(const std::string& dataDir = "/data");
+
     NotificationSchedule Read() override;
     bool Write(const NotificationSchedule& schedule) override;
 
 private:
+    std::string key_;
     std::string loggedDamage_;  // the damaged text logged last
     bool failing_ = false;      // inside a streak of refused writes (logged once)
 };

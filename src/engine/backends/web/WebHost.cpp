@@ -134,17 +134,17 @@ public:
 
     FrameRenderer* renderer() override { return renderer_.get(); }
     std::unique_ptr<AudioDevice> CreateAudioDevice() override { return WebAudioDevice::Open(); }
-    std::unique_ptr<PreferenceStore> CreatePreferenceStore(const std::string&) override {
-        return std::make_unique<WebPreferenceStore>();
+    std::unique_ptr<PreferenceStore> CreatePreferenceStore(const std::string& dataDir) override {
+        return std::make_unique<WebPreferenceStore>(dataDir);
     }
     // The desktop's stand-in, keeping its schedule in the page's storage.
-    std::unique_ptr<JavaBridgeBackend> CreateDeviceServices(const std::string&, bool javaBridge,
+    std::unique_ptr<JavaBridgeBackend> CreateDeviceServices(const std::string& dataDir, bool javaBridge,
                                                              std::string& error) override {
         if (javaBridge) {
             error = "the browser has no Java bridge";
             return nullptr;
         }
-        return std::make_unique<DesktopAndroidBase>(std::make_unique<StorageSchedule>());
+        return std::make_unique<DesktopAndroidBase>(std::make_unique<StorageSchedule>(dataDir));
     }
     // No threads in this build: background jobs run in slices of the frames.
     bool threads() const override { return false; }
