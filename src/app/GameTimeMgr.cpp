@@ -26,12 +26,17 @@ void GameTimeMgr::LoginGame() {
         prefs.SetLoginTimes(times == std::numeric_limits<int32_t>::max() ? times : times + 1);
         prefs.SetLastLoginDay(today);
     }
-    // The day's re-plan is marked done only once it is done, so a start killed part way
-    // leaves it for the next start of the day to do again. A store from before the mark was
-    // kept counts its last login day as done: that start re-planned right away.
-    std::string planned = prefs.LastNotifyDay();
-    if (planned.empty()) planned = lastDay;
-    if (planned == today) return;
+    // The schedule is made to agree with the switch at every start. Off: none pending, so
+    // that a switch turned off and killed before its cancellations is mended here (six
+    // cancellations of nothing cost next to nothing). On: the day's re-plan, marked done
+    // only once it is done, so that a start killed part way, or a switch turned on and
+    // killed before its plan, leaves it for the next start to do; no mark means "not
+    // planned yet".
+    if (!prefs.NotifyOn()) {
+        NotifyManager::Instance().CancelNotify();
+        return;
+    }
+    if (prefs.LastNotifyDay() == today) return;
     NotifyManager::Instance().SetNotify();
     prefs.SetLastNotifyDay(today);
 }

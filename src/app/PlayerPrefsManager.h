@@ -28,6 +28,9 @@ public:
     // Reminder notifications: 1 on, 0 off.
     int32_t Notify() const;
     void SetNotify(int32_t value);
+    // The one reading of Notify, for the switch and the schedule alike: only 0 is off, so
+    // a damaged value (2, -1) never shows OFF while reminders are planned.
+    bool NotifyOn() const { return Notify() != 0; }
     // Sound effects: 1 on, 0 off.
     int32_t Sound() const;
     void SetSound(int32_t value);

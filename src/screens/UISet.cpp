@@ -65,7 +65,7 @@ void UISet::OnFocused() {
     PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
     MaskObj->SetActive(false);
     SoundBG->SetActive(IsOn(prefs.Sound()));
-    NBG->SetActive(IsOn(prefs.Notify()));
+    NBG->SetActive(prefs.NotifyOn());
     ThisPanel()->transform()->SetAsLastSibling();
     AnimationExtend::PlayAni(RootObj, {"PopOutAnimation"});
 }
@@ -84,14 +84,12 @@ void UISet::OnClick(GameObject* Go) {
         AndroidBase::JumpToMarket();
         UIManager::HideUI(UITagType::UISet);
     } else if (name == "Notification") {
-        if (IsOn(prefs.Notify())) {
-            prefs.SetNotify(0);
-            NBG->SetActive(false);
-            NotifyManager::Instance().CancelNotify();
+        const bool on = !prefs.NotifyOn();
+        NBG->SetActive(on);
+        if (on) {
+            NotifyManager::Instance().SwitchOn();
         } else {
-            prefs.SetNotify(1);
-            NBG->SetActive(true);
-            NotifyManager::Instance().SetNotify();
+            NotifyManager::Instance().SwitchOff();
         }
     } else if (name == "Sound") {
         if (IsOn(prefs.Sound())) {

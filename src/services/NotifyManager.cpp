@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/GameTime.h"
 #include "app/PlayerPrefsManager.h"
 #include "platform/Device.h"
 #include "platform/JavaBridge.h"
@@ -45,11 +46,29 @@ NotifyManager::NotifyManager() : Ticker("Tumblo 3D"), Title("Tumblo 3D") {}
 
 void NotifyManager::SetNotify() {
     if (!RemindersMayChange("renewed")) return;
-    if (PlayerPrefsManager::Instance().Notify() != 0) SetNormalNotify();
+    if (PlayerPrefsManager::Instance().NotifyOn()) SetNormalNotify();
+}
+
+void NotifyManager::SwitchOn() {
+    PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
+    {
+        // "On, and not planned yet" together: a kill before the plan is done leaves the
+        // next start to plan it.
+        PlayerPrefs::Batch together;
+        prefs.SetNotify(1);
+        prefs.SetLastNotifyDay("");
+    }
+    SetNotify();
+    prefs.SetLastNotifyDay(GameTime().GetGameTimeWithDay());
+}
+
+void NotifyManager::SwitchOff() {
+    PlayerPrefsManager::Instance().SetNotify(0);
+    CancelNotify();
 }
 
 void NotifyManager::SetNormalNotify() {
-    if (PlayerPrefsManager::Instance().Notify() == 0) return;
+    if (!PlayerPrefsManager::Instance().NotifyOn()) return;
     // The twelve calls reach the device as one change: a kill part way leaves the series as
     // it was, never partly cancelled.
     JavaBridge::Batch batch;

@@ -13,6 +13,10 @@ public:
     void SetNotify();
     // Cancels 2001..2006, whatever the switch.
     void CancelNotify();
+    // The settings switch. Each stores the switch and then changes the schedule; a kill in
+    // between is mended by the next start (see GameTimeMgr::LoginGame).
+    void SwitchOn();
+    void SwitchOff();
 
     std::string Ticker;
     std::string Title;

@@ -47,7 +47,8 @@ TEST(Login, CountsOnceADaySaturatesAndFinishesAnInterruptedReplan) {
         int32_t notify;
         int32_t expectedTimes;
         bool replanned;
-        bool markedDone = true;  // LastNotifyDay is today afterwards
+        bool markedDone = true;  // LastNotifyDay is today afterwards (else as it was)
+        bool pendingBefore = false;  // the six reminders are pending at the start
     };
     const char* today = "2026_3_9";
     const Case cases[] = {
@@ -57,9 +58,14 @@ TEST(Login, CountsOnceADaySaturatesAndFinishesAnInterruptedReplan) {
         {"the lowest count goes up", INT32_MIN, "2026_3_8", "2026_3_8", 1, INT32_MIN + 1, true},
         {"the same day again", 4, today, today, 1, 4, false},
         {"the same day after a kill between count and re-plan", 4, today, "2026_3_8", 1, 4, true},
-        {"an older version's store, same day", 4, today, std::nullopt, 1, 4, false, false},
+        // No mark: never planned, as after a first start killed just after its login commit.
+        {"the first start killed after its login commit", 1, today, std::nullopt, 1, 1, true},
         {"an older version's store, a new day", 4, "2026_3_8", std::nullopt, 1, 5, true},
-        {"reminders switched off", 4, "2026_3_8", "2026_3_8", 0, 5, false},
+        {"switched on and killed before the plan", 4, today, "", 1, 4, true},
+        {"reminders switched off", 4, "2026_3_8", "2026_3_8", 0, 5, false, false},
+        {"switched off and killed before the cancellations", 4, today, today, 0, 4, false, false, true},
+        {"a damaged switch of 2 is on", 4, "2026_3_8", "2026_3_8", 2, 5, true},
+        {"a damaged switch of -1 is on", 4, today, "2026_3_8", -1, 4, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,6 +74,11 @@ TEST(Login, CountsOnceADaySaturatesAndFinishesAnInterruptedReplan) {
         auto bridge = std::make_unique<DesktopAndroidBase>(folder.path());
         DesktopAndroidBase* device = bridge.get();
         JavaBridge::SetBackend(std::move(bridge));
+        if (c.pendingBefore) {
+            PlayerPrefs::SetInt("Notify", 1);
+            NotifyManager::Instance().SetNotify();
+            ASSERT_EQ(device->Pending().size(), 6u);
+        }
         if (c.loginTimes) PlayerPrefs::SetInt("LoginTimes", *c.loginTimes);
         if (c.lastLoginDay) PlayerPrefs::SetString("LastLoginDay", *c.lastLoginDay);
         if (c.lastNotifyDay) PlayerPrefs::SetString("LastNotifyDay", *c.lastNotifyDay);
@@ -78,7 +89,7 @@ TEST(Login, CountsOnceADaySaturatesAndFinishesAnInterruptedReplan) {
         EXPECT_EQ(prefs.LoginTimes(), c.expectedTimes);
         EXPECT_EQ(prefs.LastLoginDay(), today);
         EXPECT_EQ(device->Pending().size(), c.replanned ? 6u : 0u);
-        EXPECT_EQ(prefs.LastNotifyDay(), c.markedDone ? today : "");
+        EXPECT_EQ(prefs.LastNotifyDay(), c.markedDone ? today : c.lastNotifyDay.value_or(""));
         JavaBridge::SetBackend(nullptr);
     }
 }

@@ -16,7 +16,8 @@ struct SwitchCase {
 };
 
 std::string CaseName(const ::testing::TestParamInfo<SwitchCase>& info) {
-    return "Stored" + std::to_string(info.param.stored);
+    const int32_t stored = info.param.stored;
+    return "Stored" + std::string(stored < 0 ? "Minus" : "") + std::to_string(stored < 0 ? -stored : stored);
 }
 
 // Opens the popup and lets the pop-out finish, so that its buttons can be hit.
@@ -49,7 +50,10 @@ TEST_P(SettingsSwitches, SoundFollowsTheStoredValue) {
     EXPECT_TRUE(s.engine->TakePlayedSounds().empty());  // the popup itself plays no sound
 }
 
-TEST_P(SettingsSwitches, RemindersAreScheduledAndCancelled) {
+class ReminderSwitch : public ::testing::TestWithParam<SwitchCase> {};
+
+// Only 0 is off for the reminders: the switch reads a damaged value as the schedule does.
+TEST_P(ReminderSwitch, RemindersAreScheduledAndCancelled) {
     const SwitchCase c = GetParam();
     ScreenScene s;
     s.Prefs().SetNotify(c.stored);
@@ -66,6 +70,11 @@ TEST_P(SettingsSwitches, RemindersAreScheduledAndCancelled) {
     s.Tap(set->Notification);
     EXPECT_EQ(s.bridge->Pending().size(), c.afterTap == 1 ? 0u : 6u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stored, ReminderSwitch,
+                         ::testing::Values(SwitchCase{1, true, 0}, SwitchCase{0, false, 1}, SwitchCase{2, true, 0},
+                                           SwitchCase{-1, true, 0}),
+                         CaseName);
 
 INSTANTIATE_TEST_SUITE_P(Stored, SettingsSwitches,
                          ::testing::Values(SwitchCase{1, true, 0}, SwitchCase{0, false, 1},

@@ -129,8 +129,9 @@ TEST_P(StoredLevelOutOfRange, StartsLevelOneAndKeepsTheStoredValueUntilAWin) {
 INSTANTIATE_TEST_SUITE_P(Stored, StoredLevelOutOfRange, ::testing::Values(4, 99, 0, -3));
 
 // A level that cannot be shown (level 2 has no Origin) must not leave Play dead, whether
-// it was reached by a win or stored by an earlier run: Play logs it and plays level 1.
-// The stored value stays, so a win of that level 1 moves on past the broken level.
+// it was reached by a win or stored by an earlier run: Play logs it and plays the next
+// level that can be shown. The stored value stays; a win of the level played moves on
+// from it (here the last: back to 1).
 struct UnshowableCase {
     const char* what;
     bool reachedByWinning;
@@ -139,7 +140,7 @@ struct UnshowableCase {
 
 class UnshowableStoredLevel : public ::testing::TestWithParam<UnshowableCase> {};
 
-TEST_P(UnshowableStoredLevel, PlayLogsItAndPlaysLevelOne) {
+TEST_P(UnshowableStoredLevel, PlayLogsItAndPlaysTheNextShowableLevel) {
     const UnshowableCase c = GetParam();
     const std::string noOrigin = "2\t1\t0-0-0_1-0-0\n";
     ScreenScene s;
@@ -155,17 +156,15 @@ TEST_P(UnshowableStoredLevel, PlayLogsItAndPlaysLevelOne) {
 
     s.Tap("Play");
     EXPECT_EQ(UIManager::UIStack, std::vector<std::string>{"UIPlay"});
-    EXPECT_EQ(PlayMgr::Instance().LevelInPlay, 1);
-    EXPECT_EQ(PlayMgr::Instance().GameTarget, 20);
-    EXPECT_EQ(s.Play()->LevelText->text, "LEVEL 1");
+    EXPECT_EQ(PlayMgr::Instance().LevelInPlay, 3);
+    EXPECT_EQ(PlayMgr::Instance().GameTarget, 2);
+    EXPECT_EQ(s.Play()->LevelText->text, "LEVEL 3");
     EXPECT_EQ(Log::ErrorCount(), 1);
     EXPECT_EQ(s.Prefs().CurrentLevel(), 2);
 
-    WinCorridor(s);
-    EXPECT_EQ(s.Prefs().CurrentLevel(), 3);
-    s.Tap("Play");
-    EXPECT_EQ(PlayMgr::Instance().LevelInPlay, 3);
-    EXPECT_EQ(s.Play()->LevelText->text, "LEVEL 3");
+    s.Swipe(FingerDir::Right);
+    s.Seconds(1);
+    EXPECT_EQ(s.Prefs().CurrentLevel(), 1);
     EXPECT_EQ(Log::ErrorCount(), 1);
 }
 
