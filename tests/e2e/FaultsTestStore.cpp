@@ -1,7 +1,10 @@
 // The player's settings and reminders when another program holds the store, when two
 // games share the data folder, and when the day's first start is killed at any moment.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -183,6 +186,47 @@ TEST(Faults, TwoGamesWinningTheSameLevelAdvanceOnce) {
     ASSERT_EQ(after.exitCode, 0) << after.err;
     EXPECT_EQ(after.dumps.at(0)["level"], 2);
     EXPECT_EQ(after.dumps[0]["stars_total"], 3);
+}
+
+// Another game stopped (Ctrl-Z) while it holds the schedule's lock: start-up waits 5 s at
+// most, then goes on without touching the schedule and says why; later changes do not wait
+// again, and once the lock is free they are made as usual. With either bridge.
+TEST(Faults, AScheduleLockHeldByAStoppedGameCostsTheStartFiveSecondsAtMost) {
+    std::vector<std::vector<std::string>> bridges{{}};
+#ifdef TUMBLO_HAVE_JNI
+    bridges.push_back({"--java-bridge"});
+#endif
+    for (const auto& bridge : bridges) {
+        SCOPED_TRACE(bridge.empty() ? "native stand-in" : "Java bridge");
+        const std::string data = FreshFolder("held");
+        ASSERT_EQ(RunGame("dump\n", data, {"--now", Day(0)}).exitCode, 0);
+        const std::string schedule = Read(data + "/notifications.json");
+        const int held = ::open((data + "/notifications.lock").c_str(), O_RDWR | O_CREAT, 0644);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+        std::vector<std::string> args{"--now", Day(1)};  // a new day: the re-plan would run
+        args.insert(args.end(), bridge.begin(), bridge.end());
+        const auto started = Clock::now();
+        LiveGame game(data, args);
+        const json start = game.Dump();
+        const double waited = SecondsSince(started);
+        EXPECT_GE(waited, 4.5);
+        EXPECT_LT(waited, 9.0) << "the start waited for the lock";
+        EXPECT_EQ(start["notifications"].size(), 6u) << game.Err();
+        const auto toggled = Clock::now();
+        game.Send("tap Set\nwait 0.5\ntap Notification\ntap Close\nwait 0.5\n");
+        EXPECT_EQ(game.Dump()["prefs"]["Notify"], 0);
+        EXPECT_LT(SecondsSince(toggled), 3.0) << "a later change waited for the lock again";
+        EXPECT_EQ(Read(data + "/notifications.json"), schedule) << "the schedule was changed under the lock";
+
+        ::flock(held, LOCK_UN);
+        ::close(held);
+        game.Send("tap Set\nwait 0.5\ntap Notification\ntap Notification\ntap Close\nwait 0.5\n");
+        EXPECT_EQ(game.Dump()["notifications"].size(), 0u) << "the lock is free: the change is made";
+        EXPECT_EQ(game.Finish(), 0);
+        EXPECT_NE(game.Err().find("has held"), std::string::npos) << game.Err();
+    }
 }
 
 int PendingInFile(const std::string& file) {

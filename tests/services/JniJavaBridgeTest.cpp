@@ -209,6 +209,9 @@ TEST_F(JniBridgeTest, BothReadersTakeAndRefuseTheSameSchedules) {
         {"invalid UTF-8", "{\"pending\":[{\"id\":1,\"delay_days\":1,\"ticker\":\"\xff\",\"title\":\"u\",\"text\":\"v\"}]}", false},
         {"an encoded surrogate", "{\"pending\":[{\"id\":1,\"delay_days\":1,\"ticker\":\"\xed\xa0\x80\",\"title\":\"u\",\"text\":\"v\"}]}", false},
         {"raw control character", "{\"pending\":[{\"id\":1,\"delay_days\":1,\"ticker\":\"\x01\",\"title\":\"u\",\"text\":\"v\"}]}", false},
+        // No schedule comes near 1 MB: a larger file is refused before it costs the start.
+        {"just under 1 MB", one("\"id\":1,\"x\":\"" + std::string(1000000, 'x') + "\""), true},
+        {"over 1 MB", one("\"id\":1,\"x\":\"" + std::string(1 << 20, 'x') + "\""), false},
     };
     JniJavaBridge java(javaDir, TestClassPath());  // starts the VM on an empty folder
     for (const Case& c : cases) {

@@ -35,13 +35,16 @@ private:
 
 class Locked {
 public:
-    explicit Locked(ScheduleStore& store) : store_(store) { store_.Lock(); }
+    explicit Locked(ScheduleStore& store) : store_(store), held_(store_.Lock()) {}
     ~Locked() { store_.Unlock(); }
     Locked(const Locked&) = delete;
     Locked& operator=(const Locked&) = delete;
+    // False: another game holds the lock; the schedule is left as it is.
+    bool held() const { return held_; }
 
 private:
     ScheduleStore& store_;
+    bool held_;
 };
 
 }  // namespace
@@ -51,7 +54,7 @@ DesktopAndroidBase::DesktopAndroidBase(std::string scheduleFolder)
 
 DesktopAndroidBase::DesktopAndroidBase(std::unique_ptr<ScheduleStore> store) : store_(std::move(store)) {
     Locked lock(*store_);
-    store_->RemoveStrayTemporaries();
+    if (lock.held()) store_->RemoveStrayTemporaries();
     pending_ = store_->Read();
 }
 
@@ -68,19 +71,20 @@ void DesktopAndroidBase::Apply(Change change) {
     }
     Locked lock(*store_);
     pending_ = store_->Read();
-    if (change(pending_)) store_->Write(pending_);
+    if (lock.held() && change(pending_)) store_->Write(pending_);
 }
 
 void DesktopAndroidBase::BeginBatch() {
     if (batchDepth_++ > 0) return;
-    store_->Lock();
+    batchHeld_ = store_->Lock();
     pending_ = store_->Read();
     batchChanged_ = false;
 }
 
 void DesktopAndroidBase::EndBatch(bool keep) {
     if (batchDepth_ == 0 || --batchDepth_ > 0) return;
-    if (keep && batchChanged_) store_->Write(pending_);
+    if (keep && batchChanged_ && batchHeld_) store_->Write(pending_);
+    if (!batchHeld_) pending_ = store_->Read();  // what was changed in memory is not the schedule
     store_->Unlock();
 }
 

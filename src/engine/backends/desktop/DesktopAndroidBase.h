@@ -47,6 +47,7 @@ private:
     NotificationSchedule pending_;
     int batchDepth_ = 0;
     bool batchChanged_ = false;
+    bool batchHeld_ = true;  // the batch has the schedule's lock: its changes may be written
     int marketJumps_ = 0;
 };
 

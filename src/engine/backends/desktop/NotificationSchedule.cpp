@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -106,9 +108,20 @@ bool& LockWarned() {
     return warned;
 }
 
+// Set once a wait for another game's lock ran out, until the lock is had again: a game
+// stopped while it holds the lock would otherwise cost every change the whole wait.
+bool& LockStuck() {
+    static bool stuck = false;
+    return stuck;
+}
+
 }  // namespace
 
 bool ParseSchedule(const std::string& text, NotificationSchedule& out, std::string& why) {
+    if (text.size() > kMaxScheduleBytes) {
+        why = "it is larger than " + std::to_string(kMaxScheduleBytes >> 20) + " MB, more than any schedule takes";
+        return false;
+    }
     // One leading byte-order mark is skipped by the parser itself.
     Json doc;
     try {
@@ -181,7 +194,8 @@ NotificationSchedule ScheduleFile::Read() {
     if (ok) {
         ::fstat(fd, &st);
         char buffer[65536];
-        for (;;) {
+        // Never more than one byte past the bound, even of a file that grows as it is read.
+        while (text.size() <= kMaxScheduleBytes) {
             const ssize_t n = ::read(fd, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
@@ -234,11 +248,29 @@ int ScheduleFile::LockFolder(const std::string& folder) {
         }
         return -1;
     }
-    // Waits as long as it takes: the lock is held for the few milliseconds of one change, and
-    // giving up after a while would let two changes meet, losing one (polling instead of
-    // waiting let a busy game keep the lock from another for seconds).
-    while (::flock(fd, LOCK_EX) != 0) {
+    // Waits for a change in progress, which takes a few milliseconds, in steps of one: a
+    // coarser poll let a busy game keep the lock from another for seconds. A lock held past
+    // the wait is another game's that stopped mid-change: this game goes on and leaves the
+    // schedule alone, rather than wait for ever or change it under the other.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(LockStuck() ? 0 : kLockWaitMs);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
+        if (errno == EWOULDBLOCK) {
+            if (std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            if (!LockStuck()) {
+                LockStuck() = true;
+                Log::Warning("notification schedule: another program has held " + path + " for " +
+                             std::to_string(kLockWaitMs / 1000) +
+                             " s (a game stopped while changing it?); the schedule is left as it is, and "
+                             "changes are tried without waiting until the lock is free again");
+            }
+            ::close(fd);
+            return kLockBusy;
+        }
         if (!LockWarned()) {
             LockWarned() = true;
             Log::Warning("notification schedule: cannot lock " + path + ": " + std::strerror(errno) +
@@ -246,6 +278,10 @@ int ScheduleFile::LockFolder(const std::string& folder) {
         }
         ::close(fd);
         return -1;
+    }
+    if (LockStuck()) {
+        LockStuck() = false;
+        Log::Info("notification schedule: the lock on " + path + " is free again");
     }
     return fd;
 }
@@ -256,8 +292,9 @@ void ScheduleFile::UnlockFolder(int handle) {
     ::close(handle);
 }
 
-void ScheduleFile::Lock() {
+bool ScheduleFile::Lock() {
     if (lockDepth_++ == 0) lockFd_ = LockFolder(folder_);
+    return lockFd_ != kLockBusy;
 }
 
 void ScheduleFile::Unlock() {

@@ -8,7 +8,9 @@
 // - per entry "id" and "delay_days" are whole numbers of 32 bits, "ticker", "title" and
 //   "text" are texts; "repeat" (a boolean) and "scheduled_at" (a whole number of 64 bits) may
 //   be absent but are never null; keys of our own not listed here are ignored;
-// - no id appears twice.
+// - no id appears twice;
+// - at most kMaxScheduleBytes long: six reminders take under 2 KB, so a larger text is
+//   damaged (or not ours), and is refused before it can cost the start its time and memory.
 // Several games may share a data folder: every change is made under a lock (flock on
 // notifications.lock), on the schedule as the file holds it at that moment.
 #include <cstdint>
@@ -16,6 +18,8 @@
 #include <string>
 
 namespace tumblo {
+
+inline constexpr size_t kMaxScheduleBytes = size_t{1} << 20;
 
 struct PendingNotification {
     int32_t id = 0;
@@ -43,8 +47,10 @@ public:
     virtual NotificationSchedule Read() = 0;
     // False (logged) when it cannot be kept.
     virtual bool Write(const NotificationSchedule& schedule) = 0;
-    // Keeps every other game's changes out until Unlock.
-    virtual void Lock() {}
+    // Keeps every other game's changes out until Unlock. False when the lock could not be
+    // had in time (another game holds it, stopped mid-change): the schedule must then be left
+    // as it is until Unlock. Unlock follows either way.
+    virtual bool Lock() { return true; }
     virtual void Unlock() {}
     // What writes that were killed left behind, removed at start under the lock.
     virtual void RemoveStrayTemporaries() {}
@@ -55,6 +61,12 @@ public:
     static constexpr int kMaxDepth = 64;
     static constexpr const char* kFileName = "notifications.json";
     static constexpr const char* kLockName = "notifications.lock";
+    // The longest wait for another game's lock. It is held for the few milliseconds of one
+    // change; one held longer belongs to a game stopped mid-change (Ctrl-Z), which must not
+    // stop this one starting.
+    static constexpr int kLockWaitMs = 5000;
+    // LockFolder's answer when the lock could not be had in time: leave the schedule alone.
+    static constexpr int kLockBusy = -2;
 
     explicit ScheduleFile(const std::string& folder);
     ~ScheduleFile() override;
@@ -70,8 +82,10 @@ public:
     bool Write(const NotificationSchedule& schedule) override;
 
     // Keeps every other game's changes out until Unlock, waiting for one in progress. A lock
-    // that cannot be had at all (a read-only folder) is logged once and done without.
-    void Lock() override;
+    // that cannot be had at all (a read-only folder) is logged once and done without. One
+    // held by another game past kLockWaitMs gives false (logged); after that, the lock is
+    // tried without waiting until it is had again.
+    bool Lock() override;
     void Unlock() override;
     // Removes the temporary files that killed writes left (".notifications.json.tmp-" and
     // six letters or digits, or the up to twelve hex digits of earlier Java versions). The
@@ -79,7 +93,8 @@ public:
     void RemoveStrayTemporaries() override;
 
     // The same lock for a caller that holds no ScheduleFile (the Java class through the
-    // bridge): a handle >= 0, or -1 when it is done without (logged).
+    // bridge): a handle >= 0, -1 when it is done without (logged), kLockBusy when another
+    // game held it past the wait (logged): the caller then leaves the schedule alone.
     static int LockFolder(const std::string& folder);
     static void UnlockFolder(int handle);
 

@@ -1,6 +1,7 @@
 package com.game.wenlo.androidbase;
 
 import java.io.IOException;
+import java.io.InputStream;
 import java.nio.ByteBuffer;
 import java.nio.CharBuffer;
 import java.nio.channels.FileChannel;
@@ -77,8 +78,15 @@ public final class AndroidBase {
 
     private static native void NativeLog(int level, String message);
 
-    /** A handle >= 0 while the lock is held, -1 when the host does without it. */
+    /**
+     * A handle >= 0 while the lock is held, -1 when the host does without it, LOCK_BUSY when
+     * another game held it past the host's wait: the schedule is then left as it is.
+     */
     private static native int NativeLockSchedule(String folder);
+
+    private static final int LOCK_BUSY = -2;
+    /** A schedule larger than this is damaged: six reminders take under 2 KB. */
+    private static final long MAX_BYTES = 1L << 20;
 
     private static native void NativeUnlockSchedule(int handle);
 
@@ -142,7 +150,7 @@ public final class AndroidBase {
         batchDepth = 0;
         int handle = lock();
         try {
-            removeStrayTemporaries();
+            if (handle != LOCK_BUSY) removeStrayTemporaries();
             load();
         } finally {
             unlock(handle);
@@ -195,7 +203,8 @@ public final class AndroidBase {
     public static void EndChanges(boolean keep) {
         if (batchDepth == 0 || --batchDepth > 0) return;
         try {
-            if (keep && batchChanged) save();
+            if (keep && batchChanged && batchLock != LOCK_BUSY) save();
+            if (batchLock == LOCK_BUSY) load();  // what was changed in memory is not the schedule
         } finally {
             unlock(batchLock);
             batchLock = -1;
@@ -226,7 +235,7 @@ public final class AndroidBase {
         int handle = lock();
         try {
             load();
-            if (c.apply()) save();
+            if (handle != LOCK_BUSY && c.apply()) save();
         } finally {
             unlock(handle);
         }
@@ -297,10 +306,13 @@ public final class AndroidBase {
             if (attributes != null && !attributes.isRegularFile()) {
                 throw new IOException(file + " is " + kindOf(attributes) + ", not a regular file");
             }
+            if (attributes != null && attributes.size() > MAX_BYTES) {
+                throw new IOException("it is larger than " + (MAX_BYTES >> 20) + " MB, more than any schedule takes");
+            }
             String content = StandardCharsets.UTF_8.newDecoder()
                     .onMalformedInput(CodingErrorAction.REPORT)
                     .onUnmappableCharacter(CodingErrorAction.REPORT)
-                    .decode(ByteBuffer.wrap(Files.readAllBytes(path))).toString();
+                    .decode(ByteBuffer.wrap(readBounded(path))).toString();
             if (content.startsWith("\uFEFF")) content = content.substring(1);
             read(new JsonReader(content).document());
             loggedDamage = "";
@@ -316,6 +328,18 @@ public final class AndroidBase {
             loggedDamage = identity;
             log(LOG_ERROR, "notification schedule " + file + " cannot be read, starting empty: " + why);
         }
+    }
+
+    /** The file's bytes, never more than one past MAX_BYTES, even of a file that grows. */
+    private static byte[] readBounded(Path path) throws IOException {
+        byte[] bytes;
+        try (InputStream in = Files.newInputStream(path, LinkOption.NOFOLLOW_LINKS)) {
+            bytes = in.readNBytes((int) MAX_BYTES + 1);
+        }
+        if (bytes.length > MAX_BYTES) {
+            throw new IOException("it is larger than " + (MAX_BYTES >> 20) + " MB, more than any schedule takes");
+        }
+        return bytes;
     }
 
     private static void read(Object doc) throws IOException {
