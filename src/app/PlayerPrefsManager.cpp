@@ -102,7 +102,16 @@ std::vector<int32_t> PlayerPrefsManager::AllLevelStars() const {
 }
 
 void PlayerPrefsManager::SetLevelStars(int32_t level, int32_t stars) {
-    if (level < 1 || level > kMaxLevelsStored) return;
+    if (level < 1) return;
+    if (level > kMaxLevelsStored) {
+        static bool logged = false;
+        if (!logged) {
+            logged = true;
+            Log::Error("preferences: the stars of level " + std::to_string(level) + " are not stored: only those of the first " +
+                       std::to_string(kMaxLevelsStored) + " levels are kept");
+        }
+        return;
+    }
     stars = std::clamp(stars, 0, 3);
     std::string text = StarText();
     if (text.size() < static_cast<size_t>(level)) text.resize(static_cast<size_t>(level), kNotWonMark);

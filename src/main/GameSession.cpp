@@ -73,7 +73,7 @@ struct GameSession::Impl : ScriptTarget {
     DriverOptions options;
     std::string dataDir;
     std::string levelsText;  // the --levels file's text, which names its own data folder
-    std::vector<std::string> scriptLines;  // a script file, read and checked before start-up
+    std::unique_ptr<ScriptReader> script;  // opened, and a regular file checked, before start-up
     std::unique_ptr<Host> host;
     std::unique_ptr<Engine> game;
     std::unique_ptr<JavaBridgeBackend> bridge;
@@ -84,7 +84,7 @@ struct GameSession::Impl : ScriptTarget {
     int LoadLevels();
     int OpenHost();
     void WireBackends();
-    int StandardInputScript();
+    void RunScript();
 
     Engine& engine() override { return *game; }
     void StepFrames(int count) override {
@@ -113,11 +113,19 @@ GameSession::GameSession(DriverOptions options) : impl_(std::make_unique<Impl>()
 
 GameSession::~GameSession() = default;
 
+// A regular file is read twice, in flat memory: a first pass parses every line before
+// anything runs (a typo at its end costs no run), the second runs them. A pipe, a device or
+// standard input cannot be read twice: it runs as it is read.
 int GameSession::Impl::ReadScript() {
-    if (!options.script || *options.script == "-") return 0;
+    if (!options.script) return 0;
     try {
-        scriptLines = ReadScriptFile(*options.script);
-        CheckScript(scriptLines);
+        script = std::make_unique<ScriptReader>(*options.script);
+        if (script->rewindable()) {
+            std::string line;
+            int number = 0;
+            while (script->Next(line, number)) CheckScriptLine(line, number);
+            script->Rewind();
+        }
     } catch (const ScriptLineError& e) {
         std::fprintf(stderr, "tumblo3d: %s\n", e.message.c_str());
         return 2;
@@ -269,23 +277,21 @@ std::string GameSession::RunScriptText(const std::string& text,
     return failure;
 }
 
-int GameSession::Impl::StandardInputScript() {
-    // Standard input is read as the lines arrive, so a driver can talk to the game.
+void GameSession::Impl::RunScript() {
     ScriptRunner runner(*this);
     std::string line;
-    for (int number = 1; ReadScriptLine(stdin, line, number); ++number) {
+    int number = 0;
+    while (script->Next(line, number)) {
         if (!runner.RunLine(line, number)) break;
     }
-    return 0;
 }
 
 int GameSession::Run() {
     Impl& s = *impl_;
     if (int status = Start(); status != 0) return status;
     try {
-        if (s.options.script) {
-            if (*s.options.script == "-") return s.StandardInputScript();
-            ScriptRunner(s).RunLines(s.scriptLines);
+        if (s.script) {
+            s.RunScript();
             return 0;
         }
     } catch (const ScriptLineError& e) {

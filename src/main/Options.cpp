@@ -76,6 +76,11 @@ bool ParseOptions(int argc, const char* const* argv, DriverOptions& options, std
                 error = "--now takes YYYY-MM-DDTHH:MM:SS, not \"" + v + "\"";
                 return false;
             }
+            // The calendar's years: the daily level and the login day have no year 0.
+            if (t.year < 1) {
+                error = "--now takes a year from 1 to 9999, not \"" + v + "\"";
+                return false;
+            }
             options.now = t;
         } else if (arg == "--screen") {
             if (!value(v)) return false;

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <optional>
 
+#include <sys/stat.h>
+
 #include "engine/Engine.h"
 #include "main/SceneQuery.h"
 #include "platform/Time.h"
@@ -39,8 +41,14 @@ std::string TooLong(int number) {
 }  // namespace
 
 void CheckScript(const std::vector<std::string>& lines) {
-    for (size_t i = 0; i < lines.size(); ++i) ParseOrThrow(lines[i], static_cast<int>(i + 1));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string line = lines[i];
+        if (i == 0) DropByteOrderMark(line);
+        ParseOrThrow(line, static_cast<int>(i + 1));
+    }
 }
+
+void CheckScriptLine(const std::string& line, int number) { ParseOrThrow(line, number); }
 
 bool ScriptRunner::RunLine(const std::string& line, int number) {
     const std::optional<ScriptCommand> command = ParseOrThrow(line, number);
@@ -56,7 +64,9 @@ bool ScriptRunner::RunLine(const std::string& line, int number) {
 
 void ScriptRunner::RunLines(const std::vector<std::string>& lines) {
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (!RunLine(lines[i], static_cast<int>(i + 1))) return;
+        std::string line = lines[i];
+        if (i == 0) DropByteOrderMark(line);
+        if (!RunLine(line, static_cast<int>(i + 1))) return;
     }
 }
 
@@ -128,37 +138,54 @@ void ScriptRunner::Execute(const ScriptCommand& c, bool& quit) {
     }
 }
 
-bool ReadScriptLine(std::FILE* in, std::string& line, int number) {
+void DropByteOrderMark(std::string& firstLine) {
+    if (firstLine.rfind("\xEF\xBB\xBF", 0) == 0) firstLine.erase(0, 3);
+}
+
+ScriptReader::ScriptReader(const std::string& path) : name_(path) {
+    if (path == "-") {
+        in_ = stdin;
+    } else {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) throw ScriptLineError{"cannot read script " + path + ": it is a folder"};
+        in_ = std::fopen(path.c_str(), "rb");
+        if (!in_) throw ScriptLineError{"cannot read script " + path + ": " + std::strerror(errno)};
+        ownsFile_ = true;
+    }
+    struct stat st {};
+    rewindable_ = ownsFile_ && ::fstat(::fileno(in_), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+ScriptReader::~ScriptReader() {
+    if (ownsFile_) std::fclose(in_);
+}
+
+bool ScriptReader::Next(std::string& line, int& number) {
     line.clear();
+    number = ++number_;
     int ch = 0;
     bool any = false;
-    while ((ch = std::fgetc(in)) != EOF) {
+    errno = 0;
+    while ((ch = std::getc(in_)) != EOF) {
         any = true;
-        if (ch == '\n') return true;
-        if (line.size() >= kMaxScriptLineBytes) throw ScriptLineError{TooLong(number)};
+        if (ch == '\n') break;
+        if (line.size() >= kMaxScriptLineBytes) {
+            const std::string where = name_ == "-" ? std::string() : "script " + name_ + ": ";
+            throw ScriptLineError{where + TooLong(number)};
+        }
         line.push_back(static_cast<char>(ch));
     }
+    if (ch == EOF && std::ferror(in_)) {
+        const int error = errno ? errno : EIO;
+        throw ScriptLineError{"cannot read script " + name_ + ": " + std::strerror(error)};
+    }
+    if (number == 1) DropByteOrderMark(line);
     return any;
 }
 
-std::vector<std::string> ReadScriptFile(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw ScriptLineError{"cannot read script " + path + ": it is a folder"};
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) throw ScriptLineError{"cannot read script " + path + ": " + std::strerror(errno)};
-    std::vector<std::string> lines;
-    try {
-        std::string line;
-        for (int number = 1; ReadScriptLine(in, line, number); ++number) lines.push_back(line);
-    } catch (const ScriptLineError& e) {
-        std::fclose(in);
-        throw ScriptLineError{"script " + path + ": " + e.message};
-    }
-    const bool failed = std::ferror(in) != 0;
-    const int readErrno = errno;
-    std::fclose(in);
-    if (failed) throw ScriptLineError{"cannot read script " + path + ": " + std::strerror(readErrno)};
-    return lines;
+void ScriptReader::Rewind() {
+    std::rewind(in_);
+    number_ = 0;
 }
 
 }  // namespace tumblo

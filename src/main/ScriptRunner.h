@@ -1,6 +1,7 @@
 #pragma once
 // Runs script commands against a running game, on simulated time. The same runner serves
 // `--script FILE`, `--script -` and the browser page's `tumblo.run(text)`.
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ inline constexpr size_t kMaxScriptLineBytes = 64 * 1024;
 // Every line of a script must parse before any of it runs, so a typo at its end costs no
 // run. Throws ScriptLineError ("script line 7: ...").
 void CheckScript(const std::vector<std::string>& lines);
+// The same for one line of a script read as a stream.
+void CheckScriptLine(const std::string& line, int number);
 
 class ScriptRunner {
 public:
@@ -59,11 +62,35 @@ private:
     ScriptTarget& target_;
 };
 
-// Reads a script file whole, line by line, refusing a line over the limit. Throws
-// ScriptLineError naming the file when it cannot be read (a folder, a missing file).
-std::vector<std::string> ReadScriptFile(const std::string& path);
-// Reads one line of standard input; false at its end. Throws ScriptLineError for a line
-// over the limit.
-bool ReadScriptLine(std::FILE* in, std::string& line, int number);
+// A script read line by line as it arrives, in flat memory whatever its length: a leading
+// byte-order mark is dropped (as level files allow one), and a line over the limit refused.
+class ScriptReader {
+public:
+    // Opens FILE, or standard input for "-". Throws ScriptLineError naming it when it cannot
+    // be opened (a folder, a missing file).
+    explicit ScriptReader(const std::string& path);
+    ~ScriptReader();
+    ScriptReader(const ScriptReader&) = delete;
+    ScriptReader& operator=(const ScriptReader&) = delete;
+
+    // The next line and its 1-based number; false at the end. Throws ScriptLineError for a
+    // line over the limit and for a read that fails.
+    bool Next(std::string& line, int& number);
+    // A regular file can be read twice: its every line is checked before any runs. A pipe, a
+    // device or standard input runs as it is read.
+    bool rewindable() const { return rewindable_; }
+    // Back to the first line (a rewindable script only).
+    void Rewind();
+
+private:
+    std::string name_;
+    std::FILE* in_ = nullptr;
+    bool ownsFile_ = false;
+    bool rewindable_ = false;
+    int number_ = 0;
+};
+
+// Drops a UTF-8 byte-order mark from the start of a script's first line.
+void DropByteOrderMark(std::string& firstLine);
 
 }  // namespace tumblo

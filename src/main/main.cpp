@@ -2,7 +2,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "main/GameSession.h"
@@ -37,7 +39,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::fputs(tumblo::UsageText(), stdout);
+        // Help that could not be written (a full disk, a closed pipe) is a failed run.
+        errno = 0;
+        if (std::fputs(tumblo::UsageText(), stdout) == EOF || std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "tumblo3d: cannot write standard output: %s\n", std::strerror(errno ? errno : EIO));
+            return 1;
+        }
         return 0;
     }
     return tumblo::GameSession(options).Run();

@@ -53,6 +53,15 @@ TEST_F(StarsPrefs, DamagedEntriesReadAsNeverWonAndAreLoggedOnce) {
     EXPECT_EQ(Log::ErrorCount(), errors + 1);
 }
 
+// The stars text keeps 100,000 levels; a win beyond them is said in the log, once.
+TEST_F(StarsPrefs, AWinBeyondTheLevelsKeptIsLoggedOnce) {
+    const int errors = Log::ErrorCount();
+    prefs_.SetLevelStars(PlayerPrefsManager::kMaxLevelsStored + 1, 3);
+    prefs_.SetLevelStars(PlayerPrefsManager::kMaxLevelsStored + 2, 3);
+    EXPECT_FALSE(PlayerPrefs::HasKey("LevelStars"));
+    EXPECT_EQ(Log::ErrorCount(), errors + 1);
+}
+
 TEST_F(StarsPrefs, ANumberUnderTheTextKeyIsNoStars) {
     PlayerPrefs::SetInt("LevelStars", 333);
     const int errors = Log::ErrorCount();

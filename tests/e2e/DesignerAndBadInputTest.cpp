@@ -59,6 +59,7 @@ TEST(BadInput, CommandLineAndScriptErrorsNameTheProblem) {
         {{"--bogus"}, "dump\n", 2, "unknown option \"--bogus\""},
         {{"--seed", "x"}, "dump\n", 2, "--seed"},
         {{"--now", "2026-13-01T00:00:00"}, "dump\n", 2, "--now"},
+        {{"--now", "0000-01-01T00:00:00"}, "dump\n", 2, "--now takes a year from 1 to 9999"},
         {{}, "dump\nswip up\n", 2, "script line 2: unknown command \"swip\""},
         {{}, "wait soon\n", 2, "script line 1: wait"},
         {{}, "swipe up\n", 2, "script line 1: swipe: no swipe area is shown"},

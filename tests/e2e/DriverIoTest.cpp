@@ -1,7 +1,11 @@
 // What the driver does when its own input or output fails: nothing is reported as a
 // success that was not one, and a bad script costs no run.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -94,6 +98,53 @@ TEST(DriverInput, ALevelFileIsReadOnceSoAPipeWorks) {
     ASSERT_EQ(run.dumps.size(), 1u);
     EXPECT_EQ(run.dumps[0]["levels"], 2);
     EXPECT_EQ(run.dumps[0]["target"], 6);
+}
+
+// A regular file is checked whole before anything runs and then run, read twice in flat
+// memory; a pipe runs as it is read, so an endless one ends at its quit; a byte-order mark
+// is no part of line 1; standard input that cannot be read is exit 2, as a file is; help
+// that cannot be written is a failed run.
+TEST(DriverInput, ScriptsAreCheckedWholeWhenTheyCanBeAndRunAsTheyArriveOtherwise) {
+    const std::string folder = FreshFolder("streams");
+    {
+        const std::string script = WriteFile(folder + "/bom.script", "\xEF\xBB\xBF" "dump\n");
+        const GameRun run = RunProgram(kGame, {"--headless", "--script", script, "--data-dir", FreshFolder("data")});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.dumps.size(), 1u);
+    }
+    {
+        const std::string script = WriteFile(folder + "/late.script", "dump\nswip up\n");
+        const GameRun run = RunProgram(kGame, {"--headless", "--script", script, "--data-dir", FreshFolder("data")});
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_TRUE(run.dumps.empty()) << "a regular file runs only once every line parses";
+    }
+    // An endless pipe: lines keep coming after the quit, until the game closes its end.
+    const std::string fifo = folder + "/endless.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&] {
+        const int out = ::open(fifo.c_str(), O_WRONLY);
+        if (out < 0) return;
+        std::string chunk;
+        for (int i = 0; i < 20000; ++i) chunk += "wait 0\n";
+        std::string head = chunk + "dump\nquit\n";
+        bool open = ::write(out, head.data(), head.size()) > 0;
+        while (open) open = ::write(out, chunk.data(), chunk.size()) > 0;
+        ::close(out);
+    });
+    const GameRun piped = RunProgram(kGame, {"--headless", "--script", fifo, "--data-dir", FreshFolder("data")});
+    writer.join();
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(piped.dumps.size(), 1u);
+
+    const GameRun folderIn =
+        RunProgram("/bin/sh", {"-c", kGame + " --headless --script - --data-dir " + FreshFolder("data") + " < /"});
+    EXPECT_EQ(folderIn.exitCode, 2) << folderIn.err;
+    EXPECT_NE(folderIn.err.find("cannot read script -"), std::string::npos) << folderIn.err;
+
+    const GameRun help = RunProgram("/bin/sh", {"-c", kGame + " --help > /dev/full"});
+    EXPECT_EQ(help.exitCode, 1) << help.err;
+    EXPECT_NE(help.err.find("cannot write standard output"), std::string::npos) << help.err;
 }
 
 // The window's libraries are the SDL host module's, loaded only when a window or the
