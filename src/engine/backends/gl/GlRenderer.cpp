@@ -256,6 +256,16 @@ struct GlRenderer::Impl {
     uint32_t atlasTextureGeneration = ~0u;
     size_t uiIndexQuads = 0;
     int width = 1, height = 1;  // the window
+    // The multisampled target of SetMultisampling, made at the drawable's size when first
+    // needed and again when that size changes.
+    struct Multisample {
+        int wanted = 0;
+        int samples = 0;      // of the buffers made; 0: none yet
+        bool failed = false;  // the context cannot: frames go straight to the drawable
+        int width = 0, height = 0;
+        GLuint framebuffer = 0, color = 0, depth = 0;
+    } msaa;
+    int drawableSamples = -1;  // the drawable's own, asked at the first frame
     ScreenRect area{0, 0, 1, 1};  // the game's screen in it, this frame
     uint64_t frames = 0;
     uint64_t skipped = 0;
@@ -299,6 +309,7 @@ struct GlRenderer::Impl {
         const GLuint arrays[] = {cubeVao, quadVao, flatVao, uiVao};
         glDeleteVertexArrays(4, arrays);
         glDeleteTextures(1, &atlasTexture);
+        ReleaseMultisample();
     }
 
     bool Init(std::string& error);
@@ -312,6 +323,12 @@ struct GlRenderer::Impl {
     // Records the frame and draws it, unless `skipUnchanged` and it matches the last one.
     bool Frame(const std::vector<GameObject*>& roots, bool skipUnchanged);
     void Draw();
+    // The framebuffer a frame is drawn into: the multisampled one, or 0, the drawable.
+    GLuint Target();
+    int DrawableSamples();
+    bool MakeMultisample();
+    void ReleaseMultisample();
+    void Resolve();
 };
 
 bool GlRenderer::Impl::Init(std::string& error) {
@@ -675,10 +692,93 @@ bool GlRenderer::Impl::Frame(const std::vector<GameObject*>& roots, bool skipUnc
     return true;
 }
 
+int GlRenderer::Impl::DrawableSamples() {
+    if (drawableSamples < 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GLint samples = 0;
+        glGetIntegerv(GL_SAMPLES, &samples);
+        drawableSamples = samples;
+    }
+    return drawableSamples;
+}
+
+GLuint GlRenderer::Impl::Target() {
+    if (msaa.wanted < 2 || msaa.failed || DrawableSamples() >= 2) return 0;
+    if (msaa.framebuffer == 0 || msaa.width != width || msaa.height != height) {
+        if (!MakeMultisample()) {
+            ReleaseMultisample();
+            msaa.failed = true;
+            return 0;
+        }
+    }
+    return msaa.framebuffer;
+}
+
+bool GlRenderer::Impl::MakeMultisample() {
+    ReleaseMultisample();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    const int samples = std::min(msaa.wanted, static_cast<int>(most));
+    if (samples < 2) return false;
+    // A multisampled buffer resolves only into a drawable of the same format: with an alpha
+    // channel exactly when the drawable has one.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint alpha = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glGenFramebuffers(1, &msaa.framebuffer);
+    glGenRenderbuffers(1, &msaa.color);
+    glGenRenderbuffers(1, &msaa.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, alpha > 0 ? GL_RGBA8 : GL_RGB8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa.depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    msaa.width = width;
+    msaa.height = height;
+    GLint made = 0;
+    if (complete) glGetIntegerv(GL_SAMPLES, &made);
+    msaa.samples = made;
+    if (!complete || made < 2) return false;
+    // A resolve the driver refuses (formats it finds unlike) is found now, not as a black
+    // frame later.
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Resolve();
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GlRenderer::Impl::ReleaseMultisample() {
+    if (msaa.framebuffer) glDeleteFramebuffers(1, &msaa.framebuffer);
+    const GLuint buffers[] = {msaa.color, msaa.depth};
+    if (msaa.color || msaa.depth) glDeleteRenderbuffers(2, buffers);
+    msaa.framebuffer = msaa.color = msaa.depth = 0;
+    msaa.samples = 0;
+}
+
+void GlRenderer::Impl::Resolve() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, msaa.width, msaa.height, 0, 0, msaa.width, msaa.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // Every frame starts with a clear, so the samples need not be kept (a phone's tiled GPU
+    // then never writes them out to memory).
+    const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+    glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, attachments);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void GlRenderer::Impl::Draw() {
     Upload();
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const GLuint target = Target();
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);  // mirrored scales flip the winding; the depth test suffices
@@ -720,7 +820,8 @@ void GlRenderer::Impl::Draw() {
         }
         Issue(pass, instanceBuffer);
     }
-    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);  // the resolve is scissored too
+    if (target) Resolve();
     ++frames;
 }
 
@@ -752,6 +853,20 @@ void GlRenderer::SetViewport(int width, int height) {
     impl_->width = std::max(1, width);
     impl_->height = std::max(1, height);
 }
+void GlRenderer::SetMultisampling(int samples) {
+    samples = std::clamp(samples, 0, 16);
+    if (samples == impl_->msaa.wanted) return;
+    impl_->ReleaseMultisample();  // made again at the next frame, of the new count
+    impl_->msaa.wanted = samples;
+    impl_->msaa.failed = false;
+}
+
+int GlRenderer::samples() const {
+    const int own = impl_->DrawableSamples();
+    if (own >= 2) return own;
+    return impl_->msaa.wanted >= 2 && impl_->msaa.framebuffer ? impl_->msaa.samples : 1;
+}
+
 int GlRenderer::viewportWidth() const { return impl_->width; }
 int GlRenderer::viewportHeight() const { return impl_->height; }
 
