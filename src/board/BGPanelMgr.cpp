@@ -98,15 +98,16 @@ void BGPanelMgr::SetBoundPos() {
     right->SetLocalPosition(right->localPosition() - Vector3(halfW + right->localScale().x * 0.5f, 0.0f, 0.0f));
     left->SetLocalPosition(left->localPosition() + Vector3(halfW + left->localScale().x * 0.5f, 0.0f, 0.0f));
 
-    // A piece runs along its local z (Up and Down are turned to run along x). It spans the
-    // side it frames and its own thickness beyond each end, so that the corners are closed
-    // and no rail reaches past the board, whatever the board's size.
-    auto setLength = [](Transform* bound, float side) {
+    // A piece runs along its local z (Up and Down are turned to run along x). Up and Down
+    // span their side and the corners beyond it; Right and Left only their side, so the
+    // corners are closed, no rail reaches past the board, and no two pieces share a
+    // corner (coplanar faces there would flicker in and out through each other).
+    auto setLength = [](Transform* bound, float length) {
         const Vector3 s = bound->localScale();
-        bound->SetLocalScale(Vector3(s.x, s.y, side + 2.0f * s.x));
+        bound->SetLocalScale(Vector3(s.x, s.y, length));
     };
-    setLength(up, BoardWidth());
-    setLength(down, BoardWidth());
+    setLength(up, BoardWidth() + 2.0f * up->localScale().x);
+    setLength(down, BoardWidth() + 2.0f * down->localScale().x);
     setLength(right, BoardHeight());
     setLength(left, BoardHeight());
 }

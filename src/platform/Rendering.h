@@ -49,6 +49,9 @@ public:
     TUMBLO_COMPONENT(MeshRenderer)
     MeshKind mesh = MeshKind::Cube;
     Material* material = nullptr;
+    // Whether its faces show their edges (a dark rim, a bevel catching the light): off for
+    // pieces that butt together into one solid, whose joints would show.
+    bool edges = true;
     void Fields(FieldVisitor& v) override;
 };
 
@@ -57,6 +60,9 @@ class SpriteRenderer : public Renderer {
 public:
     TUMBLO_COMPONENT(SpriteRenderer)
     Color color = Color::White();
+    // World units inside its edges over which the sprite fades in from nothing, its
+    // corners rounded by as much: a soft shadow. 0: a hard edge.
+    float softEdge = 0.0f;
     void Fields(FieldVisitor& v) override;
 };
 

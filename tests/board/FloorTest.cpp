@@ -69,8 +69,9 @@ Extent ExtentOf(const Transform* piece, const Transform* frame) {
     return e;
 }
 
-// Each piece runs the whole side it frames and closes the corners, on boards of every size
-// in any order (a small board after a large one gets short rails again).
+// Each piece runs the whole side it frames, Up and Down close the corners, and no two
+// pieces overlap (faces shared at a corner would flicker through each other), on boards of
+// every size in any order (a small board after a large one gets short rails again).
 TEST(Floor, BorderPiecesAreAsLongAsTheBoardTheyFrame) {
     GameScene scene;
     const Vector2Int boards[] = {{3, 2}, {16, 16}, {1, 1}, {9, 9}, {14, 14}, {16, 12}, {12, 16}, {3, 2}};
@@ -98,8 +99,14 @@ TEST(Floor, BorderPiecesAreAsLongAsTheBoardTheyFrame) {
                 EXPECT_NEAR(e.lo.x, x0 - t, kEps);
                 EXPECT_NEAR(e.hi.x, x1 + t, kEps);
             } else {
-                EXPECT_NEAR(e.lo.z, z0 - t, kEps);
-                EXPECT_NEAR(e.hi.z, z1 + t, kEps);
+                EXPECT_NEAR(e.lo.z, z0, kEps);
+                EXPECT_NEAR(e.hi.z, z1, kEps);
+            }
+            for (const auto& [other, otherName] : pieces) {
+                if (other == piece) continue;
+                const Extent o = ExtentOf(other, frame);
+                const Vector3 overlap = glm::min(e.hi, o.hi) - glm::max(e.lo, o.lo);
+                EXPECT_FALSE(overlap.x > kEps && overlap.y > kEps && overlap.z > kEps) << "overlaps " << otherName;
             }
         }
         EXPECT_NEAR(ExtentOf(panel.BoundUp, frame).lo.z, z1, kEps);

@@ -135,5 +135,54 @@ TEST(GlBoardThemes, BlockPaintFloorAndObstaclesStayApartInEveryTheme) {
     }
 }
 
+// Depth on the same board: paint beside a raised obstacle and in front of the block lies in
+// a soft shade that deepens towards the solid's foot and is gone before the middle of the
+// tile; the frame's top runs round its corner in one colour (no joint, no flicker where two
+// rails meet).
+TEST(GlBoardThemes, SolidsCastSoftContactShadowsAndTheFrameTurnsItsCornersWithoutSeams) {
+    GameWindow window(1080, 1920, kLevels, 2);
+    ASSERT_TRUE(window.ready());
+    window.Shot(10);
+    ASSERT_TRUE(window.Tap("Play"));
+    window.Shot(10);
+    PlayMgr& play = PlayMgr::Instance();
+    play.Move(FingerDir::Right);
+    window.Shot(20);
+    play.Move(FingerDir::Up);
+    const Frame f = window.Shot(50);
+    window.Keep("depth");
+    ASSERT_EQ(play.playLogic->TrfVec, Vector2Int(4, 4));
+    const Rgb paint = FromColor(play.GameThemeColor());
+    auto lightness = [&](Vector3 p) { return ToLab(Median(f, OnFrame(f, p), 1)).L; };
+
+    // Cell (4, 2) is painted, with the obstacle (3, 2) on its left: from the obstacle's
+    // foot rightwards the shade lightens to the paint itself.
+    const float foot = 3 * 1.05f + 0.525f;
+    const double atFoot = lightness({foot + 0.03f, 0.0f, 2 * 1.05f});
+    const double beside = lightness({foot + 0.15f, 0.0f, 2 * 1.05f});
+    EXPECT_EQ(Median(f, OnFrame(f, Cell(4, 2))), paint);
+    EXPECT_LT(atFoot, ToLab(paint).L - 8.0) << "shade at the obstacle's foot";
+    EXPECT_LT(atFoot, beside);
+    EXPECT_LT(beside, ToLab(paint).L);
+    // In front of the block (on (4, 3), painted) likewise.
+    const float front = 4 * 1.05f - 0.45f;
+    EXPECT_LT(lightness({4 * 1.05f, 0.0f, front - 0.05f}), ToLab(paint).L - 8.0) << "shade at the block's foot";
+    EXPECT_EQ(Median(f, OnFrame(f, Cell(4, 3))), paint);
+
+    // Along the middle of the left rail's top, through the corner it shares with the top
+    // rail: one colour.
+    const float t = _3DMgr::Instacne()->bgPanelMgr->BoundRight->localScale().x;
+    const float x = -0.5f - t * 0.5f, top = _3DMgr::Instacne()->bgPanelMgr->BoundRight->localScale().y * 0.5f;
+    const float z1 = 4 * 1.05f + 0.5f;
+    double lo = 100.0, hi = 0.0;
+    for (float z = z1 - 1.0f; z < z1 + t * 0.7f; z += 0.01f) {
+        const Pixel p = OnFrame(f, {x, top, z});
+        const double l = ToLab(f.At(p.x, p.y)).L;
+        lo = std::min(lo, l);
+        hi = std::max(hi, l);
+    }
+    EXPECT_LT(hi - lo, 2.0) << "a seam where the rails meet";
+}
+
 }  // namespace
 }  // namespace tumblo::test

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <set>
 
 #include "engine/GlTestSupport.h"
 #include "platform/Camera.h"
@@ -206,6 +207,48 @@ TEST_F(GlSceneTest, WorldRightIsScreenRightAndForwardIsScreenUp) {
     block->transform()->SetLocalPosition({1.05f, 0.5f, 0.0f});
     f = Step();
     EXPECT_GT(centroid(f, isBlock).first, bx + 5);
+}
+
+// Offscreen frames are drawn 4x multisampled and resolved before they are read: a tilted
+// square's edges step through partial coverage while its inside keeps its exact colour.
+// Without multisampling every pixel is one colour or the other.
+TEST_F(GlSceneTest, MultisamplingSmoothsEdgesAndKeepsFacesExact) {
+    GameObject* cameraObject = GameObject::Create("Camera");
+    cameraObject->transform()->SetLocalPosition({0.0f, 0.0f, -10.0f});
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->isMain = true;
+    camera->orthographic = true;
+    camera->backgroundColor = Color(0.0f, 0.0f, 0.0f);
+    GameObject* square = GameObject::Create("Square");
+    square->transform()->SetLocalEulerAngles({0.0f, 0.0f, 20.0f});
+    square->transform()->SetLocalScale({3.0f, 3.0f, 1.0f});
+    square->AddComponent<SpriteRenderer>()->color = Color(1.0f, 1.0f, 1.0f);
+    GlRenderer* renderer = device_->glRenderer();
+
+    auto partial = [](const Frame& f, std::set<int>* levels = nullptr) {
+        return f.Count(0, 0, f.width, f.height, [&](const Rgb& p) {
+            const bool between = p.r > 0 && p.r < 255;
+            if (between && levels) levels->insert(p.r);
+            return between;
+        });
+    };
+    std::set<int> levels;
+    Frame f = Step("multisampled");
+    EXPECT_EQ(renderer->samples(), 4);
+    EXPECT_GT(partial(f, &levels), 300) << "about one pixel in two along the 576-pixel outline";
+    EXPECT_GE(levels.size(), 3u) << "a quarter, a half and three quarters covered";
+    EXPECT_EQ(f.At(135, 240), Rgb({255, 255, 255}));
+    EXPECT_EQ(f.At(2, 2), Rgb({0, 0, 0}));
+
+    renderer->SetMultisampling(0);
+    f = Step("aliased");
+    EXPECT_EQ(renderer->samples(), 1);
+    EXPECT_EQ(partial(f), 0);
+    renderer->SetMultisampling(4);
+    renderer->SetViewport(kWidth - 10, kHeight);  // a new size needs buffers of its own
+    f = Step();
+    EXPECT_EQ(renderer->samples(), 4);
+    EXPECT_GT(partial(f), 300);
 }
 
 // World particles face the camera, fade with age and draw with the sprites; translucent

@@ -49,11 +49,13 @@ void MeshRenderer::Fields(FieldVisitor& v) {
     Renderer::Fields(v);
     v.Enum("mesh", mesh);
     v.Field("material", material);
+    v.Field("edges", edges);
 }
 
 void SpriteRenderer::Fields(FieldVisitor& v) {
     Renderer::Fields(v);
     v.Field("color", color);
+    v.Field("softEdge", softEdge);
 }
 
 }  // namespace tumblo

@@ -21,13 +21,16 @@ namespace tumblo {
 
 namespace {
 
-// Lit meshes: a sun high over the board's far side plus ambient, so that the tops show
+// Lit meshes: a sun high over the board's far left plus ambient, so that the tops show
 // their colour itself and the faces turned to the player fall into shade; the sides darken
-// towards the floor and every face has a dark rim a few hundredths of a unit wide. Both
-// read as a raised solid, and the rim keeps a block apart from paint of a like colour.
-// Rim and gradient work in world units (the rails are long, thin cubes), from each face's
-// half-axes. The normal matrix is the cofactor matrix, so a zero scale (pop-outs start at
-// 0) needs no inverse.
+// towards the floor. Every face's edges are bevelled: a band that turns to the sun catches
+// its light (the edge between a top and the side below it most of all) and a band turned
+// away falls darker, then a dark rim a few hundredths of a unit wide. Tops and sides read
+// apart even from above, and the rim keeps a block apart from paint of a like colour.
+// Rim, bevel and gradient work in world units (the rails are long, thin cubes), from each
+// face's half-axes. The colour's alpha says whether the mesh shows its edges at all. The
+// normal matrix is the cofactor matrix, so a zero scale (pop-outs start at 0) needs no
+// inverse.
 const char* kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -43,7 +46,10 @@ uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec2 vFace;                           // world units from the face's centre
 flat out vec2 vHalf;                      // the face's half-extents, world units
+flat out vec3 vAxisU;                     // the face's axes in the world, unit length
+flat out vec3 vAxisV;
 flat out vec4 vColor;
+vec3 unit(vec3 v) { float l = length(v); return l > 1e-8 ? v / l : vec3(0.0); }
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec3 c0 = model[0].xyz;
@@ -52,7 +58,11 @@ void main() {
     mat3 cofactor = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
     float det = dot(c0, cross(c1, c2));
     vNormal = (det < 0.0 ? -1.0 : 1.0) * (cofactor * aNormal);
-    vHalf = vec2(length(mat3(model) * aHalfU), length(mat3(model) * aHalfV));
+    vec3 u = mat3(model) * aHalfU;
+    vec3 v = mat3(model) * aHalfV;
+    vHalf = vec2(length(u), length(v));
+    vAxisU = unit(u);
+    vAxisV = unit(v);
     vFace = aFace * vHalf;
     vColor = iColor;
     gl_Position = uViewProjection * model * vec4(aPosition, 1.0);
@@ -64,13 +74,18 @@ precision highp float;
 in vec3 vNormal;
 in vec2 vFace;
 flat in vec2 vHalf;
+flat in vec3 vAxisU;
+flat in vec3 vAxisV;
 flat in vec4 vColor;
 uniform vec3 uLightDirection;
 uniform float uAmbient;
 uniform float uDiffuse;
-uniform float uRim;        // world units
-uniform float uRimShade;   // what the rim keeps of the face's colour
-uniform float uFootShade;  // what a side keeps at its foot
+uniform float uRim;         // world units
+uniform float uRimShade;    // what the rim keeps of the face's colour
+uniform float uFootShade;   // what a side keeps at its foot
+uniform float uBevel;       // world units inside the rim
+uniform float uBevelLight;  // how far a band turned to the sun goes towards white
+uniform float uBevelShade;  // what a band turned away loses
 out vec4 fragColor;
 void main() {
     float len = length(vNormal);
@@ -79,15 +94,26 @@ void main() {
     float shade = min(uAmbient + uDiffuse * lambert, 1.0);
     // Sides (faces that do not look up or down): their v axis runs up the solid.
     if (abs(n.y) < 0.5 && vHalf.y > 0.0) shade *= mix(uFootShade, 1.0, clamp(0.5 + 0.5 * vFace.y / vHalf.y, 0.0, 1.0));
-    float edge = min(vHalf.x - abs(vFace.x), vHalf.y - abs(vFace.y));
-    float aa = max(fwidth(edge), 1e-5);
-    float rim = 1.0 - smoothstep(uRim - aa, uRim + aa, edge);
-    shade *= mix(1.0, uRimShade, rim);
-    fragColor = vec4(vColor.rgb * shade, 1.0);
+    vec3 colour = vColor.rgb * shade;
+    if (vColor.a > 0.5) {
+        vec2 toEdge = vHalf - abs(vFace);
+        float edge = min(toEdge.x, toEdge.y);
+        float aa = max(fwidth(edge), 1e-5);
+        vec2 band = 1.0 - smoothstep(vec2(uRim + uBevel - aa), vec2(uRim + uBevel + aa), toEdge);
+        float toSun = band.x * dot(vAxisU * sign(vFace.x), -uLightDirection) +
+                      band.y * dot(vAxisV * sign(vFace.y), -uLightDirection);
+        colour = toSun > 0.0 ? mix(colour, vec3(1.0), uBevelLight * min(toSun, 1.0))
+                             : colour * (1.0 + uBevelShade * max(toSun, -1.0));
+        float rim = 1.0 - smoothstep(uRim - aa, uRim + aa, edge);
+        colour *= mix(1.0, uRimShade, rim);
+    }
+    fragColor = vec4(colour, 1.0);
 }
 )";
 
-// Flat sprites and particles: the colour as given, nothing else.
+// Flat sprites and particles: the colour as given. A soft sprite fades in from its edges
+// (uSoftEdge world units wide, the corners rounded by as much), most of it close to the
+// edge, as the shade at the foot of a solid does.
 const char* kFlatVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 iModel0;
@@ -95,10 +121,15 @@ layout(location = 3) in vec4 iModel1;
 layout(location = 4) in vec4 iModel2;
 layout(location = 5) in vec4 iModel3;
 layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec2 aFace;       // -1..1 across the quad
 uniform mat4 uViewProjection;
 flat out vec4 vColor;
+out vec2 vFace;                           // world units from the centre
+flat out vec2 vHalf;                      // half-extents, world units
 void main() {
     vColor = iColor;
+    vHalf = 0.5 * vec2(length(iModel0.xyz), length(iModel1.xyz));
+    vFace = aFace * vHalf;
     gl_Position = uViewProjection * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
 }
 )";
@@ -106,8 +137,19 @@ void main() {
 const char* kFlatFragment = R"(#version 300 es
 precision highp float;
 flat in vec4 vColor;
+in vec2 vFace;
+flat in vec2 vHalf;
+uniform float uSoftEdge;
 out vec4 fragColor;
-void main() { fragColor = vColor; }
+void main() {
+    float a = vColor.a;
+    if (uSoftEdge > 0.0) {
+        vec2 outside = max(abs(vFace) - max(vHalf - uSoftEdge, 0.0), 0.0);
+        float k = clamp(1.0 - length(outside) / uSoftEdge, 0.0, 1.0);
+        a *= k * k;
+    }
+    fragColor = vec4(vColor.rgb, a);
+}
 )";
 
 // The overlay: rectangles sample the atlas's opaque block, glyphs their coverage.
@@ -221,9 +263,12 @@ std::vector<float> QuadVertices() {
 const Vector3 kLight = glm::normalize(Vector3(0.3f, -0.9f, -0.3f));
 constexpr float kAmbient = 0.5f;
 constexpr float kDiffuse = 0.553f;
-constexpr float kRim = 0.035f;
+constexpr float kRim = 0.03f;
 constexpr float kRimShade = 0.4f;
 constexpr float kFootShade = 0.7f;
+constexpr float kBevel = 0.06f;
+constexpr float kBevelLight = 0.2f;
+constexpr float kBevelShade = 0.35f;
 
 struct Instance {
     float model[16];
@@ -245,8 +290,8 @@ constexpr int kRing = 3;
 struct GlRenderer::Impl {
     GLuint litProgram = 0, flatProgram = 0, uiProgram = 0;
     GLint litViewProjection = -1, litLight = -1, litAmbient = -1, litDiffuse = -1;
-    GLint litRim = -1, litRimShade = -1, litFootShade = -1;
-    GLint flatViewProjection = -1;
+    GLint litRim = -1, litRimShade = -1, litFootShade = -1, litBevel = -1, litBevelLight = -1, litBevelShade = -1;
+    GLint flatViewProjection = -1, flatSoftEdge = -1;
     GLint uiProjection = -1, uiAtlas = -1;
     GLuint cubeBuffer = 0, quadBuffer = 0, uiIndexBuffer = 0;
     GLuint instanceBuffers[kRing] = {}, uiBuffers[kRing] = {};
@@ -256,6 +301,16 @@ struct GlRenderer::Impl {
     uint32_t atlasTextureGeneration = ~0u;
     size_t uiIndexQuads = 0;
     int width = 1, height = 1;  // the window
+    // The multisampled target of SetMultisampling, made at the drawable's size when first
+    // needed and again when that size changes.
+    struct Multisample {
+        int wanted = 0;
+        int samples = 0;      // of the buffers made; 0: none yet
+        bool failed = false;  // the context cannot: frames go straight to the drawable
+        int width = 0, height = 0;
+        GLuint framebuffer = 0, color = 0, depth = 0;
+    } msaa;
+    int drawableSamples = -1;  // the drawable's own, asked at the first frame
     ScreenRect area{0, 0, 1, 1};  // the game's screen in it, this frame
     uint64_t frames = 0;
     uint64_t skipped = 0;
@@ -277,6 +332,7 @@ struct GlRenderer::Impl {
         size_t first = 0, count = 0;  // instances
         bool lit = false;
         bool blend = false;
+        float softEdge = 0.0f;  // flats only
     };
     struct Pass {
         const Camera* camera = nullptr;  // nullptr: the canvases without a camera
@@ -299,6 +355,7 @@ struct GlRenderer::Impl {
         const GLuint arrays[] = {cubeVao, quadVao, flatVao, uiVao};
         glDeleteVertexArrays(4, arrays);
         glDeleteTextures(1, &atlasTexture);
+        ReleaseMultisample();
     }
 
     bool Init(std::string& error);
@@ -312,6 +369,12 @@ struct GlRenderer::Impl {
     // Records the frame and draws it, unless `skipUnchanged` and it matches the last one.
     bool Frame(const std::vector<GameObject*>& roots, bool skipUnchanged);
     void Draw();
+    // The framebuffer a frame is drawn into: the multisampled one, or 0, the drawable.
+    GLuint Target();
+    int DrawableSamples();
+    bool MakeMultisample();
+    void ReleaseMultisample();
+    void Resolve();
 };
 
 bool GlRenderer::Impl::Init(std::string& error) {
@@ -326,7 +389,11 @@ bool GlRenderer::Impl::Init(std::string& error) {
     litRim = glGetUniformLocation(litProgram, "uRim");
     litRimShade = glGetUniformLocation(litProgram, "uRimShade");
     litFootShade = glGetUniformLocation(litProgram, "uFootShade");
+    litBevel = glGetUniformLocation(litProgram, "uBevel");
+    litBevelLight = glGetUniformLocation(litProgram, "uBevelLight");
+    litBevelShade = glGetUniformLocation(litProgram, "uBevelShade");
     flatViewProjection = glGetUniformLocation(flatProgram, "uViewProjection");
+    flatSoftEdge = glGetUniformLocation(flatProgram, "uSoftEdge");
     uiProjection = glGetUniformLocation(uiProgram, "uProjection");
     uiAtlas = glGetUniformLocation(uiProgram, "uAtlas");
 
@@ -361,14 +428,13 @@ bool GlRenderer::Impl::Init(std::string& error) {
         constexpr GLsizei stride = kMeshFloats * sizeof(float);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        if (m.normals) {
-            // Normal, face coordinate, the two half-axes.
-            const struct { GLuint index; GLint size; int offset; } lit[] = {{1, 3, 3}, {7, 2, 6}, {8, 3, 8}, {9, 3, 11}};
-            for (const auto& a : lit) {
-                glEnableVertexAttribArray(a.index);
-                glVertexAttribPointer(a.index, a.size, GL_FLOAT, GL_FALSE, stride,
-                                      reinterpret_cast<const void*>(a.offset * sizeof(float)));
-            }
+        // Normal, face coordinate, the two half-axes; flats need only the face coordinate.
+        const struct { GLuint index; GLint size; int offset; } lit[] = {{1, 3, 3}, {7, 2, 6}, {8, 3, 8}, {9, 3, 11}};
+        for (const auto& a : lit) {
+            if (!m.normals && a.index != 7) continue;
+            glEnableVertexAttribArray(a.index);
+            glVertexAttribPointer(a.index, a.size, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(a.offset * sizeof(float)));
         }
         for (GLuint a = 2; a <= 6; ++a) {
             glEnableVertexAttribArray(a);
@@ -420,7 +486,8 @@ void GlRenderer::Impl::RecordWorld(Pass& pass) {
         d.lit = true;
         d.first = instances.size();
         for (const MeshDraw& m : scene.meshes) {
-            if (m.mesh == kind) instances.push_back(MakeInstance(m.model, m.color));
+            // The shader reads a lit mesh's alpha as its edge switch.
+            if (m.mesh == kind) instances.push_back(MakeInstance(m.model, Color(m.color.r, m.color.g, m.color.b, m.edges ? 1.0f : 0.0f)));
         }
         d.count = instances.size() - d.first;
         if (d.count) pass.world.push_back(d);
@@ -430,13 +497,15 @@ void GlRenderer::Impl::RecordWorld(Pass& pass) {
     // in order); blending only where something is see-through, so an all-opaque board is
     // one draw without it.
     for (const FlatDraw& f : scene.SortedFlats(camera)) {
-        const bool blend = f.color.a < 1.0f;
-        if (pass.world.empty() || pass.world.back().lit || pass.world.back().blend != blend) {
+        const bool blend = f.color.a < 1.0f || f.softEdge > 0.0f;
+        const InstancedDraw* last = pass.world.empty() ? nullptr : &pass.world.back();
+        if (!last || last->lit || last->blend != blend || last->softEdge != f.softEdge) {
             InstancedDraw d;
             d.vao = flatVao;
             d.mode = GL_TRIANGLE_STRIP;
             d.vertices = 4;
             d.blend = blend;
+            d.softEdge = f.softEdge;
             d.first = instances.size();
             pass.world.push_back(d);
         }
@@ -529,11 +598,15 @@ void GlRenderer::Impl::Issue(const Pass& pass, GLuint instanceBuffer) {
         glUniform1f(litRim, kRim);
         glUniform1f(litRimShade, kRimShade);
         glUniform1f(litFootShade, kFootShade);
+        glUniform1f(litBevel, kBevel);
+        glUniform1f(litBevelLight, kBevelLight);
+        glUniform1f(litBevelShade, kBevelShade);
         glUseProgram(flatProgram);
         glUniformMatrix4fv(flatViewProjection, 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         for (const InstancedDraw& d : pass.world) {
             glUseProgram(d.lit ? litProgram : flatProgram);
+            if (!d.lit) glUniform1f(flatSoftEdge, d.softEdge);
             // Meshes are opaque and write depth; flats are tested against them and never
             // write it.
             glDepthMask(d.lit ? GL_TRUE : GL_FALSE);
@@ -644,6 +717,7 @@ void GlRenderer::Impl::BuildKey() {
                              size_t{d.lit}, size_t{d.blend}}) {
                 key.push_back(static_cast<uint32_t>(v));
             }
+            AppendWord(key, d.softEdge);
         }
         key.push_back(static_cast<uint32_t>(pass.uiFirst));
         key.push_back(static_cast<uint32_t>(pass.uiCount));
@@ -675,10 +749,93 @@ bool GlRenderer::Impl::Frame(const std::vector<GameObject*>& roots, bool skipUnc
     return true;
 }
 
+int GlRenderer::Impl::DrawableSamples() {
+    if (drawableSamples < 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GLint samples = 0;
+        glGetIntegerv(GL_SAMPLES, &samples);
+        drawableSamples = samples;
+    }
+    return drawableSamples;
+}
+
+GLuint GlRenderer::Impl::Target() {
+    if (msaa.wanted < 2 || msaa.failed || DrawableSamples() >= 2) return 0;
+    if (msaa.framebuffer == 0 || msaa.width != width || msaa.height != height) {
+        if (!MakeMultisample()) {
+            ReleaseMultisample();
+            msaa.failed = true;
+            return 0;
+        }
+    }
+    return msaa.framebuffer;
+}
+
+bool GlRenderer::Impl::MakeMultisample() {
+    ReleaseMultisample();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    const int samples = std::min(msaa.wanted, static_cast<int>(most));
+    if (samples < 2) return false;
+    // A multisampled buffer resolves only into a drawable of the same format: with an alpha
+    // channel exactly when the drawable has one.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint alpha = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glGenFramebuffers(1, &msaa.framebuffer);
+    glGenRenderbuffers(1, &msaa.color);
+    glGenRenderbuffers(1, &msaa.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, alpha > 0 ? GL_RGBA8 : GL_RGB8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa.depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    msaa.width = width;
+    msaa.height = height;
+    GLint made = 0;
+    if (complete) glGetIntegerv(GL_SAMPLES, &made);
+    msaa.samples = made;
+    if (!complete || made < 2) return false;
+    // A resolve the driver refuses (formats it finds unlike) is found now, not as a black
+    // frame later.
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Resolve();
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GlRenderer::Impl::ReleaseMultisample() {
+    if (msaa.framebuffer) glDeleteFramebuffers(1, &msaa.framebuffer);
+    const GLuint buffers[] = {msaa.color, msaa.depth};
+    if (msaa.color || msaa.depth) glDeleteRenderbuffers(2, buffers);
+    msaa.framebuffer = msaa.color = msaa.depth = 0;
+    msaa.samples = 0;
+}
+
+void GlRenderer::Impl::Resolve() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, msaa.width, msaa.height, 0, 0, msaa.width, msaa.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // Every frame starts with a clear, so the samples need not be kept (a phone's tiled GPU
+    // then never writes them out to memory).
+    const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+    glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, attachments);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void GlRenderer::Impl::Draw() {
     Upload();
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const GLuint target = Target();
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);  // mirrored scales flip the winding; the depth test suffices
@@ -720,7 +877,8 @@ void GlRenderer::Impl::Draw() {
         }
         Issue(pass, instanceBuffer);
     }
-    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);  // the resolve is scissored too
+    if (target) Resolve();
     ++frames;
 }
 
@@ -752,6 +910,20 @@ void GlRenderer::SetViewport(int width, int height) {
     impl_->width = std::max(1, width);
     impl_->height = std::max(1, height);
 }
+void GlRenderer::SetMultisampling(int samples) {
+    samples = std::clamp(samples, 0, 16);
+    if (samples == impl_->msaa.wanted) return;
+    impl_->ReleaseMultisample();  // made again at the next frame, of the new count
+    impl_->msaa.wanted = samples;
+    impl_->msaa.failed = false;
+}
+
+int GlRenderer::samples() const {
+    const int own = impl_->DrawableSamples();
+    if (own >= 2) return own;
+    return impl_->msaa.wanted >= 2 && impl_->msaa.framebuffer ? impl_->msaa.samples : 1;
+}
+
 int GlRenderer::viewportWidth() const { return impl_->width; }
 int GlRenderer::viewportHeight() const { return impl_->height; }
 

@@ -38,6 +38,13 @@ public:
 
     // The drawable's size in pixels.
     void SetViewport(int width, int height);
+    // Edges are smoothed by drawing every frame into a multisampled buffer of the
+    // renderer's own, with up to `samples` samples a pixel (as many as the context offers),
+    // resolved into the drawable at the end of the frame; a drawable that is multisampled
+    // itself (a window's, a browser's antialiased canvas) needs none. 0 or 1: none.
+    void SetMultisampling(int samples);
+    // Samples a pixel of the frames drawn now: 1 when nothing smooths the edges.
+    int samples() const;
     int viewportWidth() const;
     int viewportHeight() const;
 

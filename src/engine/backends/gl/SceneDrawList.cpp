@@ -49,9 +49,9 @@ void SceneDrawList::Visit(const GameObject& object, const Matrix4& parent) {
         if (const auto* camera = dynamic_cast<const Camera*>(c)) {
             cameras.push_back(camera);
         } else if (const auto* mesh = dynamic_cast<const MeshRenderer*>(c)) {
-            meshes.push_back({model, mesh->material ? mesh->material->mainColor() : Color::White(), mesh->mesh});
+            meshes.push_back({model, mesh->material ? mesh->material->mainColor() : Color::White(), mesh->mesh, mesh->edges});
         } else if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(c)) {
-            flats.push_back({model, sprite->color, sprite->sortingOrder, order_++});
+            flats.push_back({model, sprite->color, sprite->sortingOrder, order_++, std::max(0.0f, sprite->softEdge)});
         } else if (const auto* effect = dynamic_cast<const ParticleSystem*>(c)) {
             if (!effect->particles().empty()) particles.push_back({effect, model, order_++});
         }

@@ -18,6 +18,7 @@ struct MeshDraw {
     Matrix4 model{1.0f};
     Color color;
     MeshKind mesh = MeshKind::Cube;
+    bool edges = true;
 };
 
 struct FlatDraw {
@@ -25,6 +26,7 @@ struct FlatDraw {
     Color color;
     int32_t sortingOrder = 0;
     size_t order = 0;     // hierarchy order, the last tie-breaker
+    float softEdge = 0.0f;  // world units; 0: a hard edge
 };
 
 struct ParticleDraw {

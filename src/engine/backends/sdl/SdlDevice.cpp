@@ -21,6 +21,8 @@ namespace tumblo {
 
 namespace {
 constexpr int64_t kMaxFrameMicros = 100000;
+// Samples a pixel where the context offers them: smooth edges at a cost phones bear.
+constexpr int kSamples = 4;
 
 std::optional<Key> KeyOf(SDL_Keycode code) {
     switch (code) {
@@ -121,20 +123,28 @@ std::unique_ptr<SdlDevice> SdlDevice::Create(const SdlDeviceOptions& options, st
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // No multisampling: flat tiles must keep their exact colour up to their edges' pixels.
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!options.offscreen) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
     const int w = std::max(1, options.width);
     const int h = std::max(1, options.height);
-    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    // A window asks its display for a multisampled drawable and, where that is refused,
+    // opens without one (the renderer then smooths edges in a buffer of its own). An
+    // offscreen surface is a pbuffer, which drivers seldom multisample: the renderer's own
+    // buffer serves it from the start.
+    for (const int samples : {options.offscreen ? 0 : kSamples, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (impl->window) impl->context = SDL_GL_CreateContext(impl->window);
+        if (impl->context || samples == 0) break;
+        if (impl->window) SDL_DestroyWindow(impl->window);
+        impl->window = nullptr;
+    }
     if (!impl->window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    impl->context = SDL_GL_CreateContext(impl->window);
     KeepDriverModulesLoaded();
     if (!impl->context) {
         error = std::string("cannot create an OpenGL ES 3.0 context: ") + SDL_GetError();
@@ -146,6 +156,7 @@ std::unique_ptr<SdlDevice> SdlDevice::Create(const SdlDeviceOptions& options, st
 
     impl->renderer = GlRenderer::Create(error);
     if (!impl->renderer) return nullptr;
+    impl->renderer->SetMultisampling(kSamples);
     impl->UpdateDrawable();
     return std::unique_ptr<SdlDevice>(new SdlDevice(std::move(impl)));
 }

@@ -356,8 +356,10 @@ std::unique_ptr<Host> CreateWebHost(const HostOptions& options, std::string& err
     attributes.alpha = EM_FALSE;
     attributes.depth = EM_TRUE;
     attributes.stencil = EM_FALSE;
-    // No multisampling: flat tiles must keep their exact colour up to their edges' pixels.
-    attributes.antialias = EM_FALSE;
+    // Smooth edges: the browser multisamples the canvas (4x wherever it can) and resolves
+    // it when it presents; where it declines, edges stay hard rather than cost a buffer of
+    // our own on a device the browser judged too slow for one.
+    attributes.antialias = EM_TRUE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
     if (context <= 0) {
         error = "this browser gives the page no WebGL2 context";
