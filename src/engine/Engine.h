@@ -108,6 +108,8 @@ public:
     void MouseMove(Vector2 position);
     // A key press for the next frame (hosts send no auto-repeat: one press, one call).
     void KeyDown(Key key);
+    // A mouse-wheel step of that many lines (positive down) at a window pixel, next frame.
+    void MouseWheel(float linesDown, Vector2 position);
 
     // The one-shot sounds played since the last call, in order.
     std::vector<std::string> TakePlayedSounds();

@@ -31,6 +31,7 @@ void InputQueueTouchUp(int fingerId);
 void InputQueueMouseButton(bool down, Vector2 position);
 void InputQueueMouseMove(Vector2 position);
 void InputQueueKeyDown(Key key);
+void InputQueueWheel(float linesDown, Vector2 position);
 void InputBeginFrame();
 
 // Each module back to a fresh engine's state, called when an engine starts and when it ends:

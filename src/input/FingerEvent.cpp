@@ -1,5 +1,6 @@
 #include "input/FingerEvent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -30,12 +31,25 @@ bool ToCanvas(const Vector2& screenPos, const Camera* camera, Vector2& local) {
     return true;
 }
 
+// The way a direction points on the canvas (y up).
+Vector2 Heading(FingerDir d) {
+    switch (d) {
+        case FingerDir::Up: return {0.0f, 1.0f};
+        case FingerDir::Down: return {0.0f, -1.0f};
+        case FingerDir::Left: return {-1.0f, 0.0f};
+        case FingerDir::Right: return {1.0f, 0.0f};
+        default: return {0.0f, 0.0f};
+    }
+}
+
 }  // namespace
 
 void FingerEvent::OnPointerDown(PointerEventData& eventData) {
     StartPos = FingerPosInRect(eventData);
     IsCanMove = true;
-    lastEmitted_ = FingerDir::None;
+    emitted_ = FingerDir::None;
+    turnStart_ = StartPos;
+    dropped_ = false;
 }
 
 void FingerEvent::OnPointerUp(PointerEventData& /*eventData*/) { IsCanMove = false; }
@@ -46,14 +60,44 @@ void FingerEvent::Update() {
     if (touch.phase != TouchPhase::Moved) return;
     Vector2 p;
     if (!ToCanvas(touch.position, UIManager::UICamera, p)) return;
-    const FingerDir d = GetFingerDir(Vector3(StartPos, 0.0f), Vector3(p, 0.0f));
-    if (d == FingerDir::None) return;
-    StartPos = p;
-    if (d == lastEmitted_) return;
-    lastEmitted_ = d;  // before the receivers, which may drop it again
+    const FingerDir d = NextDirection(p);
+    if (d != FingerDir::None) Emit(d, p);
+}
+
+FingerDir FingerEvent::NextDirection(const Vector2& p) {
+    if (emitted_ == FingerDir::None) return GetFingerDir(Vector3(StartPos, 0.0f), Vector3(p, 0.0f));
+    const Vector2 stretch = p - turnStart_;
+    const Vector2 heading = Heading(emitted_);
+    const float along = heading.x * stretch.x + heading.y * stretch.y;
+    const float across = std::fabs(heading.x * stretch.y - heading.y * stretch.x);
+    if (along >= across) {  // still on its way: no turn has begun
+        turnStart_ = p;
+        return FingerDir::None;
+    }
+    const float dx = std::fabs(stretch.x);
+    const float dy = std::fabs(stretch.y);
+    const float main = std::max(dx, dy);
+    const float other = std::min(dx, dy);
+    if (main < kTurnTravel || main < kTurnRatio * other) return FingerDir::None;
+    // Off the heading by more than 45 degrees, so never the direction already taken.
+    if (dx >= dy) return stretch.x < 0.0f ? FingerDir::Left : FingerDir::Right;
+    return stretch.y > 0.0f ? FingerDir::Up : FingerDir::Down;
+}
+
+void FingerEvent::Emit(FingerDir d, const Vector2& p) {
+    const FingerDir before = emitted_;
+    const Vector2 turnBefore = turnStart_;
+    emitted_ = d;
+    turnStart_ = p;
+    dropped_ = false;
     // By index: a receiver may clear or extend the list while it runs.
     for (size_t i = 0; i < OnTouchFinished.size(); ++i) {
         if (OnTouchFinished[i]) OnTouchFinished[i](d);
+    }
+    if (dropped_) {
+        emitted_ = before;
+        turnStart_ = turnBefore;
+        dropped_ = false;
     }
 }
 

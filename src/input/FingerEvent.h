@@ -1,13 +1,18 @@
 #pragma once
-// The swipe area of the play screen. A swipe is recognised while the finger moves: once
-// it is 10 canvas units from the reference point along x or y a direction goes to every
-// receiver and the reference point moves to the finger.
+// The swipe area of the play screen. A swipe is recognised while the finger moves, and one
+// stroke is one move: the block slides until something stops it, so every extra direction
+// a stroke emits is a move the player did not mean (and usually a restart).
 //
-// A long drag would emit its direction again every 10 units, but a second swipe in the
-// direction just taken can never move the block (it slides until it is stopped), and the
-// copies would fill the play screen's queue ahead of the player's next real swipe. So a
-// touch does not emit the direction it emitted last, unless a receiver dropped that one
-// (DirectionDropped); the reference point moves on all the same.
+// The first direction goes out once the finger is 10 canvas units from the press along x
+// or y: the dominant axis of the whole travel so far (an exact diagonal is horizontal).
+// After that the same touch emits again only for a deliberate turn: at least 60 units in a
+// new direction since the turn began, with that axis at least twice the other over that
+// stretch. The turn begins where the finger stopped heading the way it last emitted: the
+// turn point follows the finger while the travel from it stays within 45 degrees of that
+// direction. Hooks, thumb arcs, wobbles and diagonals are one move; a drawn L is two.
+//
+// A receiver that could not take a direction (a full queue) says so (DirectionDropped):
+// the touch then stands as if it had not emitted it, and offers it again as it goes on.
 #include <functional>
 #include <vector>
 
@@ -18,20 +23,27 @@
 
 namespace tumblo {
 
-class FingerEvent : public Component, public IPointerDownHandler, public IPointerUpHandler {
+class FingerEvent : public Component,
+                    public IPointerDownHandler,
+                    public IPointerUpHandler,
+                    public ICatchDragHandler {
 public:
     TUMBLO_COMPONENT(FingerEvent)
 
-    static constexpr float kThreshold = 10.0f;  // canvas units
+    // A touch stops being a tap exactly where it becomes a swipe.
+    static constexpr float kThreshold = EventSystem::kTapTravel;  // canvas units
+    static constexpr float kTurnTravel = 60.0f;                    // canvas units
+    static constexpr float kTurnRatio = 2.0f;
 
     void OnPointerDown(PointerEventData& eventData) override;
     void OnPointerUp(PointerEventData& eventData) override;
+    // A drag that started on a button of the play screen: a swipe from its press.
+    void OnCatchDrag(PointerEventData& eventData) override { OnPointerDown(eventData); }
     void Update() override;
 
     void ClearEvent() { OnTouchFinished.clear(); }
-    // Called by a receiver that could not take the direction it is being given: the same
-    // touch may then emit that direction again.
-    void DirectionDropped() { lastEmitted_ = FingerDir::None; }
+    // Called by a receiver that could not take the direction it is being given.
+    void DirectionDropped() { dropped_ = true; }
 
     static FingerDir GetFingerDir(const Vector3& startPos, const Vector3& endPos);
     // A screen point in the local coordinates of the overlay canvas's rectangle: through
@@ -45,11 +57,18 @@ public:
 
     bool IsLocked = false;
     std::vector<std::function<void(FingerDir)>> OnTouchFinished;
-    Vector2 StartPos{0.0f};
+    Vector2 StartPos{0.0f};  // the press, in canvas units
     bool IsCanMove = false;
 
 private:
-    FingerDir lastEmitted_ = FingerDir::None;  // by the touch under way
+    // The direction the finger at `p` now asks for, None when it asks for nothing new;
+    // moves the turn point along.
+    FingerDir NextDirection(const Vector2& p);
+    void Emit(FingerDir d, const Vector2& p);
+
+    FingerDir emitted_ = FingerDir::None;  // the last direction of the touch under way
+    Vector2 turnStart_{0.0f};
+    bool dropped_ = false;
 };
 
 }  // namespace tumblo

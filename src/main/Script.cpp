@@ -122,6 +122,20 @@ bool ParseTouch(const Words& w, const std::string&, ScriptCommand& c, std::strin
     return true;
 }
 
+// A wheel turns a few lines a notch; a hundred thousand is no step but a typo.
+constexpr double kMaxWheelLines = 100000.0;
+
+bool ParseWheel(const Words& w, const std::string&, ScriptCommand& c, std::string& error) {
+    if (!Arity(w, 2, error)) return false;
+    double lines = 0;
+    if (!ParseNumber(w[1], lines) || std::fabs(lines) > kMaxWheelLines) {
+        error = "wheel takes lines from -100000 to 100000 (positive down), not \"" + w[1] + "\"";
+        return false;
+    }
+    c.lines = static_cast<float>(lines);
+    return true;
+}
+
 // The file name is the rest of the line, so paths with spaces work.
 bool ParseScreenshot(const Words&, const std::string& line, ScriptCommand& c, std::string& error) {
     const auto start = line.find_first_not_of(" \t", line.find("screenshot") + 10);
@@ -151,6 +165,7 @@ constexpr Command kCommands[] = {
     {"swipe", ScriptCommand::Kind::Swipe, ParseSwipe},
     {"tap", ScriptCommand::Kind::Tap, ParseTap},
     {"touch", ScriptCommand::Kind::TouchDown, ParseTouch},
+    {"wheel", ScriptCommand::Kind::Wheel, ParseWheel},
     {"dump", ScriptCommand::Kind::Dump, ParseNoArguments},
     {"screenshot", ScriptCommand::Kind::Screenshot, ParseScreenshot},
     {"quit", ScriptCommand::Kind::Quit, ParseNoArguments},

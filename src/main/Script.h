@@ -9,7 +9,7 @@
 namespace tumblo {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Swipe, Tap, TouchDown, TouchMove, TouchUp, Dump, Screenshot, Quit };
+    enum class Kind { Wait, Frames, Swipe, Tap, TouchDown, TouchMove, TouchUp, Wheel, Dump, Screenshot, Quit };
     Kind kind = Kind::Dump;
     double seconds = 0.0;               // wait
     long frames = 0;                    // frames
@@ -17,6 +17,7 @@ struct ScriptCommand {
     std::string argument;               // tap NAME, screenshot FILE
     float x = 0.0f;                     // touch down/move, screen pixels from the top-left
     float y = 0.0f;
+    float lines = 0.0f;                 // wheel DY: lines, positive down
 };
 
 // Parses one line. An empty optional with no error: a line to skip. On a bad line returns

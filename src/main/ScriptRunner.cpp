@@ -128,6 +128,12 @@ void ScriptRunner::Execute(const ScriptCommand& c, bool& quit) {
             engine.TouchUp(0);
             target_.StepFrames(1);
             break;
+        case Kind::Wheel: {
+            const Vector2 centre(static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f);
+            engine.MouseWheel(c.lines, engine.ScreenToWindow(centre));
+            target_.StepFrames(1);
+            break;
+        }
         case Kind::Dump: target_.EmitDump(); break;
         case Kind::Screenshot: {
             std::string error;

@@ -31,6 +31,10 @@ public:
     static Vector2 mousePosition();
     // The key went down in this frame. Keys go down one a frame, in the order pressed.
     static bool GetKeyDown(Key key);
+    // Mouse-wheel lines turned in this frame, positive down (towards the end of a list), and
+    // where the pointer stood.
+    static float wheelLines();
+    static Vector2 wheelPosition();
     // With multi-touch off only the first finger is reported.
     static bool multiTouchEnabled();
     static void SetMultiTouchEnabled(bool enabled);

@@ -133,12 +133,20 @@ struct PointerEventData {
     Camera* pressEventCamera = nullptr;  // the camera of the canvas that took the press
     GameObject* pointerPress = nullptr;  // the object that took the pointer-down
     GameObject* pointerEnter = nullptr;  // the object under the pointer
+    // The gesture may still end in a click: true from the press until the pointer leaves a
+    // tap's travel. A handler whose press means something else (a list caught in its glide)
+    // clears it.
+    bool eligibleForClick = true;
+    // A mouse-wheel step: lines, y positive down (towards the end of a list).
+    Vector2 scrollDelta{0.0f};
 };
 
 // Pointer handler interfaces; a component implements those it wants. An event goes to the
 // topmost hit graphic's nearest object (itself or an ancestor) that has a handler for it.
 // Pointer-up goes to the object that took the pointer-down, wherever it is released; a
-// click is a down and an up on the same object.
+// click is a down and an up on the same object, with the pointer never further than a tap's
+// travel (EventSystem::kTapTravel) from the press: a drag that starts on a button is no
+// press of it.
 struct IPointerDownHandler {
     virtual ~IPointerDownHandler() = default;
     virtual void OnPointerDown(PointerEventData& eventData) = 0;
@@ -158,17 +166,47 @@ struct IPointerEnterHandler {
 struct IDragHandler {
     virtual ~IDragHandler() = default;
     virtual void OnDrag(PointerEventData& eventData) = 0;
+    // False while the handler has nothing to do with drags (a relay with no drag handler
+    // bound): a drag then goes on up the hierarchy, or to a drag catcher, as if it were not
+    // there.
+    virtual bool TakesDrags() const { return true; }
 };
 struct IEndDragHandler {
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(PointerEventData& eventData) = 0;
 };
+// A mouse-wheel step over the object.
+struct IScrollHandler {
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(PointerEventData& eventData) = 0;
+};
+// The drag area of a whole screen. Besides the presses on itself, it takes the drags that
+// start on anything of its own screen (its parent's subtree) drawn over it that takes no
+// drags itself: a button, a label. Such a press is the button's while it stays a tap; once
+// the pointer leaves a tap's travel, the button hears its pointer-up (no click follows), and
+// this handler hears OnCatchDrag with the data of the press (position: where it went down),
+// then the pointer-up of the gesture. Panels of other screens drawn over it (a popup, an
+// advert) keep their presses: their drags never reach it.
+struct ICatchDragHandler {
+    virtual ~ICatchDragHandler() = default;
+    virtual void OnCatchDrag(PointerEventData& eventData) = 0;
+};
 
 // A vertical or horizontal scroll rectangle: dragging moves `content`; after release it
 // glides with `velocity`, slowing down, and stays inside the content's range.
-class ScrollRect : public Component, public IDragHandler, public IEndDragHandler, public IPointerDownHandler {
+class ScrollRect : public Component,
+                   public IDragHandler,
+                   public IEndDragHandler,
+                   public IPointerDownHandler,
+                   public IScrollHandler {
 public:
     TUMBLO_COMPONENT(ScrollRect)
+
+    // A press on a list that glides faster than this (canvas units a second) only catches
+    // it: the press makes no click of the item under the finger.
+    static constexpr float kCaughtGlideSpeed = 20.0f;
+    // How far one wheel line moves the content, in canvas units.
+    static constexpr float kWheelLineUnits = 60.0f;
 
     RectTransform* content = nullptr;
     bool vertical = true;
@@ -187,6 +225,8 @@ public:
     void OnPointerDown(PointerEventData& eventData) override;
     void OnDrag(PointerEventData& eventData) override;
     void OnEndDrag(PointerEventData& eventData) override;
+    // The wheel moves the content at once, inside its range, and stops a glide.
+    void OnScroll(PointerEventData& eventData) override;
     void Update() override;
     void Fields(FieldVisitor& v) override;
 
@@ -216,6 +256,10 @@ public:
 // target under a screen point, in drawing order; nullptr when nothing is hit.
 class EventSystem {
 public:
+    // How far, in canvas units along x or y, a pointer may travel from its press and still
+    // be a tap. A swipe begins exactly there.
+    static constexpr float kTapTravel = 10.0f;
+
     static GameObject* RaycastTop(const Vector2& screenPoint);
     // The screen point at the centre of an object's rectangle.
     static bool CenterOnScreen(const GameObject* object, Vector2& screenPoint);

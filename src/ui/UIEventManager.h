@@ -31,6 +31,8 @@ public:
     void OnPointerClick(PointerEventData& eventData) override;
     void OnPointerEnter(PointerEventData& eventData) override;
     void OnDrag(PointerEventData& eventData) override;
+    // A button's relay (OnDrags unbound) leaves its drags to the list or swipe area below.
+    bool TakesDrags() const override { return static_cast<bool>(OnDrags); }
 };
 
 }  // namespace tumblo

@@ -1,7 +1,9 @@
 // Real drags through raw touch events, end to end: a long drag is one swipe, so the
-// player's next swipe is not dropped behind copies of it; a drag that turns is two.
+// player's next swipe is not dropped behind copies of it; a hook or an arc is one swipe
+// too; a drag that turns on purpose is two.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,18 @@ std::vector<Point> Join(std::vector<Point> a, const std::vector<Point>& b) {
     return a;
 }
 
+// A right thumb's upward arc from `from`: the tip circles a joint 400 px to its right and
+// turns 70 degrees about it, ending up and to the right of the press.
+std::vector<Point> ThumbArc(Point from) {
+    std::vector<Point> points;
+    for (int i = 1; i <= 20; ++i) {
+        const double a = 3.14159265358979 - 70.0 * 3.14159265358979 / 180.0 * i / 20.0;
+        points.push_back({from.x + static_cast<int>(std::lround(400.0 + 400.0 * std::cos(a))),
+                          from.y - static_cast<int>(std::lround(400.0 * std::sin(a)))});
+    }
+    return points;
+}
+
 TEST(LongDrag, IsOneSwipeAndTheNextSwipeIsPlayed) {
     const Point at{300, 1400};
     struct Case {
@@ -48,6 +62,11 @@ TEST(LongDrag, IsOneSwipeAndTheNextSwipeIsPlayed) {
         {"300 px right in 6 frames, then a quick swipe up", Path(Join({at}, Line(at, 50, 0, 6))) + "swipe up\n", {9, 1}},
         {"300 px right in 30 frames, then a quick swipe up", Path(Join({at}, Line(at, 10, 0, 30))) + "swipe up\n", {9, 1}},
         {"one drag right that turns up", Path(Join(Join({at}, Line(at, 40, 0, 3)), Line({420, 1400}, 0, -40, 3))), {9, 1}},
+        // One stroke, one move: a hook at the end or a thumb's arc is no second swipe.
+        {"a swipe right whose end hooks up", Path(Join(Join({at}, Line(at, 30, 0, 10)), Line({600, 1400}, 2, -18, 2))),
+         {9, 0}},
+        {"an upward thumb arc", Path(Join({at}, ThumbArc(at))), {0, 1}},
+        {"a flick of 30 px in two events", Path({at, {330, 1400}}), {9, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

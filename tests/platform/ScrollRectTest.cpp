@@ -1,4 +1,5 @@
-// The scroll rectangle: drag, clamp, glide after release, and its change reports.
+// The scroll rectangle: drag, clamp, glide after release, a tap that catches a glide, the
+// wheel, and its change reports.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -119,6 +120,79 @@ TEST_F(ScrollTest, GlideStopsAtTheEndAndATouchCatchesIt) {
     const float caught = y();
     Frame();
     EXPECT_EQ(y(), caught);
+}
+
+// An item of the list that counts its clicks.
+class ClickCounter : public Component, public IPointerClickHandler {
+public:
+    TUMBLO_COMPONENT(ClickCounter)
+    int clicks = 0;
+    void OnPointerClick(PointerEventData&) override { ++clicks; }
+};
+
+TEST_F(ScrollTest, ATapThatCatchesAGlideClicksNothing) {
+    GameObject* item = Panel("Item", content_->gameObject(), Vector2(1000.0f, 2000.0f), Vector2(0.0f));
+    auto* counter = item->AddComponent<ClickCounter>();
+    const Vector2 at = ScreenOf(Vector2(0.0f));
+    struct Case {
+        const char* what;
+        float glide;  // canvas units a second when the finger lands
+        int clicks;
+    };
+    const Case cases[] = {
+        {"at rest", 0.0f, 1},
+        {"creeping to a stop", 15.0f, 1},
+        {"gliding", 400.0f, 0},
+        {"flung", 5000.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        counter->clicks = 0;
+        scroll_->SetContentPosition(Vector2(0.0f, 700.0f));
+        scroll_->velocity = Vector2(0.0f, c.glide);
+        engine_.TouchDown(0, at);
+        Frame();
+        engine_.TouchUp(0);
+        Frame();
+        EXPECT_EQ(counter->clicks, c.clicks);
+        EXPECT_EQ(scroll_->velocity, Vector2(0.0f));
+    }
+    // The next tap on the caught list is a tap again.
+    engine_.TouchDown(0, at);
+    Frame();
+    engine_.TouchUp(0);
+    Frame();
+    EXPECT_EQ(counter->clicks, 1);
+}
+
+TEST_F(ScrollTest, TheWheelMovesTheContentALineAtATime) {
+    const Vector2 over = ScreenOf(Vector2(0.0f));
+    const float line = ScrollRect::kWheelLineUnits;
+    engine_.MouseWheel(3.0f, over);  // down the list
+    Frame();
+    EXPECT_FLOAT_EQ(y(), 3.0f * line);
+    ASSERT_EQ(reports_.size(), 1u);
+    engine_.MouseWheel(-1.0f, over);
+    engine_.MouseWheel(-0.5f, over);  // one frame's steps add up
+    Frame();
+    EXPECT_FLOAT_EQ(y(), 1.5f * line);
+    engine_.MouseWheel(-100.0f, over);  // inside the range
+    Frame();
+    EXPECT_EQ(y(), 0.0f);
+    engine_.MouseWheel(1000.0f, over);
+    Frame();
+    EXPECT_EQ(y(), 1500.0f);
+
+    // It stops a glide; a wheel beside the list moves nothing.
+    scroll_->SetContentPosition(Vector2(0.0f, 700.0f));
+    scroll_->velocity = Vector2(0.0f, 2000.0f);
+    engine_.MouseWheel(1.0f, over);
+    Frame();
+    EXPECT_EQ(scroll_->velocity, Vector2(0.0f));
+    EXPECT_FLOAT_EQ(y(), 700.0f + line);
+    engine_.MouseWheel(1.0f, ScreenOf(Vector2(0.0f, 600.0f)));
+    Frame();
+    EXPECT_FLOAT_EQ(y(), 700.0f + line);
 }
 
 TEST_F(ScrollTest, EveryMoveOfTheContentIsReported) {

@@ -162,9 +162,24 @@ TEST_F(PointerTest, UpGoesToThePressedObjectAndClickNeedsTheSameObject) {
     Tap(onlyA_, overlap_);  // pressed on A, released on B
     EXPECT_EQ(Events(), (Seq{"enter:A", "down:A", "enter:B", "drag:A", "up:A", "enddrag:A"}));
 
+    // A wobble within a tap's travel is still a click; further, the gesture is a drag and
+    // no press of the object, though it ends over it.
     Events().clear();
-    Tap(onlyA_, onlyA_ + Vector2(30.0f, 0.0f));  // moves but stays on A
+    Tap(onlyA_, onlyA_ + Vector2(9.0f, -9.0f));
     EXPECT_EQ(Events(), (Seq{"enter:A", "down:A", "drag:A", "up:A", "click:A", "enddrag:A"}));
+    Events().clear();
+    Tap(onlyA_, onlyA_ + Vector2(10.0f, 0.0f));
+    EXPECT_EQ(Events(), (Seq{"enter:A", "down:A", "drag:A", "up:A", "enddrag:A"}));
+    Events().clear();
+    engine_.TouchDown(0, ScreenOf(onlyA_));
+    Frame();
+    engine_.TouchMove(0, ScreenOf(onlyA_ + Vector2(0.0f, 40.0f)));
+    Frame();
+    engine_.TouchMove(0, ScreenOf(onlyA_));
+    Frame();
+    engine_.TouchUp(0);
+    Frame();
+    EXPECT_EQ(Events(), (Seq{"enter:A", "down:A", "drag:A", "drag:A", "up:A", "enddrag:A"}));
 
     // The mouse takes the same road as touch 0; a press without motion has no drag.
     Events().clear();
@@ -173,6 +188,76 @@ TEST_F(PointerTest, UpGoesToThePressedObjectAndClickNeedsTheSameObject) {
     engine_.MouseButton(false, ScreenOf(overlap_));
     Frame();
     EXPECT_EQ(Events(), (Seq{"enter:B", "down:B", "up:B", "click:B"}));
+}
+
+// A screen's drag catcher under its buttons: taps stay the buttons', drags become the
+// catcher's from their press; another screen drawn over it keeps its own.
+class Catcher : public Component, public IPointerDownHandler, public IPointerUpHandler, public ICatchDragHandler {
+public:
+    TUMBLO_COMPONENT(Catcher)
+    PointerEventData caught;
+    void OnPointerDown(PointerEventData&) override { Events().push_back("down:" + gameObject()->name()); }
+    void OnPointerUp(PointerEventData&) override { Events().push_back("up:" + gameObject()->name()); }
+    void OnCatchDrag(PointerEventData& e) override {
+        caught = e;
+        Events().push_back("catch:" + gameObject()->name());
+    }
+};
+
+// A button: down, up and click.
+class Button : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+public:
+    TUMBLO_COMPONENT(Button)
+    void OnPointerDown(PointerEventData&) override { Events().push_back("down:" + gameObject()->name()); }
+    void OnPointerUp(PointerEventData&) override { Events().push_back("up:" + gameObject()->name()); }
+    void OnPointerClick(PointerEventData&) override { Events().push_back("click:" + gameObject()->name()); }
+};
+
+TEST_F(PointerTest, ADragThatStartsOnAButtonIsTheScreensCatchers) {
+    GameObject* screen = Panel("Screen", canvas_->gameObject(), Vector2(1080.0f, 1920.0f), Vector2(0.0f), false);
+    GameObject* area = Panel("Area", screen, Vector2(1080.0f, 1920.0f), Vector2(0.0f));
+    auto* catcher = area->AddComponent<Catcher>();
+    const Vector2 at(0.0f, -700.0f);
+    Panel("Restart", screen, Vector2(300.0f, 150.0f), at)->AddComponent<Button>();
+    Panel("Header", screen, Vector2(1080.0f, 200.0f), Vector2(0.0f, 800.0f));  // no handler of its own
+    GameObject* popup = Panel("Popup", canvas_->gameObject(), Vector2(1080.0f, 300.0f), Vector2(0.0f, -400.0f), false);
+    Panel("Backdrop", popup, Vector2(1080.0f, 300.0f), Vector2(0.0f))->AddComponent<Button>();
+    Frame();
+    auto drag = [&](Vector2 from, Vector2 by) {
+        Events().clear();
+        engine_.TouchDown(0, ScreenOf(from));
+        Frame();
+        engine_.TouchMove(0, ScreenOf(from + by * 0.5f));
+        Frame();
+        engine_.TouchMove(0, ScreenOf(from + by));
+        Frame();
+        engine_.TouchUp(0);
+        Frame();
+        return Events();
+    };
+    struct Case {
+        const char* what;
+        Vector2 from, by;
+        Seq want;
+    };
+    const Case cases[] = {
+        {"a tap with a wobble is the button's", at, {8, 8}, {"down:Restart", "up:Restart", "click:Restart"}},
+        {"a drag from the button is the catcher's", at, {-60, 0}, {"down:Restart", "up:Restart", "catch:Area", "up:Area"}},
+        {"from the moment it leaves a tap", at, {0, 20}, {"down:Restart", "up:Restart", "catch:Area", "up:Area"}},
+        {"a drag from the header", {0, 800}, {0, -60}, {"catch:Area", "up:Area"}},
+        {"a drag on the area itself", {0, 0}, {60, 0}, {"down:Area", "up:Area"}},
+        {"a drag from another screen's backdrop", {0, -400}, {60, 0}, {"down:Backdrop", "up:Backdrop"}},
+        {"a tap on that backdrop", {0, -400}, {0, 0}, {"down:Backdrop", "up:Backdrop", "click:Backdrop"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(drag(c.from, c.by), c.want);
+    }
+    // The catcher hears the press where it went down, not where the drag has got to.
+    drag(at, {0, 40});
+    EXPECT_EQ(catcher->caught.position, ScreenOf(at));
+    EXPECT_EQ(catcher->caught.pressPosition, ScreenOf(at));
+    EXPECT_EQ(catcher->caught.pointerPress, area);
 }
 
 TEST_F(PointerTest, EventsGoToTheNearestHandlerUpTheHierarchy) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ScreenScene.h"
+#include "platform/Log.h"
 
 namespace tumblo::test {
 namespace {
@@ -37,6 +38,41 @@ TEST(PlayScreen, TwoSwipesWaitWhileTheBlockSlidesAndAThirdIsDropped) {
     EXPECT_EQ(s.Block(), Vector2Int(0, 1));
     EXPECT_TRUE(play->dirPools.empty());
     EXPECT_EQ(play->RateText->text, "20/20");
+}
+
+// A swipe may start anywhere: on a button, which then does not fire, or on the advert
+// banner. A tap on a button still fires it.
+TEST(PlayScreen, ASwipeThatStartsOnAButtonOrTheBannerIsASwipe) {
+    ScreenScene s;
+    s.Load(CorridorLevel());
+    ToPlay(s);
+    s.Seconds(0.5);  // Restart's slide-in
+    ASSERT_TRUE(s.ads->bannerShown());
+    Vector2 restart;
+    ASSERT_TRUE(EventSystem::CenterOnScreen(s.Play()->Restart, restart));
+    const std::vector<Vector2> right(3, Vector2(15.0f, 0.0f));
+    const std::vector<Vector2> up(3, Vector2(0.0f, 15.0f));
+
+    s.DragFrom(restart, right);
+    s.UntilRest();
+    EXPECT_EQ(s.Block(), Vector2Int(9, 0));
+    EXPECT_EQ(s.Play()->Restart->transform()->localScale(), Vector3(1.0f)) << "let go at the drag";
+    s.DragFrom(restart, up);
+    s.UntilRest();
+    EXPECT_EQ(s.Block(), Vector2Int(9, 1));
+    EXPECT_EQ(PlayMgr::Instance().GameProgress, 11);
+
+    s.Tap("Restart");
+    EXPECT_EQ(s.Block(), Vector2Int(0, 0));
+    const Vector2 banner(static_cast<float>(Screen::width()) * 0.5f, 40.0f);  // the bottom strip
+    s.DragFrom(banner, right);
+    s.UntilRest();
+    EXPECT_EQ(s.Block(), Vector2Int(9, 0));
+    s.DragFrom(banner + Vector2(300.0f, 0.0f), up);
+    s.UntilRest();
+    EXPECT_EQ(s.Block(), Vector2Int(9, 1));
+    EXPECT_EQ(UIManager::UIStack, std::vector<std::string>{"UIPlay"});
+    EXPECT_EQ(Log::ErrorCount(), 0);
 }
 
 TEST(PlayScreen, SwipesWaitingWhenTheScreenHidesAreNotPlayedLater) {

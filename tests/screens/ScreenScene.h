@@ -140,9 +140,10 @@ public:
     }
     // One finger from the swipe area's centre, one step (in canvas units) a frame; the
     // finger stays down unless `lift`.
-    void Drag(const std::vector<Vector2>& steps, bool lift = true) {
+    void Drag(const std::vector<Vector2>& steps, bool lift = true) { DragFrom(SwipeCentre(), steps, lift); }
+    // The same from a screen point.
+    void DragFrom(Vector2 at, const std::vector<Vector2>& steps, bool lift = true) {
         const float scale = static_cast<float>(Screen::width()) / 1080.0f;
-        Vector2 at = SwipeCentre();
         engine->TouchDown(0, at);
         Frames(1);
         for (const Vector2& step : steps) {

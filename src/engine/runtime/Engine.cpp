@@ -277,6 +277,9 @@ void Engine::MouseButton(bool down, Vector2 position) {
 }
 void Engine::MouseMove(Vector2 position) { engine::InputQueueMouseMove(WindowToScreen(position)); }
 void Engine::KeyDown(Key key) { engine::InputQueueKeyDown(key); }
+void Engine::MouseWheel(float linesDown, Vector2 position) {
+    engine::InputQueueWheel(linesDown, WindowToScreen(position));
+}
 
 std::vector<std::string> Engine::TakePlayedSounds() { return engine::AudioTakePlayed(); }
 

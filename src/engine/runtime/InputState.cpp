@@ -6,7 +6,7 @@
 // frame; they are spread over three frames, so that the game sees the began phase at the
 // press point, then the moved phase, then the ended phase (a tap's press and release over
 // two). Moves within one frame still add up to one step. Keys go down one a frame, so that
-// two arrow presses in a frame keep their order. Whatever has to wait holds back the rest of
+// two arrow presses in a frame keep their order. Wheel steps never wait: a frame's add up. Whatever has to wait holds back the rest of
 // the queue with it, to keep the events in order.
 #include <algorithm>
 #include <deque>
@@ -22,7 +22,7 @@
 namespace tumblo {
 namespace {
 
-enum class EventKind { TouchDown, TouchMove, TouchUp, MouseButton, MouseMove, KeyDown };
+enum class EventKind { TouchDown, TouchMove, TouchUp, MouseButton, MouseMove, KeyDown, Wheel };
 
 struct InputEvent {
     EventKind kind;
@@ -30,6 +30,7 @@ struct InputEvent {
     bool down = false;
     Vector2 position{0.0f};
     Key key = Key::Escape;
+    float lines = 0.0f;  // a wheel step
 };
 
 // What a pointer has shown in this frame so far.
@@ -56,6 +57,8 @@ struct InputData {
     bool multiTouch = true;
     std::vector<Touch> touches;  // what the game sees this frame
     std::vector<Key> keysDown;   // went down in this frame (at most one)
+    float wheelLines = 0.0f;     // turned in this frame, positive down
+    Vector2 wheelPosition{0.0f};
 };
 
 // The step of each pointer in the frame being built; the mouse has its own.
@@ -182,6 +185,11 @@ bool Apply(const InputEvent& e, FrameSteps& steps) {
             s.keysDown.push_back(e.key);
             steps.key = true;
             return true;
+        case EventKind::Wheel:
+            // The steps of one frame add up, as a fast wheel's do.
+            s.wheelLines += e.lines;
+            s.wheelPosition = e.position;
+            return true;
     }
     return true;
 }
@@ -204,6 +212,9 @@ void InputQueueMouseButton(bool down, Vector2 position) {
 }
 void InputQueueMouseMove(Vector2 position) { Queue({EventKind::MouseMove, 0, false, position}); }
 void InputQueueKeyDown(Key key) { Queue({EventKind::KeyDown, 0, true, Vector2(0.0f), key}); }
+void InputQueueWheel(float linesDown, Vector2 position) {
+    Queue({EventKind::Wheel, 0, false, position, Key::Escape, linesDown});
+}
 
 void InputBeginFrame() {
     InputData& s = State();
@@ -218,6 +229,7 @@ void InputBeginFrame() {
     s.mouseWentUp = false;
     s.mousePrevious = s.mousePosition;
     s.keysDown.clear();
+    s.wheelLines = 0.0f;
 
     FrameSteps steps;
     while (!s.queue.empty() && Apply(s.queue.front(), steps)) s.queue.pop_front();
@@ -284,6 +296,9 @@ bool Input::GetKeyDown(Key key) {
     const auto& keys = State().keysDown;
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
+
+float Input::wheelLines() { return State().wheelLines; }
+Vector2 Input::wheelPosition() { return State().wheelPosition; }
 
 bool Input::multiTouchEnabled() { return State().multiTouch; }
 void Input::SetMultiTouchEnabled(bool enabled) { State().multiTouch = enabled; }

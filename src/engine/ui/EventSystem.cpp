@@ -85,7 +85,10 @@ void CollectLive(const GameObject* object, std::unordered_set<const GameObject*>
 
 namespace engine::ui {
 
-Hit RaycastTop(const Vector2& screenPoint) {
+namespace {
+
+// Every hit of the point, topmost first; with `firstOnly`, at most that one.
+std::vector<Hit> Raycast(const Vector2& screenPoint, bool firstOnly) {
     std::vector<DrawGroup> groups;
     for (GameObject* root : engine::SceneRoots()) Collect(root, Walk{}, groups);
 
@@ -94,17 +97,28 @@ Hit RaycastTop(const Vector2& screenPoint) {
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return groups[a].order < groups[b].order; });
 
+    std::vector<Hit> hits;
     for (auto gi = order.rbegin(); gi != order.rend(); ++gi) {
         const DrawGroup& g = groups[*gi];
         for (auto it = g.targets.rbegin(); it != g.targets.rend(); ++it) {
             const RectTransform* rect = (*it)->transform()->rectTransform();
             if (RectTransformUtility::RectangleContainsScreenPoint(rect, screenPoint, g.camera)) {
-                return Hit{*it, g.camera};
+                hits.push_back(Hit{*it, g.camera});
+                if (firstOnly) return hits;
             }
         }
     }
-    return Hit{};
+    return hits;
 }
+
+}  // namespace
+
+Hit RaycastTop(const Vector2& screenPoint) {
+    const std::vector<Hit> hits = Raycast(screenPoint, true);
+    return hits.empty() ? Hit{} : hits.front();
+}
+
+std::vector<Hit> RaycastAll(const Vector2& screenPoint) { return Raycast(screenPoint, false); }
 
 std::unordered_set<const GameObject*> LiveObjects() {
     std::unordered_set<const GameObject*> out;

@@ -43,10 +43,25 @@ Vector2 ScrollRect::normalizedPosition() const {
     return Vector2(x, y);
 }
 
-void ScrollRect::OnPointerDown(PointerEventData& /*eventData*/) {
-    // A finger on the list catches a gliding list.
+void ScrollRect::OnPointerDown(PointerEventData& eventData) {
+    // A finger on the list catches a gliding list, and that is all the press means: the
+    // item under it was only passing by.
+    if (glm::length(velocity) > kCaughtGlideSpeed) eventData.eligibleForClick = false;
     velocity = Vector2(0.0f);
     if (content) lastFramePosition_ = content->anchoredPosition;
+}
+
+void ScrollRect::OnScroll(PointerEventData& eventData) {
+    if (!content) return;
+    velocity = Vector2(0.0f);
+    const Vector2 range = Range(GetComponent<RectTransform>(), content);
+    // Down the wheel is down the list: a vertical list's content moves up; a sideways
+    // wheel moves a horizontal list's content left.
+    const Vector2 step = eventData.scrollDelta * kWheelLineUnits;
+    Vector2 p = content->anchoredPosition;
+    if (vertical) p.y = std::clamp(p.y + step.y, 0.0f, range.y);
+    if (horizontal) p.x = std::clamp(p.x - step.x, -range.x, 0.0f);
+    SetContentPosition(p);
 }
 
 void ScrollRect::OnDrag(PointerEventData& eventData) {

@@ -2,6 +2,7 @@
 // What the toolkit's files share: canvas placement and the hit test in drawing order.
 #include <cstring>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/GameObject.h"
 #include "platform/Math.h"
@@ -48,6 +49,8 @@ struct Hit {
 };
 // The topmost hit-testable graphic under a screen point, in drawing order.
 Hit RaycastTop(const Vector2& screenPoint);
+// Every hit-testable graphic under the point, topmost first.
+std::vector<Hit> RaycastAll(const Vector2& screenPoint);
 
 // Every object of the scene, for checking that a pointer kept from an earlier frame still
 // addresses a live object.

@@ -94,7 +94,11 @@ GameObject* HouseAdPlugin::Overlay() {
 
     banner_ = GameObject::Create("Banner", canvasObject->transform());
     AddRect(banner_, {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, kBannerHeight}, {0.0f, 0.0f}, {0.5f, 0.0f});
-    banner_->AddComponent<Image>()->color = Color(0.12f, 0.13f, 0.16f, 1.0f);
+    // A picture that takes no touch: the stand-in has nothing to open, and a swipe that
+    // starts on the banner is the player's swipe.
+    auto* bannerImage = banner_->AddComponent<Image>();
+    bannerImage->color = Color(0.12f, 0.13f, 0.16f, 1.0f);
+    bannerImage->raycastTarget = false;
     AddLabel(banner_, "BannerText", "Tumblo 3D  -  more puzzles every day", 44, Color(0.95f, 0.83f, 0.22f, 1.0f),
              {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f});
     banner_->SetActive(false);

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop stand-in for the advertising plugin: house adverts drawn on an overlay of
-// their own. A load completes after 1 s of game time; the banner is a strip at the bottom;
+// their own. A load completes after 1 s of game time; the banner is a strip at the bottom
+// that takes no touch;
 // an interstitial covers the screen and swallows every touch until its "AdClose" button is
 // tapped or 5 s have passed; a rewarded video covers the screen for 5 s, then grants its
 // reward (the handler hears kRewardGranted) and closes, while its "AdClose" before then

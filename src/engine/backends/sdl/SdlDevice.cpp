@@ -23,6 +23,7 @@ namespace {
 constexpr int64_t kMaxFrameMicros = 100000;
 // Samples a pixel where the context offers them: smooth edges at a cost phones bear.
 constexpr int kSamples = 4;
+constexpr float kLinesPerNotch = 3.0f;
 
 std::optional<Key> KeyOf(SDL_Keycode code) {
     switch (code) {
@@ -255,6 +256,16 @@ bool SdlDevice::PumpEvents(Engine& engine) {
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 engine.MouseMove(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+                // SDL counts notches, up positive; the game takes lines, down positive, and
+                // a notch is the desktop's usual three lines.
+                const float notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                engine.MouseWheel(-notches * kLinesPerNotch, toScreen(static_cast<float>(x), static_cast<float>(y)));
+                break;
+            }
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {

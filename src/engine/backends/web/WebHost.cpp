@@ -31,6 +31,8 @@ constexpr int64_t kMaxFrameMicros = 100000;
 // A page held by `run` (or a tab the browser stopped calling) must not grow its queue
 // without end; the oldest moves go first.
 constexpr size_t kMaxQueuedEvents = 512;
+constexpr double kPixelsPerLine = 33.0;
+constexpr double kLinesPerPage = 30.0;
 
 // The canvas's box on the page in CSS pixels.
 EM_JS(void, tumblo_canvas_box, (double* out), {
@@ -52,10 +54,11 @@ std::optional<Key> KeyOf(const std::string& name) {
 }
 
 struct InputEvent {
-    enum class Kind { TouchDown, TouchMove, TouchUp, MouseDown, MouseUp, MouseMove, KeyDown } kind;
+    enum class Kind { TouchDown, TouchMove, TouchUp, MouseDown, MouseUp, MouseMove, KeyDown, Wheel } kind;
     int finger = 0;
     Vector2 position;
     Key key = Key::Escape;
+    float lines = 0.0f;  // a wheel step, positive down
 };
 
 class WebHost : public Host {
@@ -205,6 +208,7 @@ private:
             case InputEvent::Kind::MouseUp: engine.MouseButton(false, e.position); break;
             case InputEvent::Kind::MouseMove: engine.MouseMove(e.position); break;
             case InputEvent::Kind::KeyDown: engine.KeyDown(e.key); break;
+            case InputEvent::Kind::Wheel: engine.MouseWheel(e.lines, e.position); break;
         }
     }
 
@@ -251,6 +255,17 @@ private:
             mouseHeld_ = false;
             Queue({InputEvent::Kind::MouseUp, -1, p});
         }
+    }
+
+    // The browser's wheel in lines, as the desktop counts them: a pixel delta (Chromium's
+    // 100 a notch) at 33 pixels a line, a page at 30 lines.
+    void OnWheel(const EmscriptenWheelEvent& e) {
+        double lines = e.deltaY;
+        if (e.deltaMode == DOM_DELTA_PIXEL) lines /= kPixelsPerLine;
+        if (e.deltaMode == DOM_DELTA_PAGE) lines *= kLinesPerPage;
+        if (lines == 0.0) return;
+        const Vector2 p = ToScreen(static_cast<double>(e.mouse.clientX), static_cast<double>(e.mouse.clientY));
+        Queue({InputEvent::Kind::Wheel, -1, p, Key::Escape, static_cast<float>(lines)});
     }
 
     void OnVisibility(bool hidden) {
@@ -300,6 +315,12 @@ private:
         emscripten_set_mousedown_callback(kCanvas, this, EM_FALSE, mouse);
         emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, mouse);
         emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, mouse);
+        // The wheel over the canvas scrolls the game's lists, not the page.
+        emscripten_set_wheel_callback(kCanvas, this, EM_FALSE,
+                                      [](int, const EmscriptenWheelEvent* e, void* self) -> EM_BOOL {
+                                          static_cast<WebHost*>(self)->OnWheel(*e);
+                                          return EM_TRUE;
+                                      });
         // Escape and the arrows; a held key's repeats are one press. The page keeps its other
         // keys (reload, the browser's own shortcuts).
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE,
