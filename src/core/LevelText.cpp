@@ -44,7 +44,7 @@ std::string ReadLevelFile(const std::string& file) {
 }
 
 std::string LevelKey(const Level& level) {
-    uint64_t hash = 1469598103934665603ull;
+    uint64_t hash = 14695981039346656037ull;  // the standard 64-bit offset basis
     for (unsigned char c : LevelLine(level)) {
         hash ^= c;
         hash *= 1099511628211ull;

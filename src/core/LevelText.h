@@ -20,8 +20,10 @@ inline constexpr int64_t kMaxLevelFileBytes = int64_t{64} << 20;
 std::string LevelLine(int32_t x, int32_t y, const std::vector<CubeItem>& cells);
 std::string LevelLine(const Level& level);
 
-// A level's key where its line would be too long to keep: FNV-1a (64 bits) over its level
-// line, as 16 lower-case hex digits. The same level, the same key, on every host.
+// A level's key where its line would be too long to keep: the standard 64-bit FNV-1a
+// (offset basis 14695981039346656037, prime 1099511628211) over its level line, as 16
+// lower-case hex digits. The same level, the same key, on every host and in any tool
+// written from this description.
 std::string LevelKey(const Level& level);
 
 // The whole text of a level file, a leading byte-order mark dropped, read once (a FIFO or

@@ -8,6 +8,7 @@
 
 #include "core/GameLevelMgr.h"
 #include "core/LevelText.h"
+#include "levels/Cores.h"
 #include "levels/LevelGenerator.h"
 #include "solver/LevelValidator.h"
 
@@ -95,7 +96,7 @@ CheckReport CheckLevelText(const std::string& text, const SolveLimits& limits) {
 
     // The levels are independent: judge them on every core, report them in order.
     const size_t count = report.levels.size();
-    const size_t threads = std::min<size_t>(std::max<size_t>(count, 1), std::max(std::thread::hardware_concurrency(), 1u));
+    const size_t threads = std::min<size_t>(std::max<size_t>(count, 1), static_cast<size_t>(UsableCores()));
     SolveLimits shared = limits;
     shared.maxBytes = std::min(limits.maxBytes, kCheckMemory / threads);
     report.verdicts.resize(count);

@@ -12,6 +12,8 @@
 #include <set>
 #include <thread>
 
+#include "levels/Cores.h"
+#include "solver/BoardGrid.h"
 #include "solver/LevelCarver.h"
 #include "solver/LevelValidator.h"
 #include "solver/PortableRng.h"
@@ -20,36 +22,7 @@
 namespace tumblo {
 namespace {
 
-// The eight symmetries of a grid of cell marks; the least text is the key.
-std::string KeyOfGrid(int32_t w, int32_t h, const std::string& grid) {
-    std::string best;
-    std::string key;
-    for (int32_t t = 0; t < 8; ++t) {
-        const bool swap = t & 4;
-        const int32_t tw = swap ? h : w;
-        const int32_t th = swap ? w : h;
-        key = std::to_string(tw) + "x" + std::to_string(th) + ":";
-        key.reserve(key.size() + grid.size());
-        for (int32_t y = 0; y < th; ++y) {
-            for (int32_t x = 0; x < tw; ++x) {
-                int32_t sx = swap ? y : x;
-                int32_t sy = swap ? x : y;
-                if (t & 1) sx = w - 1 - sx;
-                if (t & 2) sy = h - 1 - sy;
-                key += grid[static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)];
-            }
-        }
-        if (best.empty() || key < best) best.swap(key);
-    }
-    return best;
-}
-
-std::string KeyOfDraft(const Draft& d) {
-    std::string grid(d.closed.size(), '.');
-    for (size_t i = 0; i < grid.size(); ++i) grid[i] = d.closed[i] ? '#' : '.';
-    grid[d.At(d.start)] = 'S';
-    return KeyOfGrid(d.w, d.h, grid);
-}
+std::string KeyOfDraft(const Draft& d) { return CanonicalGridKey(GridOf(d.w, d.h, d.closed, d.start)); }
 
 struct Candidate {
     Draft draft;
@@ -226,7 +199,7 @@ void CheckOptions(const GenerateOptions& o) {
 
 int32_t ThreadCount(const GenerateOptions& o) {
     if (o.threads > 0) return o.threads;
-    return std::clamp(static_cast<int32_t>(std::thread::hardware_concurrency()), 1, 64);
+    return std::clamp(UsableCores(), 1, 64);
 }
 
 std::string SizeText(Vector2Int s) { return std::to_string(s.x) + "x" + std::to_string(s.y); }
@@ -351,13 +324,7 @@ GenerateProgress ProgressOf(const GenerateOptions& o, int32_t done, int32_t leve
 
 std::string CanonicalKey(const Level& level) {
     if (FindLevelProblem(level)) return "unsound:" + std::to_string(level.x) + "x" + std::to_string(level.y);
-    std::string grid(static_cast<size_t>(level.x) * static_cast<size_t>(level.y), '.');
-    for (const CubeItem& cell : level.cubeItems) {
-        static constexpr char kChars[] = {'.', '#', 'S', '+'};
-        grid[static_cast<size_t>(cell.cubePos.y) * static_cast<size_t>(level.x) + static_cast<size_t>(cell.cubePos.x)] =
-            kChars[static_cast<size_t>(cell.cubeType)];
-    }
-    return KeyOfGrid(level.x, level.y, grid);
+    return CanonicalGridKey(GridOf(level));
 }
 
 std::vector<GeneratedLevel> GenerateLevels(const GenerateOptions& options,

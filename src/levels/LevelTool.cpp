@@ -13,6 +13,7 @@
 #include "levels/LevelDrawing.h"
 #include "levels/LevelGenerator.h"
 #include "levels/LevelStats.h"
+#include "levels/QualityReport.h"
 #include "platform/Resources.h"
 #include "solver/LevelValidator.h"
 #include "solver/Moves.h"
@@ -29,7 +30,8 @@ constexpr const char* kHelp =
     "tumblo-levels show FILE N           the level drawn in text (add --png OUT for a picture)\n"
     "tumblo-levels generate [options]    write a new level text to standard output, progress on standard error\n"
     "tumblo-levels stats FILE [--png OUT] size, free tiles and shortest solution per level; OUT: a plot of the climb\n"
-    "tumblo-levels solutions FILE        the solutions file of FILE's levels (assets/Data/LevelSolutions.txt)\n"
+    "tumblo-levels solutions FILE        the solutions file of FILE's levels (as assets/Data/LevelSolutions.txt)\n"
+    "tumblo-levels quality FILE [--png OUT] per level: dead-end share, traps, decision points, shortest solutions, the painting-first random player, wasted area, near-duplicates; OUT: a plot along the set\n"
     "\n"
     "check prints one line per level: \"N WxH free=F moves=M\" (F counts the cells that are not\n"
     "obstacles, the start included; M is the length of a shortest solution), \"N invalid: reason\"\n"
@@ -223,6 +225,28 @@ int Stats(const std::vector<std::string>& args, std::ostream& out) {
     return report.Passed() ? 0 : 1;
 }
 
+int Quality(const std::vector<std::string>& args, std::ostream& out) {
+    std::string png;
+    const std::vector<std::string> positional = SplitPng(args, png);
+    Expect(positional, 2);
+    QualityReport report;
+    try {
+        report = MeasureLevelFile(positional[1]);
+    } catch (const ResourceError& e) {
+        throw ToolError(e.what());
+    }
+    for (const std::string& line : report.lines) out << line << '\n';
+    Finish(out, kStdout);
+    if (!png.empty()) {
+        try {
+            WriteQualityPng(report, png);
+        } catch (const DrawingError& e) {
+            throw ToolError(e.what());
+        }
+    }
+    return report.Passed() ? 0 : 1;
+}
+
 int Solutions(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Expect(args, 2);
     const CheckReport report = CheckFile(args[1]);
@@ -350,7 +374,7 @@ int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostre
 std::string LevelToolUsage() {
     return "usage: tumblo-levels count FILE | check FILE | solve FILE N | show FILE N [--png OUT] | "
            "generate [--count N] [--seed S] [--min-size WxH] [--max-size WxH] | stats FILE [--png OUT] | "
-           "solutions FILE (--help for more)";
+           "solutions FILE | quality FILE [--png OUT] (--help for more)";
 }
 
 int RunLevelTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -369,6 +393,7 @@ int RunLevelTool(const std::vector<std::string>& args, std::ostream& out, std::o
         if (command == "generate") return Generate(args, out, err);
         if (command == "stats") return Stats(args, out);
         if (command == "solutions") return Solutions(args, out, err);
+        if (command == "quality") return Quality(args, out);
         throw UsageError("unknown command \"" + command + "\"");
     } catch (const UsageError& e) {
         err << "tumblo-levels: " << e.what() << "; " << LevelToolUsage() << '\n';

@@ -41,6 +41,18 @@ bool StateStore::Equal(const SlideWord* a, const SlideWord* b) const {
 }
 
 int64_t StateStore::Reach(const SlideWord* state, uint32_t parent, FingerDir dir, uint32_t depth) {
+    bool added = false;
+    const size_t index = Intern(state, parent, dir, depth, added);
+    if (added) return static_cast<int64_t>(index);
+    Meta& meta = MetaOf(index);
+    if (depth >= meta.depth) return -1;
+    meta.parent = parent;
+    meta.dir = static_cast<int8_t>(dir);
+    meta.depth = depth;
+    return static_cast<int64_t>(index);
+}
+
+size_t StateStore::Intern(const SlideWord* state, uint32_t parent, FingerDir dir, uint32_t depth, bool& added) {
     const uint64_t h = HashState(state, stride_);
     const uint64_t tag = h >> 32;
     Shard& shard = shards_[static_cast<size_t>(h >> (64 - kShardBits))];
@@ -62,16 +74,13 @@ int64_t StateStore::Reach(const SlideWord* state, uint32_t parent, FingerDir dir
             const size_t index = size_++;
             std::memcpy(words_.back().get() + (index & kBlockMask) * stride_, state, stride_ * sizeof(SlideWord));
             MetaOf(index) = {parent, depth, 0, static_cast<int8_t>(dir)};
-            return static_cast<int64_t>(index);
+            added = true;
+            return index;
         }
         const size_t index = (entry & 0xFFFFFFFFull) - 1;
         if ((entry >> 32) == tag && Equal(At(index), state)) {
-            Meta& meta = MetaOf(index);
-            if (depth >= meta.depth) return -1;
-            meta.parent = parent;
-            meta.dir = static_cast<int8_t>(dir);
-            meta.depth = depth;
-            return static_cast<int64_t>(index);
+            added = false;
+            return index;
         }
     }
 }

@@ -30,6 +30,10 @@ public:
     // Reached by a swipe `dir` from `parent` at `depth`: a new state, or a known one
     // reached by a shorter way. Returns its index, or -1 when nothing changed.
     int64_t Reach(const SlideWord* state, uint32_t parent, FingerDir dir, uint32_t depth);
+    // The index of a state, stored with `parent`, `dir` and `depth` when it is new (`added`
+    // tells); a known state is left as it is. For a walk over the whole graph, which needs
+    // the index of every edge's end.
+    size_t Intern(const SlideWord* state, uint32_t parent, FingerDir dir, uint32_t depth, bool& added);
 
     // The memory held, for the search's bound.
     size_t Bytes() const;

@@ -139,14 +139,31 @@ TEST_F(LevelToolProgram, StatsAndSolutions) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "# Shortest solutions made by tumblo-levels solutions: swipes (U D L R), TAB, the level's key.\n"
-              "R\t57677332dbb3599a\n"
-              "RURL\t29fb5791864591cb\n");
+              "R\td163ba44373c9704\n"
+              "RURL\t7efcec7bd39f69b1\n");
     // The levels that have no solution are left out, and said so.
     r = Tool("solutions levels.txt");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2);
     EXPECT_NE(r.err.find("2 unsolvable"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("3 levels left out in all"), std::string::npos) << r.err;
+}
+
+TEST_F(LevelToolProgram, QualityMeasuresEveryLevel) {
+    Write("four.txt", "3\t4\t0-0-0_1-0-0_2-0-0_0-1-2_1-1-0_2-1-0_0-2-0_1-2-1_2-2-0_0-3-0_1-3-0_2-3-0\n");
+    ToolRun r = Tool("quality four.txt --png quality.png");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+              "1 3x4 free=11 moves=5 states=95 dead=0.42 traps=1 decisions=4 solutions=1 two-stars=0.33 stuck=0.67 "
+              "wasted=0.00 near=- difficulty=15.0");
+    EXPECT_NE(r.out.find("\nlevels=1 measured=1 "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nnear-duplicates=0\n"), std::string::npos) << r.out;
+    EXPECT_GT(fs::file_size(Path("quality.png")), 1000u);
+    // A level that cannot be measured fails the run, and says why on its line.
+    r = Tool("quality levels.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("\n2 unsolvable: no slide paints cell (2,2)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n4 invalid: cell (1,0) listed twice\n"), std::string::npos) << r.out;
 }
 
 TEST_F(LevelToolProgram, FailuresAndNotesAreOneLine) {
@@ -180,6 +197,8 @@ TEST_F(LevelToolProgram, FailuresAndNotesAreOneLine) {
         {"stats levels.txt --png", 2, "usage:"},
         {"solutions", 2, "usage:"},
         {"solutions missing.txt", 1, "missing.txt"},
+        {"quality missing.txt", 1, "missing.txt"},
+        {"quality levels.txt --png", 2, "usage:"},
         {"count levels.txt >&-", 1, "cannot write standard output: Bad file descriptor"},
         // A level file has a stated limit, found without reading all of it.
         {"count /dev/zero", 1, "cannot read /dev/zero: it holds more than 64 MB, the most a level file may hold"},
@@ -243,7 +262,7 @@ TEST_F(LevelToolProgram, OutputThatCannotBeWrittenIsAFailure) {
     const std::string out = " >'" + full.File("stdout.txt") + "'";
     const std::string commands[] = {
         "count levels.txt", "check good.txt", "solve levels.txt 1", "show levels.txt 1", "stats good.txt",
-        "solutions good.txt", "generate --count 2 --seed 3 --min-size 3x3 --max-size 4x4", "--help",
+        "solutions good.txt", "quality good.txt", "generate --count 2 --seed 3 --min-size 3x3 --max-size 4x4", "--help",
     };
     for (const std::string& command : commands) {
         const ToolRun r = Tool(command + out);
@@ -252,7 +271,8 @@ TEST_F(LevelToolProgram, OutputThatCannotBeWrittenIsAFailure) {
                   "tumblo-levels: cannot write standard output: No space left on device\n")
             << command << ": " << r.err;
     }
-    for (const std::string& command : {std::string("show levels.txt 1 --png "), std::string("stats good.txt --png ")}) {
+    for (const std::string& command : {std::string("show levels.txt 1 --png "), std::string("stats good.txt --png "),
+                                       std::string("quality good.txt --png ")}) {
         const std::string png = full.File("picture.png");
         const ToolRun r = Tool(command + "'" + png + "'");
         EXPECT_EQ(r.status, 1) << command;
