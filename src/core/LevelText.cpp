@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/Fnv1a.h"
 #include "platform/Resources.h"
 
 namespace tumblo {
@@ -43,16 +44,6 @@ std::string ReadLevelFile(const std::string& file) {
     return ReadTextFile(file, kLevelFileBound);
 }
 
-std::string LevelKey(const Level& level) {
-    uint64_t hash = 14695981039346656037ull;  // the standard 64-bit offset basis
-    for (unsigned char c : LevelLine(level)) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    static const char kHex[] = "0123456789abcdef";
-    std::string key(16, '0');
-    for (int i = 15; i >= 0; --i, hash >>= 4) key[static_cast<size_t>(i)] = kHex[hash & 15];
-    return key;
-}
+std::string LevelKey(const Level& level) { return Hex64(Fnv1a64(LevelLine(level))); }
 
 }  // namespace tumblo
