@@ -8,6 +8,7 @@
 //   (runtime) destruction of objects marked during the frame
 //   ParticleAdvance is part of ParticleSystem::Update.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ void InputQueueTouchUp(int fingerId);
 void InputQueueMouseButton(bool down, Vector2 position);
 void InputQueueMouseMove(Vector2 position);
 void InputQueueKeyDown(Key key);
+void InputQueueKeyUp(Key key);
 void InputBeginFrame();
 
 // Each module back to a fresh engine's state, called when an engine starts and when it ends:
@@ -71,6 +73,11 @@ void PlayerPrefsBind(PreferenceStore* store);  // nullptr: unbound (engine shut 
 void AudioBind(AudioDevice* device);           // nullptr: unbound (engine shut down)
 // The one-shot sounds played since the last call, in order.
 std::vector<std::string> AudioTakePlayed();
+// services/Haptics.cpp: the host's vibration motor (none: requests are only recorded), and
+// the requests since the last call, in milliseconds.
+void HapticsBind(std::function<void(int)> motor);
+std::vector<int> HapticsTakeRequested();
+void HapticsReset();
 
 }  // namespace tumblo::engine
 

@@ -22,7 +22,7 @@
 namespace tumblo {
 namespace {
 
-enum class EventKind { TouchDown, TouchMove, TouchUp, MouseButton, MouseMove, KeyDown };
+enum class EventKind { TouchDown, TouchMove, TouchUp, MouseButton, MouseMove, KeyDown, KeyUp };
 
 struct InputEvent {
     EventKind kind;
@@ -56,6 +56,8 @@ struct InputData {
     bool multiTouch = true;
     std::vector<Touch> touches;  // what the game sees this frame
     std::vector<Key> keysDown;   // went down in this frame (at most one)
+    std::vector<Key> keysHeld;   // down and not yet up
+    bool backWanted = false;
 };
 
 // The step of each pointer in the frame being built; the mouse has its own.
@@ -180,6 +182,13 @@ bool Apply(const InputEvent& e, FrameSteps& steps) {
         case EventKind::KeyDown:
             if (steps.key) return false;
             s.keysDown.push_back(e.key);
+            if (std::find(s.keysHeld.begin(), s.keysHeld.end(), e.key) == s.keysHeld.end()) s.keysHeld.push_back(e.key);
+            steps.key = true;
+            return true;
+        case EventKind::KeyUp:
+            // A release is a step of its own, so a press and its release never share a frame.
+            if (steps.key) return false;
+            std::erase(s.keysHeld, e.key);
             steps.key = true;
             return true;
     }
@@ -204,6 +213,7 @@ void InputQueueMouseButton(bool down, Vector2 position) {
 }
 void InputQueueMouseMove(Vector2 position) { Queue({EventKind::MouseMove, 0, false, position}); }
 void InputQueueKeyDown(Key key) { Queue({EventKind::KeyDown, 0, true, Vector2(0.0f), key}); }
+void InputQueueKeyUp(Key key) { Queue({EventKind::KeyUp, 0, false, Vector2(0.0f), key}); }
 
 void InputBeginFrame() {
     InputData& s = State();
@@ -284,6 +294,14 @@ bool Input::GetKeyDown(Key key) {
     const auto& keys = State().keysDown;
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
+
+bool Input::GetKey(Key key) {
+    const auto& keys = State().keysHeld;
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+void Input::SetBackWanted(bool wanted) { State().backWanted = wanted; }
+bool Input::backWanted() { return State().backWanted; }
 
 bool Input::multiTouchEnabled() { return State().multiTouch; }
 void Input::SetMultiTouchEnabled(bool enabled) { State().multiTouch = enabled; }
