@@ -54,7 +54,8 @@ public:
     // Canvas units (of the 1080-wide reference) along the screen's sides, top and bottom
     // that the board keeps clear of: the overlay's header and buttons. Scene settings, and
     // the one rule of the screens' layout: every panel keeps its buttons and labels in these
-    // bands, never over the board (tests/screens/BoardClearTest.cpp holds them to it).
+    // bands, never over the board (tests/e2e/PlayFeelTest.cpp holds them to it,
+    // through the dump's layout).
     float MarginSide = 0.0f;
     float MarginTop = 0.0f;
     float MarginBottom = 0.0f;
