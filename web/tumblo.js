@@ -54,6 +54,29 @@
   // A long press must not open the browser's menu over the game.
   canvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
 
+  // The browser's Back reaches the game while the game has something for it to close (a
+  // popup, the level list, the play screen): the page keeps one history entry meanwhile,
+  // and a Back that pops it is the game's Back key. The game says each frame whether it
+  // wants the entry; an entry it no longer wants is taken back quietly.
+  var backEntry = false, quietPops = 0;
+  function backWanted(wanted) {
+    if (wanted && !backEntry) {
+      history.pushState({ tumblo: "back" }, "");
+      backEntry = true;
+    } else if (!wanted && backEntry) {
+      backEntry = false;
+      quietPops++;
+      history.back();
+    }
+  }
+  window.addEventListener("popstate", function () {
+    if (quietPops > 0) { quietPops--; return; }
+    if (!backEntry) return;
+    backEntry = false;
+    window.dispatchEvent(new KeyboardEvent("keydown", { key: "BrowserBack" }));
+    window.dispatchEvent(new KeyboardEvent("keyup", { key: "BrowserBack" }));
+  });
+
   // The level text of levels=URL (relative to the page), fetched while the program loads.
   var levelsUrl = params.get("levels");
   var levels = !levelsUrl ? Promise.resolve(null) : fetch(new URL(levelsUrl, location.href)).then(
@@ -139,6 +162,7 @@
         console.info(line);
       }
     },
+    tumbloBackWanted: backWanted,
     onRuntimeInitialized: start,
     onAbort: function (what) { fail("tumblo3d: the game stopped: " + what); }
   };

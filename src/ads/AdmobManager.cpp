@@ -64,6 +64,10 @@ void AdmobManager::ShowRewardVideo() {
     Ad->ShowRewardedVideo();
 }
 
+bool AdmobManager::IsAdShowing() { return Ad->IsAdShowing(); }
+
+bool AdmobManager::BackPressed() { return Ad->BackPressed(); }
+
 void AdmobManager::LoadRewardVideo() { Ad->LoadRewardedVideo(); }
 
 void AdmobManager::Ad_rewardedVideoEventHandler(const std::string& eventName, const std::string& /*msg*/) {

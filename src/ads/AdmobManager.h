@@ -24,6 +24,10 @@ public:
     // the rewarded-video event handler.
     void ShowRewardVideo();
     void LoadRewardVideo();
+    // An advert covers the game; Escape or Back while one does goes to the advert (true when
+    // it took the key).
+    bool IsAdShowing();
+    bool BackPressed();
     // From ShowRewardVideo until the plugin reports the video closed.
     bool IsRewardVideoShowing() const { return RewardVideoShowing; }
 

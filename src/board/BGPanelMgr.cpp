@@ -1,6 +1,7 @@
 #include "board/BGPanelMgr.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -128,6 +129,51 @@ int32_t BGPanelMgr::PaintedCount() const {
     return count;
 }
 
+std::vector<int32_t> BGPanelMgr::TileStates() const {
+    const int64_t n = std::min<int64_t>(int64_t{XItems} * YItems, static_cast<int64_t>(Bottoms.size()));
+    std::vector<int32_t> states(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i) states[static_cast<size_t>(i)] = Bottoms[static_cast<size_t>(i)]->State;
+    return states;
+}
+
+void BGPanelMgr::RestoreTiles(const std::vector<int32_t>& states) {
+    const Color painted = PlayMgr::Instance().GameThemeColor();
+    const size_t n = std::min(states.size(), Bottoms.size());
+    for (size_t i = 0; i < n; ++i) {
+        BottomItem& item = *Bottoms[i];
+        item.State = states[i];
+        SpriteOf(item)->color = item.State == 1 ? painted : BGColor;
+    }
+}
+
+void BGPanelMgr::PopWave(Vector2Int from) {
+    StopWave();
+    const int64_t n = std::min<int64_t>(int64_t{XItems} * YItems, static_cast<int64_t>(Bottoms.size()));
+    int32_t farthest = 0;
+    for (int64_t i = 0; i < n; ++i) {
+        const Vector2Int p = Bottoms[static_cast<size_t>(i)]->Pos;
+        farthest = std::max(farthest, std::abs(p.x - from.x) + std::abs(p.y - from.y));
+    }
+    // The wave takes the same time on every board: a ring of tiles a step.
+    const float step = farthest > 0 ? (kWaveTime - kPopTime) / static_cast<float>(farthest) : 0.0f;
+    for (int64_t i = 0; i < n; ++i) {
+        BottomItem* item = Bottoms[static_cast<size_t>(i)].get();
+        const int32_t ring = std::abs(item->Pos.x - from.x) + std::abs(item->Pos.y - from.y);
+        Transform* tile = item->Obj->transform();
+        waveTweens_.push_back(Tweens::DelayedCall(static_cast<float>(ring) * step, [this, tile] {
+            waveTweens_.push_back(Tweens::Scale(tile, kPopScale, kPopTime * 0.5f).OnComplete([this, tile] {
+                waveTweens_.push_back(Tweens::Scale(tile, 1.0f, kPopTime * 0.5f));
+            }));
+        }));
+    }
+}
+
+void BGPanelMgr::StopWave() {
+    for (Tween& t : waveTweens_) t.Kill();
+    waveTweens_.clear();
+    for (const auto& item : Bottoms) item->Obj->transform()->SetLocalScale(Vector3(1.0f));
+}
+
 std::vector<BottomItem*> BGPanelMgr::SetColorUp(Vector2Int ori, Vector2Int tar) const {
     std::vector<BottomItem*> out;
     for (const auto& item : Bottoms) {
@@ -196,7 +242,11 @@ void BGPanelMgr::KillSweeps() {
     sweepCalls_.clear();
 }
 
-void BGPanelMgr::OnDestroy() { KillSweeps(); }
+void BGPanelMgr::OnDestroy() {
+    KillSweeps();
+    for (Tween& t : waveTweens_) t.Kill();
+    waveTweens_.clear();
+}
 
 void BGPanelMgr::Fields(FieldVisitor& v) {
     v.Field("Panels", Panels);

@@ -37,6 +37,19 @@ public:
 
     // Tiles of the current board whose paint state is 1.
     int32_t PaintedCount() const;
+    // The paint state of every tile of the current board, in pool order, and the same put
+    // back (with the colours that go with it), for Undo.
+    std::vector<int32_t> TileStates() const;
+    void RestoreTiles(const std::vector<int32_t>& states);
+    // The win: the tiles pop one after another in a wave that spreads from `from`, done
+    // within kWaveTime.
+    void PopWave(Vector2Int from);
+    // Ends the wave, every tile back to its size.
+    void StopWave();
+
+    static constexpr float kWaveTime = 0.6f;   // from the first tile's pop to the last one's end
+    static constexpr float kPopTime = 0.2f;    // one tile's pop, up and down
+    static constexpr float kPopScale = 1.25f;
     static Color UnpaintedColor() { return kBGColor; }
 
     void OnDestroy() override;
@@ -80,6 +93,7 @@ private:
     float BoardHeight() const;
 
     std::vector<Tween> sweepCalls_;
+    std::vector<Tween> waveTweens_;
 };
 
 }  // namespace tumblo

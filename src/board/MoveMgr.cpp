@@ -26,19 +26,30 @@ void MoveMgr::Awake() {
     }
 }
 
-void MoveMgr::OnDestroy() { slide_.Kill(); }
+void MoveMgr::OnDestroy() {
+    slide_.Kill();
+    flourish_.Kill();
+}
+
+Vector3 MoveMgr::CellPosition(Vector2Int cell) const {
+    const float pitch = ItemLength + Space;
+    return Vector3(static_cast<float>(cell.x) * pitch, kRootHeight, static_cast<float>(cell.y) * pitch);
+}
 
 void MoveMgr::SetOriPos(Vector2Int oriPos) {
-    const float pitch = ItemLength + Space;
-    transform()->SetLocalPosition(
-        Vector3(static_cast<float>(oriPos.x) * pitch, kRootHeight, static_cast<float>(oriPos.y) * pitch));
+    StopFlourish();
+    transform()->SetLocalPosition(CellPosition(oriPos));
     OriPos_ = transform()->localPosition();
     Required(ObjMaterial, "ObjMaterial")->SetColor("_Diffuse", PlayMgr::Instance().MobjThemeColor());
 }
 
-void MoveMgr::ResetPos() { transform()->SetLocalPosition(OriPos_); }
+void MoveMgr::ResetPos() {
+    StopFlourish();
+    transform()->SetLocalPosition(OriPos_);
+}
 
 void MoveMgr::Move(Vector2Int moveDir) {
+    StopFlourish();
     moveState = MoveState::Moving;
     const float pitch = ItemLength + Space;
     if (moveDir.x != 0) {
@@ -72,7 +83,43 @@ void MoveMgr::Move(Vector2Int moveDir) {
 void MoveMgr::StopSlide() {
     slide_.Kill();
     slide_ = Tween();
+    StopFlourish();
     moveState = MoveState::Stoped;
+}
+
+void MoveMgr::StopFlourish() {
+    if (!flourish_.IsActive()) return;
+    flourish_.Kill();
+    transform()->SetLocalPosition(restPos_);
+}
+
+void MoveMgr::Nudge(Vector2Int dir) {
+    StopFlourish();
+    restPos_ = transform()->localPosition();
+    const float lean = kNudgeShare * (ItemLength + Space);
+    const Vector3 out = restPos_ + Vector3(static_cast<float>(dir.x) * lean, 0.0f, static_cast<float>(dir.y) * lean);
+    flourish_ = Tweens::LocalMove(transform(), out, kNudgeTime * 0.5f);
+    flourish_.OnComplete([this] { flourish_ = Tweens::LocalMove(transform(), restPos_, kNudgeTime * 0.5f); });
+}
+
+void MoveMgr::Hop() {
+    StopFlourish();
+    restPos_ = transform()->localPosition();
+    flourish_ = Tweens::LocalMoveY(transform(), restPos_.y + kHopHeight, kHopTime * 0.5f);
+    flourish_.OnComplete([this] { flourish_ = Tweens::LocalMoveY(transform(), restPos_.y, kHopTime * 0.5f); });
+}
+
+void MoveMgr::SlideBack(Vector2Int cell) {
+    StopFlourish();
+    slide_.Kill();
+    moveState = MoveState::Moving;
+    Rush();
+    const Vector3 target = CellPosition(cell);
+    slide_ = Tweens::LocalMove(transform(), target, kSlideBackTime);
+    slide_.OnComplete([this, target] {
+        transform()->SetLocalPosition(target);
+        moveState = MoveState::Stoped;
+    });
 }
 
 void MoveMgr::Rush() {

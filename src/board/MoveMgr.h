@@ -23,6 +23,11 @@ public:
 
     static constexpr float SPEED = 0.04f;      // seconds per cell
     static constexpr float kRootHeight = 0.2f;  // the block root's local height on the board
+    static constexpr float kNudgeShare = 0.15f;  // of a tile's pitch
+    static constexpr float kNudgeTime = 0.12f;   // out and back
+    static constexpr float kSlideBackTime = 0.12f;
+    static constexpr float kHopHeight = 0.6f;
+    static constexpr float kHopTime = 0.36f;     // up and down
 
     MoveMgr();
     ~MoveMgr() override;
@@ -33,8 +38,17 @@ public:
     // Starts a slide of moveDir cells (one component non-zero); the block reports rest and
     // runs the success test when it arrives, or at once for (0, 0).
     void Move(Vector2Int moveDir);
-    // Ends a running slide where it stands, without its arrival; the block is at rest.
+    // Ends a running slide where it stands, without its arrival; the block is at rest. Ends
+    // a nudge, a hop or a slide back too, putting the block back where it rests.
     void StopSlide();
+    // A swipe against a wall: the block leans dir (one component +1 or -1) by a small part of
+    // a tile and comes back, staying at rest meanwhile, so that a swipe right after it is
+    // not held up.
+    void Nudge(Vector2Int dir);
+    // Undo: a short slide straight back to `cell`, with no success test and no bump at the end.
+    void SlideBack(Vector2Int cell);
+    // The win: a hop on the spot.
+    void Hop();
 
     MoveState MState() const { return moveState; }
     Vector3 OriPos() const { return OriPos_; }
@@ -56,12 +70,18 @@ public:
 private:
     void Rush();
     void Collide(MoveAniDir mad, GameObject* contentParent);
+    // Ends a nudge or a hop, with the block back where it rests.
+    void StopFlourish();
+    Vector3 CellPosition(Vector2Int cell) const;
 
     Vector3 OriPos_{0.0f};
     std::shared_ptr<RushAnimation> RushAni;
     std::shared_ptr<CollideAnimation> CollideAni;
     MoveState moveState = MoveState::Stoped;
     Tween slide_;
+    // The nudge and the hop move the root away from where it rests and back.
+    Tween flourish_;
+    Vector3 restPos_{0.0f};
 };
 
 }  // namespace tumblo

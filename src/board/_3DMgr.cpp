@@ -52,6 +52,7 @@ const Level& _3DMgr::LoadScene(const Level& level) {
     // block and paint the new floor.
     block.StopSlide();
     panel.KillSweeps();
+    panel.StopWave();
 
     panel.XItems = level.x;
     panel.YItems = level.y;
@@ -168,8 +169,48 @@ void _3DMgr::SetBGColor(FingerDir fDir, Vector2Int oriPos, Vector2Int tarPos) {
 }
 
 void _3DMgr::Reset() {
+    Panel().StopWave();
     Panel().ResetColor();
     Block().ResetPos();
+}
+
+void _3DMgr::Bump(FingerDir fDir) {
+    Vector2Int dir(0, 0);
+    switch (fDir) {
+        case FingerDir::Up: dir.y = 1; break;
+        case FingerDir::Down: dir.y = -1; break;
+        case FingerDir::Left: dir.x = -1; break;
+        case FingerDir::Right: dir.x = 1; break;
+        default: return;
+    }
+    Block().Nudge(dir);
+}
+
+void _3DMgr::UndoTo(Vector2Int cell, const std::vector<int32_t>& tiles) {
+    Panel().KillSweeps();
+    Panel().RestoreTiles(tiles);
+    Block().SlideBack(cell);
+}
+
+std::vector<int32_t> _3DMgr::TileStates() const { return Panel().TileStates(); }
+
+void _3DMgr::Celebrate(Vector2Int cell) {
+    Panel().PopWave(cell);
+    Block().Hop();
+}
+
+bool _3DMgr::ScreenBounds(float& x0, float& y0, float& x1, float& y1) const {
+    const Camera* camera = CameraTrf ? CameraTrf->gameObject()->GetComponent<Camera>() : nullptr;
+    const BGPanelMgr* panel = bgPanelMgr;
+    if (!camera || !panel || !panel->BoundUp || !panel->BoundDown || !panel->BoundRight || !panel->BoundLeft) {
+        return false;
+    }
+    const ScreenBox b = Project(*camera, BoardOutline(*panel));
+    x0 = b.x0;
+    y0 = b.y0;
+    x1 = b.x1;
+    y1 = b.y1;
+    return true;
 }
 
 MoveState _3DMgr::CubeState() const { return Block().MState(); }

@@ -2,6 +2,8 @@
 // The board director: the one component through which the play controller drives the 3D
 // board. It builds a level's floor, obstacles, block and camera, and forwards slides,
 // sweeps and restarts.
+#include <vector>
+
 #include "core/FingerDir.h"
 #include "core/Level.h"
 #include "core/MoveState.h"
@@ -28,6 +30,18 @@ public:
     void Move(Vector2Int mDir);
     void SetBGColor(FingerDir fDir, Vector2Int oriPos, Vector2Int tarPos);
     void Reset();
+    // A swipe that could not move the block: it leans against the wall in direction fDir.
+    void Bump(FingerDir fDir);
+    // Undo: the floor's paint back to `tiles` (TileStates of an earlier board) and the block
+    // sliding back to `cell`.
+    void UndoTo(Vector2Int cell, const std::vector<int32_t>& tiles);
+    std::vector<int32_t> TileStates() const;
+    // The win on the board: the tiles pop in a wave from the block's cell, the block hops.
+    void Celebrate(Vector2Int cell);
+    // The board's screen rectangle as the camera shows it: the frame's projected bounds, a
+    // block's height above it included, in screen pixels from the bottom-left; false while
+    // no board stands.
+    bool ScreenBounds(float& x0, float& y0, float& x1, float& y1) const;
     MoveState CubeState() const;
     Transform* moveTrf() const;
 
@@ -38,7 +52,10 @@ public:
     float ItemLength = 1.0f;
     float Space = 0.05f;
     // Canvas units (of the 1080-wide reference) along the screen's sides, top and bottom
-    // that the board keeps clear of: the overlay's header and buttons. Scene settings.
+    // that the board keeps clear of: the overlay's header and buttons. Scene settings, and
+    // the one rule of the screens' layout: every panel keeps its buttons and labels in these
+    // bands, never over the board (tests/e2e/PlayFeelTest.cpp holds them to it,
+    // through the dump's layout).
     float MarginSide = 0.0f;
     float MarginTop = 0.0f;
     float MarginBottom = 0.0f;

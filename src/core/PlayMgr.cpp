@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "screens/UIPlay.h"
+#include "services/MusicManager.h"
 #include "ui/UIManager.h"
 #include "ui/UITagType.h"
 #include "platform/Singleton.h"
@@ -135,6 +136,9 @@ void PlayMgr::StartLevel(const Level& level) {
     ++LevelStarts;
     ++BoardRevision;
     Swipes = 0;
+    History.clear();
+    // A level started while a win was held (the designer's NextLevel) replaces its result.
+    winHold_.Kill();
     board.LoadScene(LevelPlayed);
     playLogic->SetMoveTrf(board.moveTrf());
     playLogic->SetMapState(LevelPlayed.cubeItems, LevelPlayed.x, LevelPlayed.y);
@@ -153,20 +157,48 @@ void PlayMgr::StartLevel(const Level& level) {
 std::optional<int32_t> PlayMgr::Par() const { return LevelPar::Instance().Par(); }
 
 void PlayMgr::Move(FingerDir fDir) {
-    if (!playLogic) return;
-    ++Swipes;
-    ++BoardRevision;
-    const Vector2Int d = playLogic->Move(fDir);
+    if (!playLogic || WinHeld()) return;
     _3DMgr& board = Board();
+    BoardState before{playLogic->TrfVec, playLogic->MapState, board.TileStates(), GameProgress};
+    const Vector2Int d = playLogic->Move(fDir);
+    const bool moved = d.x != 0 || d.y != 0;
+    if (moved) {
+        ++Swipes;
+        ++BoardRevision;
+        History.push_back(std::move(before));
+    }
     board.Move(d);
     board.SetBGColor(fDir, playLogic->MoveOriPos(), playLogic->MoveTarPos());
+    if (!moved) Bumped(fDir);
 }
 
+void PlayMgr::Bumped(FingerDir fDir) {
+    Board().Bump(fDir);
+    MusicManager& music = MusicManager::Instance();
+    music.Vibrate(kBumpVibrate);
+    music.PlayShotMusic("Bump", 1.0f);
+}
+
+bool PlayMgr::Undo() {
+    if (!playLogic || History.empty() || WinHeld()) return false;
+    BoardState was = std::move(History.back());
+    History.pop_back();
+    playLogic->TrfVec = was.block;
+    playLogic->MapState = std::move(was.map);
+    ++BoardRevision;
+    Board().UndoTo(was.block, was.tiles);
+    SetGameCurProgress(was.progress);
+    return true;
+}
+
+bool PlayMgr::BoardWon() const { return playLogic && playLogic->GameSuccess(); }
+
 void PlayMgr::Restart() {
-    if (!playLogic) return;
+    if (!playLogic || WinHeld()) return;
     Board().Reset();
     playLogic->Reset();
     Swipes = 0;
+    History.clear();
     ++BoardRevision;
     GameProgress = 1;
     if (uiPlay_) uiPlay_->SetRate(1, GameTarget);
@@ -187,11 +219,12 @@ MoveState PlayMgr::MState() const {
 }
 
 void PlayMgr::GameSuccess() {
-    if (!playLogic || !playLogic->GameSuccess()) return;
+    if (!playLogic || !playLogic->GameSuccess() || WinHeld()) return;
     {
-        // Everything a win changes is one commit: a kill never keeps the stars without the
-        // advance. The stored level is read inside it, so another game's win in between is
-        // built on, not overwritten.
+        // Everything a win changes is one commit, stored at once: a kill never keeps the
+        // stars without the advance, and a game closed while the win is on show keeps it.
+        // The stored level is read inside it, so another game's win in between is built
+        // on, not overwritten.
         PlayerPrefs::Batch win;
         RecordWin();
         if (!DailyInPlay) {
@@ -203,6 +236,16 @@ void PlayMgr::GameSuccess() {
             prefs.SetCurrentLevel(AdvanceAfterWin(LevelInPlay, stored, GameLevelMgr::Instance().levelCout()));
         }
     }
+    ++Wins;
+    History.clear();
+    winHold_ = Tweens::DelayedCall(kWinHold, [this] { ShowResult(); });
+    Board().Celebrate(playLogic->TrfVec);
+    MusicManager& music = MusicManager::Instance();
+    music.Vibrate(kWinVibrate);
+    music.PlayShotMusic("SuccessMusic", 1.0f);
+}
+
+void PlayMgr::ShowResult() {
     UIManager::HideUI(UITagType::UIPlay);
     // Whatever was opened over the board (the settings popup, tapped during the winning
     // slide) closes with it: left on the stack, it would lie under the next play screen's

@@ -8,12 +8,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/FingerDir.h"
 #include "core/Level.h"
 #include "core/MoveState.h"
 #include "core/PlayLogic.h"
 #include "platform/Math.h"
+#include "platform/Tween.h"
 
 namespace tumblo {
 
@@ -37,10 +39,25 @@ public:
     // stores its stars by that day and leaves the stored current level alone. Raises an
     // error like Play for a level that cannot be shown.
     void PlayDaily(const Level& level, const std::string& day);
+    // A swipe. One that cannot move the block is a bump: the block leans against the wall,
+    // the Bump sound plays, and it is not counted (nor can it be undone).
     void Move(FingerDir fDir);
     void Restart();
+    // Takes back the last move that changed the board: the rules, the block, the painted
+    // tiles and the progress as they were before it, with a short slide back. The swipe
+    // count stays. False when there is nothing to take back (or the win is being shown).
+    // Called at rest, as Move is.
+    bool Undo();
+    // The moves Undo can take back now.
+    int32_t Moves() const { return static_cast<int32_t>(History.size()); }
     void SetProgress();
+    // The block came to rest: on a solved board the win is recorded and held on the board
+    // (kWinHold seconds of celebration) before the start screen shows the result.
     void GameSuccess();
+    // The won board is on show, before the result.
+    bool WinHeld() const { return winHold_.IsActive(); }
+    // The board in play is won (the start screen's Play then goes on to the next level).
+    bool BoardWon() const;
     // The level recorder: adds the board in play as a level line; writes all lines to a
     // new file under the data folder.
     void AddLevel();
@@ -95,8 +112,23 @@ public:
     Level LevelPlayed;
     bool DailyInPlay = false;
     std::string DailyDay;  // the day of the daily level in play
-    // Swipes the rules received since the level started or restarted (a blocked one too).
+    // Moves that changed the board since the level started or restarted (not a blocked
+    // swipe; an undo does not lower it).
     int32_t Swipes = 0;
+    // Counts the wins of the run, so that the start screen celebrates each one once.
+    int64_t Wins = 0;
+    static constexpr float kWinHold = 0.8f;   // seconds the won board shows before the result
+    static constexpr int kBumpVibrate = 20;   // milliseconds of vibration
+    static constexpr int kWinVibrate = 60;
+
+    // The board before a move, for Undo.
+    struct BoardState {
+        Vector2Int block;
+        std::vector<CubeItem> map;
+        std::vector<int32_t> tiles;  // the floor's paint, in pool order
+        int32_t progress = 0;
+    };
+    std::vector<BoardState> History;
     // Changes with every level start, swipe and restart: names the board as it stands, so
     // that an answer found for one board is never shown on another.
     int64_t BoardRevision = 0;
@@ -121,6 +153,11 @@ private:
     void StartLevel(const Level& level);
     // Rates the win against the par and keeps the best stars.
     void RecordWin();
+    // The held win is over: the start screen shows the result.
+    void ShowResult();
+    // A swipe that did not move the block, felt.
+    void Bumped(FingerDir fDir);
+    Tween winHold_;
 
     UIPlay* uiPlay_ = nullptr;
 };

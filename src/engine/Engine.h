@@ -2,6 +2,7 @@
 // The engine as the programs and the tests see it: options, backends, the scene, the
 // frame loop and the automation's view of the state.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,13 +107,19 @@ public:
     void TouchUp(int fingerId);
     void MouseButton(bool down, Vector2 position);
     void MouseMove(Vector2 position);
-    // A key press for the next frame (hosts send no auto-repeat: one press, one call).
+    // A key press for the next frame (hosts send no auto-repeat: one press, one call), and
+    // its release, which takes a frame of its own.
     void KeyDown(Key key);
     // A mouse-wheel step of that many lines (positive down) at a window pixel, next frame.
     void MouseWheel(float linesDown, Vector2 position);
+    void KeyUp(Key key);
 
     // The one-shot sounds played since the last call, in order.
     std::vector<std::string> TakePlayedSounds();
+    // The host's vibration motor (none by default: requests are only recorded), and the
+    // vibrations the game asked for since the last call, in milliseconds.
+    void SetVibrator(std::function<void(int)> motor);
+    std::vector<int> TakeVibrations();
 
 private:
     struct Impl;

@@ -8,6 +8,7 @@
 //   (runtime) destruction of objects marked during the frame
 //   ParticleAdvance is part of ParticleSystem::Update.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ void InputQueueMouseButton(bool down, Vector2 position);
 void InputQueueMouseMove(Vector2 position);
 void InputQueueKeyDown(Key key);
 void InputQueueWheel(float linesDown, Vector2 position);
+void InputQueueKeyUp(Key key);
 void InputBeginFrame();
 
 // Each module back to a fresh engine's state, called when an engine starts and when it ends:
@@ -72,6 +74,11 @@ void PlayerPrefsBind(PreferenceStore* store);  // nullptr: unbound (engine shut 
 void AudioBind(AudioDevice* device);           // nullptr: unbound (engine shut down)
 // The one-shot sounds played since the last call, in order.
 std::vector<std::string> AudioTakePlayed();
+// services/Haptics.cpp: the host's vibration motor (none: requests are only recorded), and
+// the requests since the last call, in milliseconds.
+void HapticsBind(std::function<void(int)> motor);
+std::vector<int> HapticsTakeRequested();
+void HapticsReset();
 
 }  // namespace tumblo::engine
 

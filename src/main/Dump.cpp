@@ -20,6 +20,7 @@
 #include "engine/backends/desktop/DesktopAndroidBase.h"
 #include "engine/backends/desktop/NotificationSchedule.h"
 #include "engine/backends/desktop/HouseAdPlugin.h"
+#include "main/DumpLayout.h"
 #include "main/SceneQuery.h"
 #include "platform/Device.h"
 #include "platform/GameObject.h"
@@ -194,6 +195,11 @@ std::string DumpState(const DumpSources& s) {
     const std::string hint = uiPlay ? uiPlay->HintShown() : std::string();
     out["hint"] = hint.empty() ? Json(nullptr) : Json(hint);
     out["swipes"] = play.Swipes;
+    out["moves"] = play.Moves();
+    out["swipes_text"] = uiPlay ? LabelText(uiPlay->SwipesText) : "";
+    const std::optional<bool> deadEnd = uiPlay ? uiPlay->DeadEnd() : std::nullopt;
+    out["dead_end"] = deadEnd ? Json(*deadEnd) : Json(nullptr);
+    out["layout"] = s.engine ? LayoutOfScreen(*s.engine) : Json::object();
     const std::optional<int32_t> par = play.Par();
     out["par"] = par ? Json(*par) : Json(nullptr);
     out["stars"] = StarsOfLevelInPlay(play, prefs);

@@ -177,6 +177,7 @@ void GameSession::Impl::WireBackends() {
     game->SetPreferenceStore(host->CreatePreferenceStore(dataDir));
     game->SetRenderer(host->renderer());
     if (auto audio = host->CreateAudioDevice()) game->SetAudioDevice(std::move(audio));
+    game->SetVibrator([host = host.get()](int milliseconds) { host->Vibrate(milliseconds); });
     JavaBridge::SetBackend(std::move(bridge));
     auto plugin = std::make_unique<HouseAdPlugin>();
     ads = plugin.get();

@@ -136,6 +136,26 @@ bool ParseWheel(const Words& w, const std::string&, ScriptCommand& c, std::strin
     return true;
 }
 
+bool ParseKey(const Words& w, const std::string&, ScriptCommand& c, std::string& error) {
+    struct Name {
+        const char* word;
+        Key key;
+    };
+    // Ctrl+Z is Z as the hosts deliver it: the game hears the key, not the modifier.
+    static constexpr Name kKeys[] = {{"Escape", Key::Escape}, {"Back", Key::Back},           {"Left", Key::LeftArrow},
+                                     {"Right", Key::RightArrow}, {"Up", Key::UpArrow},       {"Down", Key::DownArrow},
+                                     {"Z", Key::Z},             {"Ctrl+Z", Key::Z},          {"Backspace", Key::Backspace}};
+    if (!Arity(w, 2, error)) return false;
+    for (const Name& k : kKeys) {
+        if (w[1] == k.word) {
+            c.key = k.key;
+            return true;
+        }
+    }
+    error = "key takes Escape, Back, Left, Right, Up, Down, Z, Ctrl+Z or Backspace, not \"" + w[1] + "\"";
+    return false;
+}
+
 // The file name is the rest of the line, so paths with spaces work.
 bool ParseScreenshot(const Words&, const std::string& line, ScriptCommand& c, std::string& error) {
     const auto start = line.find_first_not_of(" \t", line.find("screenshot") + 10);
@@ -166,6 +186,7 @@ constexpr Command kCommands[] = {
     {"tap", ScriptCommand::Kind::Tap, ParseTap},
     {"touch", ScriptCommand::Kind::TouchDown, ParseTouch},
     {"wheel", ScriptCommand::Kind::Wheel, ParseWheel},
+    {"key", ScriptCommand::Kind::Key, ParseKey},
     {"dump", ScriptCommand::Kind::Dump, ParseNoArguments},
     {"screenshot", ScriptCommand::Kind::Screenshot, ParseScreenshot},
     {"quit", ScriptCommand::Kind::Quit, ParseNoArguments},

@@ -5,15 +5,17 @@
 #include <string>
 
 #include "core/FingerDir.h"
+#include "platform/Input.h"
 
 namespace tumblo {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Frames, Swipe, Tap, TouchDown, TouchMove, TouchUp, Wheel, Dump, Screenshot, Quit };
+    enum class Kind { Wait, Frames, Swipe, Tap, TouchDown, TouchMove, TouchUp, Wheel, Key, Dump, Screenshot, Quit };
     Kind kind = Kind::Dump;
     double seconds = 0.0;               // wait
     long frames = 0;                    // frames
     FingerDir direction = FingerDir::None;  // swipe
+    Key key = Key::Escape;              // key NAME
     std::string argument;               // tap NAME, screenshot FILE
     float x = 0.0f;                     // touch down/move, screen pixels from the top-left
     float y = 0.0f;

@@ -134,6 +134,12 @@ void ScriptRunner::Execute(const ScriptCommand& c, bool& quit) {
             target_.StepFrames(1);
             break;
         }
+        case Kind::Key:
+            engine.KeyDown(c.key);
+            target_.StepFrames(1);
+            engine.KeyUp(c.key);
+            target_.StepFrames(1);
+            break;
         case Kind::Dump: target_.EmitDump(); break;
         case Kind::Screenshot: {
             std::string error;

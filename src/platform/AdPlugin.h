@@ -28,6 +28,12 @@ public:
     // Shows a ready rewarded video over the game; its outcome comes as events.
     virtual void ShowRewardedVideo() {}
     virtual void LoadRewardedVideo() {}
+    // An advert covers the game now (an interstitial or a rewarded video).
+    virtual bool IsAdShowing() { return false; }
+    // Escape or Back while an advert covers the game: the advert takes the key, closing as
+    // its X does, and says true. A plugin whose adverts hear the key themselves (a phone's
+    // advert screen) keeps the default.
+    virtual bool BackPressed() { return false; }
     using RewardedVideoHandler = std::function<void(const std::string& eventName, const std::string& message)>;
     virtual void SetRewardedVideoHandler(RewardedVideoHandler handler) = 0;
 

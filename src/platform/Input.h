@@ -17,9 +17,19 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-// The keys the game answers. Back is a phone's back button; the hosts map the desktop's and
-// the browser's keys onto these.
-enum class Key : int32_t { Escape = 0, Back = 1, UpArrow = 2, DownArrow = 3, LeftArrow = 4, RightArrow = 5 };
+// The keys the game answers. Back is a phone's back button (and the browser's); the hosts
+// map the desktop's and the browser's keys onto these. Z comes with or without Ctrl: the
+// game hears Ctrl+Z as Z.
+enum class Key : int32_t {
+    Escape = 0,
+    Back = 1,
+    UpArrow = 2,
+    DownArrow = 3,
+    LeftArrow = 4,
+    RightArrow = 5,
+    Z = 6,
+    Backspace = 7,
+};
 
 class Input {
 public:
@@ -35,6 +45,13 @@ public:
     // where the pointer stood.
     static float wheelLines();
     static Vector2 wheelPosition();
+    // The key is held (it went down and has not come up).
+    static bool GetKey(Key key);
+    // Whether the Back key would do something now (close what is open, leave play). The
+    // game says so every frame; the browser keeps a history entry while it would, so that
+    // its Back button reaches the game instead of leaving the page.
+    static void SetBackWanted(bool wanted);
+    static bool backWanted();
     // With multi-touch off only the first finger is reported.
     static bool multiTouchEnabled();
     static void SetMultiTouchEnabled(bool enabled);

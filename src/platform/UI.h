@@ -263,6 +263,8 @@ public:
     static GameObject* RaycastTop(const Vector2& screenPoint);
     // The screen point at the centre of an object's rectangle.
     static bool CenterOnScreen(const GameObject* object, Vector2& screenPoint);
+    // The bounds of an object's rectangle on the screen (screen pixels, origin bottom-left).
+    static bool RectOnScreen(const GameObject* object, Rect& screenRect);
 };
 
 }  // namespace tumblo

@@ -35,6 +35,12 @@ public:
     void OnDestroy() override;
 
     void OnClick(GameObject* Go);
+    // Escape and Back close the list as its Close does.
+    bool OnBack() override {
+        OnClick(Close);
+        return true;
+    }
+    bool TakesBack() const override { return true; }
     // A tap on the item of `level`: plays it when it is open.
     void OnItemClicked(int32_t level);
 

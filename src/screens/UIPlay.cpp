@@ -1,15 +1,18 @@
 #include "screens/UIPlay.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
 #include "ads/AdmobManager.h"
 #include "ads/AdsShowManager.h"
 #include "ads/RewardAdBtnMgr.h"
+#include "anim/ScaleAni.h"
 #include "app/PlayerPrefsManager.h"
 #include "core/GameLevelMgr.h"
 #include "core/PlayLogic.h"
 #include "core/PlayMgr.h"
+#include "hint/StarRating.h"
 #include "input/FingerEvent.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -118,12 +121,58 @@ void UIPlay::UpdateHint() {
     AdmobManager& ads = AdmobManager::Instance();
     const bool offer = ads.IsRewardVideoReady() || ads.IsRewardVideoShowing();
     if (Hint->activeSelf() != offer) Hint->SetActive(offer);
-    // A reward is waiting: find the answer for the board as it stands, so that the reward
-    // is handed out (and the hint shown) once it is known.
-    if (offer && RewardAdBtnMgr::RewardWaiting() && BoardSettled() &&
-        !hintSearch_.Asked(play.BoardRevision)) {
+    // A waiting reward is handed out (and the hint shown) once the answer for the board as
+    // it stands is known: UpdateDeadEnd asks for it after every move.
+}
+
+std::optional<bool> UIPlay::DeadEnd() {
+    const PlayMgr& play = PlayMgr::Instance();
+    if (!play.playLogic) return std::nullopt;
+    if (play.BoardWon()) return false;
+    const std::optional<HintAnswer> answer = hintSearch_.AnswerFor(play.BoardRevision);
+    if (!answer || answer->kind == HintKind::Unknown) return std::nullopt;
+    return answer->kind == HintKind::Restart;
+}
+
+void UIPlay::UpdateDeadEnd() {
+    PlayMgr& play = PlayMgr::Instance();
+    // Asked as soon as the rules have the move, so that the answer is there by the time
+    // the block rests.
+    if (play.playLogic && !play.BoardWon() && !hintSearch_.Asked(play.BoardRevision)) {
         hintSearch_.Start(play.LevelPlayed, *play.playLogic, play.BoardRevision);
     }
+    ShowDeadEnd(BoardSettled() && DeadEnd() == true);
+}
+
+void UIPlay::ShowDeadEnd(bool shown) {
+    if (shown == deadEndShown_) return;
+    deadEndShown_ = shown;
+    DeadEndNotice->SetActive(shown);
+    for (const auto& pulse : deadEndPulses_) {
+        if (shown) {
+            pulse->Play();
+        } else {
+            pulse->Kill();
+            pulse->TarTrf->SetLocalScale(Vector3(1.0f));
+        }
+    }
+}
+
+std::string UIPlay::SwipesLabel(int32_t swipes, std::optional<int32_t> par, bool won) {
+    std::string text = "SWIPES " + std::to_string(swipes);
+    if (!par) return text;
+    text += " / PAR " + std::to_string(*par) + "  ";
+    // What a win could still earn: an unwon board needs one swipe more at least, and no
+    // win takes fewer than the par.
+    const int32_t stars = StarsFor(won ? swipes : std::max(swipes + 1, *par), par);
+    for (int32_t i = 0; i < 3; ++i) text += i < stars ? "\u2605" : "\u2606";
+    return text;
+}
+
+void UIPlay::UpdateSwipesText() {
+    const PlayMgr& play = PlayMgr::Instance();
+    const std::string text = SwipesLabel(play.Swipes, play.Par(), play.BoardWon());
+    if (SwipesText->text != text) SwipesText->text = text;
 }
 
 void UIPlay::BindUIObjects() {
@@ -131,8 +180,19 @@ void UIPlay::BindUIObjects() {
     RateText = NeedComponent<Text>(PanelChild(UIObjects, "RateText", kScreen), "Text", kScreen);
     SliderRate = NeedComponent<RectTransform>(PanelChild(UIObjects, "Rate", kScreen), "RectTransform", kScreen);
     Restart = PanelChild(UIObjects, "Restart", kScreen);
+    Home = PanelChild(UIObjects, "Home", kScreen);
+    Undo = PanelChild(UIObjects, "Undo", kScreen);
+    SwipesText = NeedComponent<Text>(PanelChild(UIObjects, "SwipesText", kScreen), "Text", kScreen);
+    DeadEndNotice = PanelChild(UIObjects, "DeadEnd", kScreen);
+    DeadEndNotice->SetActive(false);
+    // The labels pulse, not the buttons, which scale of their own while pressed.
+    for (GameObject* button : {Undo, Restart}) {
+        const std::vector<Text*> labels = button->GetComponentsInChildren<Text>();
+        if (labels.empty()) throw std::runtime_error(std::string("UIPlay: \"") + button->name() + "\" has no label");
+        deadEndPulses_.push_back(std::make_shared<ScaleAni>(labels.front()->gameObject()));
+    }
 
-    for (const char* name : {"Set", "Restart", "AddLevel", "StoreLevel", "NextLevel"}) {
+    for (const char* name : {"Set", "Restart", "Home", "Undo", "AddLevel", "StoreLevel", "NextLevel"}) {
         UIEventManager::Get(PanelChild(UIObjects, name, kScreen))->OnClick = [this](GameObject* go) { OnClick(go); };
     }
 
@@ -151,12 +211,14 @@ void UIPlay::OnFocused() {
     dirPools.clear();
     Fevent->IsLocked = false;
     PlayMgr::Instance().SetProgress();
+    UpdateSwipesText();
     LevelText->text = PlayMgr::Instance().DailyInPlay ? std::string(kDailyLabel) : LevelLabel(LevelOnBoard());
 }
 
 void UIPlay::OnHide() {
     HideHint();
     hintSearch_.Cancel();
+    ShowDeadEnd(false);
     ThisPanel()->SetActive(false);
     Fevent->IsLocked = true;
     Fevent->IsCanMove = false;
@@ -174,14 +236,19 @@ void UIPlay::DropSwipesOfOtherLevels() {
 
 void UIPlay::Update() {
     DropSwipesOfOtherLevels();
-    TakeArrowKeys();
+    // The won board is on show: nothing more is played on it.
+    if (PlayMgr::Instance().WinHeld()) dirPools.clear();
+    TakeKeys();
     if (!dirPools.empty() && PlayMgr::Instance().MState() == MoveState::Stoped) {
         const FingerDir next = dirPools.front();
         dirPools.erase(dirPools.begin());
         Move(next);
     }
+    if (!ThisPanel()->activeSelf()) return;  // this frame's swipe won the level
     // After the swipe of this frame, so that a hint never outlives the board it was for.
+    UpdateDeadEnd();
     UpdateHint();
+    UpdateSwipesText();
 }
 
 void UIPlay::OnTouchFinished(FingerDir fDir) {
@@ -191,15 +258,32 @@ void UIPlay::OnTouchFinished(FingerDir fDir) {
 
 bool UIPlay::Enqueue(FingerDir fDir) {
     DropSwipesOfOtherLevels();
-    if (dirPools.size() >= kMaxQueued) return false;
+    if (dirPools.size() >= kMaxQueued || PlayMgr::Instance().WinHeld()) return false;
     dirPools.push_back(fDir);
     return true;
 }
 
-void UIPlay::TakeArrowKeys() {
+void UIPlay::TakeKeys() {
     for (const Arrow& arrow : kArrows) {
         if (Input::GetKeyDown(arrow.key) && SwipeAreaReachable()) Enqueue(arrow.dir);
     }
+    // Z (Ctrl+Z is Z to the game) and Backspace undo, as the button does.
+    if ((Input::GetKeyDown(Key::Z) || Input::GetKeyDown(Key::Backspace)) && SwipeAreaReachable()) UndoPressed();
+}
+
+void UIPlay::GoHome() {
+    if (PlayMgr::Instance().WinHeld()) return;
+    MusicManager::Instance().PlayShotMusic("Click_1", 1.0f);
+    UIManager::HideUI(UITagType::UIPlay);
+    UIManager::ShowUI(UITagType::UIStart);
+}
+
+void UIPlay::UndoPressed() {
+    PlayMgr& play = PlayMgr::Instance();
+    if (play.MState() != MoveState::Stoped) return;
+    // The swipes still waiting were made on the board being taken back.
+    dirPools.clear();
+    play.Undo();
 }
 
 bool UIPlay::SwipeAreaReachable() const {
@@ -248,6 +332,10 @@ void UIPlay::OnClick(GameObject* Go) {
         UIManager::ShowUI(UITagType::UISet);
     } else if (name == "Restart") {
         if (play.MState() == MoveState::Stoped) play.Restart();
+    } else if (name == "Home") {
+        GoHome();
+    } else if (name == "Undo") {
+        UndoPressed();
     } else if (name == "AddLevel") {
         play.AddLevel();
     } else if (name == "StoreLevel") {

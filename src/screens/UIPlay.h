@@ -2,6 +2,8 @@
 // The heads-up screen shown over the board while a level is played.
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ class RectTransform;
 class Text;
 class FingerEvent;
 class RewardAdBtnMgr;
+class ScaleAni;
 
 class UIPlay : public UIBase {
 public:
@@ -40,6 +43,16 @@ public:
 
     // Shows the progress as the count text and the bar.
     void SetRate(int32_t curCount, int32_t tarCount);
+    // Escape and Back go Home, as the Home button does.
+    bool OnBack() override {
+        GoHome();
+        return true;
+    }
+    bool TakesBack() const override { return true; }
+    // Back to the start screen with the level as it stands (not while a win is on show).
+    void GoHome();
+    // Undo, from the button or a key: at rest only, as Restart.
+    void UndoPressed();
     void OnClick(GameObject* Go);
     void OnTouchFinished(FingerDir fDir);
     void Move(FingerDir fDir);
@@ -53,6 +66,13 @@ public:
     void ShowHint();
     void HideHint() { hintHand_.Hide(); }
 
+    // Whether the board in play can no longer be won without Undo or Restart; nothing while
+    // that is not known (the search runs, or gave up).
+    std::optional<bool> DeadEnd();
+    // The swipe count's text: "SWIPES 4 / PAR 6" and the stars a win can still earn, filled
+    // (the par unknown: the count alone). `won`: the board is won, the count is final.
+    static std::string SwipesLabel(int32_t swipes, std::optional<int32_t> par, bool won);
+
     std::map<std::string, GameObject*> UIObjects;
     GameObject* DragObj = nullptr;
     FingerEvent* Fevent = nullptr;
@@ -61,6 +81,11 @@ public:
     Text* RateText = nullptr;
     Text* LevelText = nullptr;
     GameObject* Restart = nullptr;
+    GameObject* Home = nullptr;
+    GameObject* Undo = nullptr;
+    Text* SwipesText = nullptr;
+    // The dead end's notice (child "DeadEnd"), shown while the board cannot be won.
+    GameObject* DeadEndNotice = nullptr;
     // The hint button (child "Hint", optional in a panel): shows the rewarded video while
     // one is ready or playing; its reward shows the hint.
     GameObject* Hint = nullptr;
@@ -88,7 +113,7 @@ private:
     bool Enqueue(FingerDir fDir);
     // The arrow keys swipe as a finger on the swipe area would: not while the area is
     // locked or something drawn over it (the settings popup, an advert) takes touches.
-    void TakeArrowKeys();
+    void TakeKeys();
     bool SwipeAreaReachable() const;
 
     void BindHint();
@@ -99,7 +124,16 @@ private:
     // search that gave up keeps the reward waiting in the store for another board).
     bool HintAnswerReady();
 
+    // Shows the dead end's notice and pulses Undo and Restart while the resting board is one.
+    void UpdateDeadEnd();
+    void ShowDeadEnd(bool shown);
+    void UpdateSwipesText();
+
+    // Answers for the board as it stands, asked after every move: the dead end's notice
+    // reads them, and so does the hint.
     HintSearch hintSearch_;
+    std::vector<std::shared_ptr<ScaleAni>> deadEndPulses_;
+    bool deadEndShown_ = false;
     HintHand hintHand_;
     int64_t hintBoard_ = -1;  // the board the shown hint was made for
 };

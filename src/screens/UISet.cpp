@@ -7,7 +7,6 @@
 #include "anim/PopOutAnimation.h"
 #include "app/PlayerPrefsManager.h"
 #include "platform/GameObject.h"
-#include "platform/Input.h"
 #include "platform/Transform.h"
 #include "services/AndroidBase.h"
 #include "services/MusicManager.h"
@@ -70,9 +69,7 @@ void UISet::OnFocused() {
     AnimationExtend::PlayAni(RootObj, {"PopOutAnimation"});
 }
 
-void UISet::Update() {
-    if (Input::GetKeyDown(Key::Escape) || Input::GetKeyDown(Key::Back)) OnClick(Back);
-}
+void UISet::Update() {}
 
 void UISet::OnClick(GameObject* Go) {
     if (Go == nullptr) return;

@@ -17,7 +17,6 @@ class UISet : public UIBase {
 public:
     UISet() = default;
 
-    // Escape and a phone's Back close the popup as its X does.
     void Update() override;
     void FixedUpdate() override {}
     void OnCreate(const std::string& UITag) override;
@@ -28,6 +27,12 @@ public:
     void OnDestroy() override;
 
     void OnClick(GameObject* Go);
+    // Escape and Back close the popup as its X does.
+    bool OnBack() override {
+        OnClick(Back);
+        return true;
+    }
+    bool TakesBack() const override { return true; }
     void BindUIObjects();
 
     std::map<std::string, GameObject*> UIObjects;

@@ -54,6 +54,7 @@ void UIStart::BindUIObjects() {
     Daily = PanelChild(UIObjects, "Daily", kScreen);
     WinBanner = PanelChild(UIObjects, "WinBanner", kScreen);
     WinText = NeedComponent<Text>(PanelChild(UIObjects, "WinText", kScreen), "Text", kScreen);
+    Subtitle = PanelChild(UIObjects, "Subtitle", kScreen);
 
     for (GameObject* button : {Play, Set, Levels, Daily}) {
         UIEventManager::Get(button)->OnClick = [this](GameObject* go) { OnClick(go); };
@@ -72,17 +73,22 @@ void UIStart::OnHide() { ThisPanel()->SetActive(false); }
 void UIStart::OnDestroy() { GameObject::Destroy(ThisPanel()); }
 
 void UIStart::OnFocused() {
-    if (EnterTime >= 1) {
+    const PlayMgr& play = PlayMgr::Instance();
+    if (play.Wins != celebratedWins_) {
+        // A win, seen on the board already: the result around it, and Play goes on.
+        celebratedWins_ = play.Wins;
         PlayNextAnimation();
         ShowWin();
-        MusicManager::Instance().PlayShotMusic("SuccessMusic", 1.0f);
         Effect->SetActive(true);
         auto* particles = Effect->GetComponent<ParticleSystem>();
         if (particles == nullptr) throw std::runtime_error("UIStart: \"Effect\" has no ParticleSystem");
         particles->Play();
-        AdsShowManager* ads = AdsShowManager::Instance();
-        if (ads == nullptr) throw std::runtime_error("UIStart: the scene has no AdsShowManager");
-        ads->ShowInterstitial();
+    } else if (EnterTime >= 1 && !play.BoardWon()) {
+        // Home from a level in play: Play goes on with it, and the last result is gone.
+        PlayText->text = kPlayLabel;
+        WinBanner->SetActive(false);
+        Subtitle->SetActive(true);
+        Effect->SetActive(false);
     }
     ++EnterTime;
 }
@@ -114,10 +120,12 @@ void UIStart::ShowWin() {
     const std::optional<PlayMgr::WinRecord>& win = PlayMgr::Instance().LastWin;
     if (!win) {
         WinBanner->SetActive(false);
+        Subtitle->SetActive(true);
         return;
     }
     WinText->text = WinLabel(win->daily, win->level, win->swipes, win->stars, win->rated);
     WinBanner->SetActive(true);
+    Subtitle->SetActive(false);  // the result takes its place under the title
     Transform* banner = WinBanner->transform();
     banner->SetLocalScale(Vector3(0.0f));
     Tweens::Scale(banner, kPopScale, kPopTime).OnComplete([banner] { Tweens::Scale(banner, 1.0f, kSettleTime); });
@@ -135,10 +143,18 @@ void UIStart::OnClick(GameObject* Go) {
     if (name == "Play") {
         MusicManager::Instance().PlayShotMusic("Click", 1.0f);
         Effect->SetActive(false);
-        // On the first visit the level started at creation is still on the board.
-        if (EnterTime >= 2) PlayStoredLevel();
+        // TAP TO NEXT after a win; otherwise the level on the board goes on (the one
+        // started at creation, or the one left by Home).
+        const bool next = PlayMgr::Instance().BoardWon();
+        if (next) PlayStoredLevel();
         UIManager::ShowUI(UITagType::UIPlay);
         UIManager::HideUI(UITagType::UIStart);
+        // The next level stands behind the advert: the player asked to go on.
+        if (next) {
+            AdsShowManager* ads = AdsShowManager::Instance();
+            if (ads == nullptr) throw std::runtime_error("UIStart: the scene has no AdsShowManager");
+            ads->ShowInterstitial();
+        }
     } else if (name == "Set") {
         MusicManager::Instance().PlayShotMusic("Click_1", 1.0f);
         UIManager::ShowUI(UITagType::UISet);

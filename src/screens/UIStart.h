@@ -41,8 +41,11 @@ public:
     // The celebration's label ("LEVEL 12 · 9 SWIPES", then the stars) and the banner it
     // stands on, shown after a win.
     GameObject* WinBanner = nullptr;
+    GameObject* Subtitle = nullptr;  // under the title, where the result shows after a win
     Text* WinText = nullptr;
     int32_t EnterTime = 0;
+
+    static constexpr const char* kPlayLabel = "TAP TO PLAY";
 
     // The celebration's text for a win.
     static std::string WinLabel(bool daily, int32_t level, int32_t swipes, int32_t stars, bool rated);
@@ -58,6 +61,7 @@ protected:
 
 private:
     void BindUIComponent() {}
+    int64_t celebratedWins_ = 0;  // PlayMgr::Wins at the last celebration
     void PlayNextAnimation();
     void ShowWin();
     // The level of the device's date, whatever the game's random seed.

@@ -6,6 +6,7 @@
 #include "app/PlayerPrefsManager.h"
 #include "platform/Audio.h"
 #include "platform/GameObject.h"
+#include "platform/Haptics.h"
 #include "platform/Resources.h"
 #include "platform/Tween.h"
 #include "platform/Singleton.h"
@@ -48,6 +49,10 @@ AudioClip* MusicManager::Clip(const std::string& name) const {
 }
 
 void MusicManager::SoundState(bool Open) { ShotClip->SetEnabled(Open); }
+
+void MusicManager::Vibrate(int milliseconds) {
+    if (ShotClip->enabled()) Haptics::Vibrate(milliseconds);
+}
 
 void MusicManager::MusicState(bool Open) {
     MusicClip->SetEnabled(Open);

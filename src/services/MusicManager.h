@@ -22,6 +22,8 @@ public:
     void PlayShotMusic(const std::string& ShotName, float volumn);
     // Effects on or off.
     void SoundState(bool Open);
+    // The device's vibration with the effects: none while they are off.
+    void Vibrate(int milliseconds);
     // When effects are on now: plays the clip after `delayTime` seconds, whatever the
     // switch is by then.
     void PlayShotMusicDelay(const std::string& ShotName, float delayTime, float volumn);

@@ -1,6 +1,7 @@
 #include "ui/Register.h"
 
 #include "platform/ComponentRegistry.h"
+#include "ui/BackKey.h"
 #include "ui/UIAnalysis.h"
 #include "ui/UIButtonAnimation.h"
 #include "ui/UIDepth.h"
@@ -17,6 +18,7 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<UIEventManager>();
     ComponentRegistry::Register<UIButtonAnimation>();
     ComponentRegistry::Register<UIScrollView>();
+    ComponentRegistry::Register<BackKey>();
 }
 
 }  // namespace tumblo

@@ -40,6 +40,12 @@ public:
     // Removed for good.
     virtual void OnDestroy() = 0;
 
+    // Escape or Back while this screen is on top: close it, or leave it. True when it did
+    // something; a screen with nothing to go back from keeps the default.
+    virtual bool OnBack() { return false; }
+    // Whether OnBack would do something now.
+    virtual bool TakesBack() const { return false; }
+
     GameObject* ThisPanel() const { return thisPanel_; }
     UILayer PanelLayer() const { return panelLayer_; }
 

@@ -80,7 +80,7 @@ TEST(Block, SlidesTwoCellsDownIn80MillisecondsAndBumpsOnZ) {
 // in the middle of it ends it at once and takes the body back.
 TEST(Block, BumpTimingAndANewSlideInTheMiddleOfIt) {
     GameScene scene;
-    SetLevels({Drawn({"S..."})});
+    SetLevels({Drawn({"....", "S..."})});  // not won by the slides: they go on
     scene.Step();
     PlayMgr& play = PlayMgr::Instance();
     play.Play(1);
@@ -117,7 +117,8 @@ TEST(Block, BumpTimingAndANewSlideInTheMiddleOfIt) {
 }
 
 // A swipe that cannot move the block still runs the success test once, before Move
-// returns, and its sweep paints the start tile only.
+// returns (the win is stored at once and shown after its hold), and its sweep paints the
+// start tile only.
 TEST(Block, ZeroSlideRestsAtOnceAndRunsTheSuccessTest) {
     GameScene scene;
     SetLevels({Drawn({"S"}), Drawn({"S."})});
@@ -129,12 +130,14 @@ TEST(Block, ZeroSlideRestsAtOnceAndRunsTheSuccessTest) {
     play.Move(FingerDir::Up);
     EXPECT_EQ(play.MState(), MoveState::Stoped);
     EXPECT_EQ(PlayerPrefsManager::Instance().CurrentLevel(), 2);
-    EXPECT_EQ(StubStart::focusCount, focusBefore + 1);
-    ExpectVec(scene.BlockPos(), {0.0f, 0.2f, 0.0f});
+    EXPECT_TRUE(play.WinHeld());
     EXPECT_EQ(scene.block->MoveTrf->parent(), scene.block->transform());
     scene.Step(3);
     EXPECT_EQ(scene.Tile(0, 0).State, 1);
     EXPECT_EQ(play.GameProgress, 1);
+    scene.Step(40);  // the hold of 0.8 s, the hop landed
+    EXPECT_EQ(StubStart::focusCount, focusBefore + 1);
+    ExpectVec(scene.BlockPos(), {0.0f, 0.2f, 0.0f});
 }
 
 }  // namespace

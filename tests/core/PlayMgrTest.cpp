@@ -26,8 +26,10 @@ Color Parse(const std::string& text) {
 }
 
 // Rests the block: frames until the slide has arrived and its sweep has landed.
+// Until the block rests and a win has been held on the board.
 void Settle(GameScene& scene) {
     for (int i = 0; i < 200 && PlayMgr::Instance().MState() == MoveState::Moving; ++i) scene.Step();
+    for (int i = 0; i < 200 && PlayMgr::Instance().WinHeld(); ++i) scene.Step();
     scene.Step(2);
 }
 

@@ -88,37 +88,63 @@ std::string OneSwipeLevels(const std::string& folder) {
     return WriteFile(folder + "/tiny.txt", "2\t1\t0-0-2_1-0-0\n2\t1\t0-0-2_1-0-0\n2\t1\t0-0-2_1-0-0\n");
 }
 
+// The interstitial is asked for when the player taps TAP TO NEXT after a win (the next
+// level starts behind it), every second time within 30 s; never over the win itself.
 TEST(Ads, EverySecondWinTriesAnInterstitial) {
     const std::string data = FreshFolder("data");
     const std::string script =
         "wait 1.5\ndump\n"
-        "tap Play\nswipe right\nwait 1\ndump\n"   // first win within 30 s: no advert
-        "tap Play\nswipe right\nwait 1\ndump\n"   // second win: an attempt, the advert shows
-        "tap Play\ndump\n"                        // the advert swallows the tap
-        "tap AdClose\ndump\n";
+        "tap Play\nswipe right\nwait 1\ndump\n"  // first win: its result, no advert
+        "tap Play\nswipe right\nwait 1\ndump\n"  // TAP TO NEXT once: no advert; second win
+        "tap Play\ndump\n"                       // TAP TO NEXT again: the advert, level 3 behind it
+        "swipe right\ndump\n"                    // the advert swallows the swipe
+        "tap AdClose\nwait 1\ndump\n";
     const GameRun run = RunGame(script, data, {"--levels", OneSwipeLevels(data)});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    ASSERT_EQ(run.dumps.size(), 5u);
+    ASSERT_EQ(run.dumps.size(), 6u);
     EXPECT_EQ(run.dumps[0]["ads"], (nlohmann::json{{"banner", true},
                                                     {"loads", 1},
                                                     {"shown", 0},
                                                     {"rewarded_ready", true},
                                                     {"rewarded_shown", 0}}));
+    EXPECT_EQ(run.dumps[1]["screens"][0], "UIStart");
     EXPECT_EQ(run.dumps[1]["ads"]["shown"], 0);
-    EXPECT_EQ(run.dumps[2]["ads"]["shown"], 1);
-    EXPECT_EQ(run.dumps[2]["ads"]["loads"], 2);  // the next advert is asked for 0.5 s later
-    EXPECT_EQ(run.dumps[3]["screens"][0], "UIStart");
-    EXPECT_EQ(run.dumps[4]["screens"][0], "UIStart");
+    EXPECT_EQ(run.dumps[2]["screens"][0], "UIStart");
+    EXPECT_EQ(run.dumps[2]["ads"]["shown"], 0);
+    EXPECT_EQ(run.dumps[3]["ads"]["shown"], 1);
+    EXPECT_EQ(run.dumps[3]["screens"][0], "UIPlay");
+    EXPECT_EQ(run.dumps[3]["level"], 3);
+    EXPECT_EQ(run.dumps[4]["swipes"], 0);
+    EXPECT_EQ(run.dumps[4]["block"], nlohmann::json::array({0, 0}));
+    EXPECT_EQ(run.dumps[5]["ads"]["loads"], 2);  // the next advert was asked for 0.5 s later
+    EXPECT_EQ(run.dumps[5]["screens"][0], "UIPlay");
 }
 
 TEST(Ads, ThirtySecondsOfWaitingAllowTheFirstAttempt) {
     const std::string data = FreshFolder("data");
-    const std::string script = "wait 1.5\ntap Play\nwait 31\nswipe right\nwait 1\ndump\nwait 5\ndump\n";
+    const std::string script = "wait 1.5\ntap Play\nwait 31\nswipe right\nwait 1\ndump\ntap Play\ndump\n";
     const GameRun run = RunGame(script, data, {"--levels", OneSwipeLevels(data)});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_EQ(run.dumps.size(), 2u);
-    EXPECT_EQ(run.dumps[0]["ads"]["shown"], 1);
+    EXPECT_EQ(run.dumps[0]["ads"]["shown"], 0);
     EXPECT_EQ(run.dumps[0]["level"], 2);
+    EXPECT_EQ(run.dumps[1]["ads"]["shown"], 1);
+}
+
+// A rewarded video (the hint's) is no interstitial: it neither counts as one nor moves the
+// interstitials' pacing.
+TEST(Ads, ARewardedVideoIsNotCountedAsAnInterstitial) {
+    const std::string data = FreshFolder("data");
+    const std::string script =
+        "wait 1.5\ntap Play\ntap Hint\nwait 5.5\ndump\n"
+        "swipe right\nwait 1\ntap Play\ndump\n";  // the first TAP TO NEXT: still no advert
+    const GameRun run = RunGame(script, data, {"--levels", OneSwipeLevels(data)});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 2u);
+    EXPECT_EQ(run.dumps[0]["ads"]["rewarded_shown"], 1);
+    EXPECT_EQ(run.dumps[0]["ads"]["shown"], 0);
+    EXPECT_EQ(run.dumps[1]["ads"]["shown"], 0);
+    EXPECT_EQ(run.dumps[1]["level"], 2);
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ enum class Round { Win, Sound, Notify };
 
 std::string Script(Round r) {
     switch (r) {
-        case Round::Win: return "tap Play\nswipe right\nwait 0.2\ndump\n";
+        // The win is on show for 0.8 s before the result; the dump comes after it.
+        case Round::Win: return "swipe right\nwait 1.2\ndump\n";
         case Round::Sound: return "tap Set\nwait 0.5\ntap Sound\ntap Close\nwait 0.5\ndump\n";
         default: return "tap Set\nwait 0.5\ntap Notification\ntap Close\nwait 0.5\ndump\n";
     }
@@ -104,11 +105,13 @@ TEST(Faults, AKillAtAnyMomentKeepsTheLastValuesWritten) {
 
         int adsShown = start["ads"]["shown"].get<int>();
         std::string prefix;
+        bool onPlay = false;  // a session opens on the start screen
         const int rounds = static_cast<int>(rng() % 3);
         for (int i = 0; i <= rounds; ++i) {
             const Round r = static_cast<Round>(rng() % 3);
             const bool kill = i == rounds;
             const auto sent = std::chrono::steady_clock::now();
+            if (r == Round::Win && !onPlay) prefix += "tap Play\n";
             game.Send(prefix + Script(r));
             prefix.clear();
             if (kill) {
@@ -131,9 +134,16 @@ TEST(Faults, AKillAtAnyMomentKeepsTheLastValuesWritten) {
                 std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - sent).count();
             expected = After(expected, r);
             ASSERT_EQ(FromDump(*dump), expected);
-            // Every second win puts up an interstitial; the next round closes it first.
-            if ((*dump)["ads"]["shown"].get<int>() > adsShown) prefix = "tap AdClose\n";
-            adsShown = (*dump)["ads"]["shown"].get<int>();
+            onPlay = onPlay && r != Round::Win;
+            if (r == Round::Win) {
+                // TAP TO NEXT starts the next level, and every second time an interstitial
+                // with it; the next round closes that first.
+                game.Send("tap Play\n");
+                const json next = game.Dump();
+                if (next["ads"]["shown"].get<int>() > adsShown) prefix = "tap AdClose\n";
+                adsShown = next["ads"]["shown"].get<int>();
+                onPlay = true;
+            }
         }
     }
     LiveGame last(data, {"--levels", levels, "--now", Day(lastDay)});

@@ -157,14 +157,14 @@ TEST(RewardedHint, ClosingTheVideoEarlyGivesNoHint) {
         EXPECT_EQ(d["screens"], json::array({"UIPlay"}));
     }
     // The video is gone: the swipe area takes swipes again.
-    const GameRun after = RunGame("tap Play\nwait 0.5\ntap Hint\nwait 1\ntap AdClose\nswipe down\nwait 1\ndump\n",
+    const GameRun after = RunGame("tap Play\nwait 0.5\ntap Hint\nwait 1\ntap AdClose\nswipe right\nwait 1\ndump\n",
                                   FreshFolder("data"));
     ASSERT_EQ(after.exitCode, 0) << after.err;
     EXPECT_EQ(after.dumps.at(0)["swipes"], 1);
 }
 
 TEST(RewardedHint, WhileTheVideoPlaysItTakesEveryTouch) {
-    const GameRun run = RunGame("tap Play\nwait 0.5\ntap Hint\nwait 1\nswipe down\nwait 1\ndump\n",
+    const GameRun run = RunGame("tap Play\nwait 0.5\ntap Hint\nwait 1\nswipe right\nwait 1\ndump\n",
                                 FreshFolder("data"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.dumps.at(0)["swipes"], 0);

@@ -76,11 +76,12 @@ std::vector<std::vector<Step>> Solutions(const std::vector<Level>& levels) {
 
 // The lines that play one level: the slide takes 2 frames a cell; the next swipe may come
 // one frame early, as the play screen keeps it until the block is at rest.
+// The swipes of a solution, each given the frames its slide takes, then the win's hold.
 std::string PlayLines(const std::vector<Step>& steps) {
-    std::string lines = "tap Play\n";
+    std::string lines;
     for (size_t i = 0; i < steps.size(); ++i) {
         lines += std::string("swipe ") + Word(steps[i].dir) + "\n";
-        const int frames = i + 1 < steps.size() ? std::max(0, 2 * steps[i].cells - 2) : 2 * steps[i].cells + 4;
+        const int frames = i + 1 < steps.size() ? std::max(0, 2 * steps[i].cells - 2) : 2 * steps[i].cells + 4 + 41;
         if (frames > 0) lines += "frames " + std::to_string(frames) + "\n";
     }
     return lines + "dump\n";
@@ -107,15 +108,19 @@ TEST(Soak, EveryShippedLevelInOrderThenARestartIsBackAtLevelOne) {
         for (size_t n = 1; n <= count; ++n) {
             SCOPED_TRACE("level " + std::to_string(n));
             moves += solutions[n - 1].size();
+            // TAP TO NEXT (TAP TO PLAY at first) may bring up an interstitial over the level
+            // it starts; close it as a player would.
+            game.Send("tap Play\ndump\n");
+            const auto started = game.NextDump();
+            ASSERT_TRUE(started) << game.Err();
+            if ((*started)["ads"]["shown"].get<int>() > adsShown) game.Send("tap AdClose\n");
+            adsShown = (*started)["ads"]["shown"].get<int>();
             game.Send(PlayLines(solutions[n - 1]));
             const auto won = game.NextDump();
             ASSERT_TRUE(won) << game.Err();
             ASSERT_EQ((*won)["screens"][0], "UIStart") << won->dump();
             ASSERT_EQ((*won)["level"], n % count + 1) << won->dump();
             ASSERT_EQ((*won)["errors"], 0) << game.Err();
-            // Every second win puts up an interstitial; close it as a player would.
-            if ((*won)["ads"]["shown"].get<int>() > adsShown) game.Send("tap AdClose\n");
-            adsShown = (*won)["ads"]["shown"].get<int>();
         }
         const auto end = game.Dump();
         EXPECT_EQ(end["prefs"]["CurrentLevel"], 1);

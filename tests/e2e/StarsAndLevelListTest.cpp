@@ -24,9 +24,9 @@ TEST(Stars, AWinIsRatedAgainstTheShortestSolution) {
     const std::string data = FreshFolder("data");
     const std::string script =
         "tap Play\ndump\nswipe right\nwait 1\nswipe up\nwait 1\ndump\n"  // 2 swipes: the par
-        "tap Play\nswipe left\nwait 0.5\nswipe up\nwait 1\nswipe right\nwait 1\ndump\n"  // a blocked one counts
-        "tap AdClose\n"  // every second win shows an interstitial
-        "tap Play\nswipe left\nwait 0.5\nswipe down\nwait 0.5\nswipe right\nwait 1\nswipe up\nwait 1\ndump\n";
+        "tap Play\nswipe left\nwait 0.5\nswipe up\nwait 1\nswipe right\nwait 1\ndump\n"  // a blocked one is free
+        "tap Play\ntap AdClose\n"  // every second TAP TO NEXT shows an interstitial
+        "swipe right\nwait 0.5\nswipe left\nwait 0.5\nswipe right\nwait 1\nswipe up\nwait 1\ndump\n";
     const GameRun run = RunGame(script, data, {"--levels", Levels(data)});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_EQ(run.dumps.size(), 4u);
@@ -43,13 +43,15 @@ TEST(Stars, AWinIsRatedAgainstTheShortestSolution) {
     EXPECT_EQ(optimal["play_text"], "TAP TO NEXT");
     EXPECT_EQ(optimal["win_text"], "LEVEL 1 \u00b7 2 SWIPES\n\u2605\u2605\u2605");
 
-    // Half as many again, rounded down, is one more swipe: two stars.
-    EXPECT_EQ(run.dumps[2]["swipes"], 3);
-    EXPECT_EQ(run.dumps[2]["stars"], 2);
-    EXPECT_EQ(run.dumps[2]["win_text"], "LEVEL 2 \u00b7 3 SWIPES\n\u2605\u2605\u2606");
+    // The swipe against the wall costs nothing: still the par.
+    EXPECT_EQ(run.dumps[2]["swipes"], 2);
+    EXPECT_EQ(run.dumps[2]["stars"], 3);
+    EXPECT_EQ(run.dumps[2]["win_text"], "LEVEL 2 \u00b7 2 SWIPES\n\u2605\u2605\u2605");
+    // More than half as many again: one star.
     EXPECT_EQ(run.dumps[3]["swipes"], 4);
     EXPECT_EQ(run.dumps[3]["stars"], 1);
-    EXPECT_EQ(run.dumps[3]["stars_total"], 6);
+    EXPECT_EQ(run.dumps[3]["win_text"], "LEVEL 3 \u00b7 4 SWIPES\n\u2605\u2606\u2606");
+    EXPECT_EQ(run.dumps[3]["stars_total"], 7);
     EXPECT_EQ(run.dumps[3]["level"], 1);  // the last level won: back to the first
     EXPECT_EQ(run.dumps[3]["errors"], 0);
 }
@@ -61,7 +63,7 @@ TEST(Stars, TheBestStarsStayAcrossRunsAndASlowerWinKeepsThem) {
 
     // The next run replays level 1 from the list, slowly.
     const GameRun slow = RunGame(
-        "dump\ntap Levels\nwait 0.5\ntap Level1\nswipe left\nwait 0.5\nswipe left\nwait 0.5\nswipe right\nwait 1\n"
+        "dump\ntap Levels\nwait 0.5\ntap Level1\nswipe right\nwait 0.5\nswipe left\nwait 0.5\nswipe right\nwait 1\n"
         "swipe up\nwait 1\ndump\n",
         data, {"--levels", levels});
     ASSERT_EQ(slow.exitCode, 0) << slow.err;
@@ -82,9 +84,9 @@ TEST(LevelList, PlaysAnOpenLevelAndRefusesALockedOne) {
         "swipe right\nwait 1\nswipe up\nwait 1\n"                    // won: level 2 opens
         "tap Levels\nwait 0.5\ntap Level3\ndump\n"                   // still locked
         "tap Level2\ndump\n"
-        "swipe up\nwait 1\nswipe right\nwait 1\ntap AdClose\n"       // the second win's interstitial
+        "swipe up\nwait 1\nswipe right\nwait 1.5\n"                  // no advert: it waits for TAP TO NEXT
         "tap Levels\nwait 0.5\ntap Level1\ndump\n"                   // an earlier level, played again
-        "swipe right\nwait 1\nswipe up\nwait 1\ndump\n"              // and won again
+        "swipe right\nwait 1\nswipe up\nwait 1.5\ndump\n"            // and won again
         "tap Play\ndump\n";
     const GameRun run = RunGame(script, data, {"--levels", levels});
     ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -39,6 +39,16 @@ TEST(ScriptLine, EachCommandGivesItsKindAndArguments) {
     EXPECT_EQ(move.x, -1.0f);
     EXPECT_EQ(move.y, 20.0f);
     EXPECT_EQ(Parsed("touch up").kind, Kind::TouchUp);
+    const std::pair<const char*, Key> keys[] = {{"Escape", Key::Escape}, {"Back", Key::Back},
+                                                {"Left", Key::LeftArrow}, {"Right", Key::RightArrow},
+                                                {"Up", Key::UpArrow},     {"Down", Key::DownArrow},
+                                                {"Z", Key::Z},            {"Ctrl+Z", Key::Z},
+                                                {"Backspace", Key::Backspace}};
+    for (const auto& [name, key] : keys) {
+        const ScriptCommand k = Parsed(std::string("key ") + name);
+        EXPECT_EQ(k.kind, Kind::Key) << name;
+        EXPECT_EQ(k.key, key) << name;
+    }
     EXPECT_EQ(Parsed("dump").kind, Kind::Dump);
     const ScriptCommand shot = Parsed("screenshot  out dir/a b.png \t");
     EXPECT_EQ(shot.kind, Kind::Screenshot);
@@ -72,6 +82,10 @@ TEST(ScriptLine, ABadLineIsOneErrorNamingWhatTheCommandTakes) {
         {"touch move 1 2 3", "touch move takes X Y"},
         {"touch down x 2", "touch down takes pixel coordinates, not \"x 2\""},
         {"touch press 1 2", "touch takes down X Y, move X Y or up, not \"press\""},
+        {"key", "\"key\" takes 1 argument"},
+        {"key escape", "key takes Escape, Back, Left, Right, Up, Down, Z, Ctrl+Z or Backspace, not \"escape\""},
+        {"key Ctrl+Y", "key takes Escape, Back, Left, Right, Up, Down, Z, Ctrl+Z or Backspace, not \"Ctrl+Y\""},
+        {"key Z Z", "\"key\" takes 1 argument"},
         {"dump now", "\"dump\" takes 0 arguments"},
         {"screenshot", "screenshot takes a file name"},
         {"screenshot \t ", "screenshot takes a file name"},

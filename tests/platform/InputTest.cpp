@@ -172,6 +172,27 @@ TEST_F(InputTest, KeysGoDownOneAFrameInOrder) {
     EXPECT_EQ(down(), std::vector<Key>{Key::Back});
 }
 
+// A key is held from its press to its release; the release takes a frame of its own, so a
+// press and release queued together are seen as a press, then a release.
+TEST_F(InputTest, AKeyIsHeldUntilItsReleaseInAFrameOfItsOwn) {
+    engine_.KeyDown(Key::Z);
+    engine_.KeyUp(Key::Z);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(Key::Z));
+    EXPECT_TRUE(Input::GetKey(Key::Z));
+    Frame();
+    EXPECT_FALSE(Input::GetKeyDown(Key::Z));
+    EXPECT_FALSE(Input::GetKey(Key::Z));
+    engine_.KeyDown(Key::Backspace);
+    Frame();
+    Frame();
+    EXPECT_FALSE(Input::GetKeyDown(Key::Backspace));
+    EXPECT_TRUE(Input::GetKey(Key::Backspace));
+    engine_.KeyUp(Key::Z);  // a release of a key not held changes nothing
+    Frame();
+    EXPECT_TRUE(Input::GetKey(Key::Backspace));
+}
+
 TEST_F(InputTest, HeldMouseButtonIsTouchZero) {
     engine_.MouseButton(true, Vector2(10.0f, 20.0f));
     Frame();

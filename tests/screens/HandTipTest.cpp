@@ -129,8 +129,8 @@ TEST(HandTip, EachShowingOfThePlayScreenReadsTheLevel) {
     s.Load(TinyLevels(1) + CorridorLevel());
     s.Tap("Play");
     EXPECT_EQ(Tips(s)->CurLevel, 1);
-    s.Swipe(FingerDir::Right);  // wins level 1
-    s.Seconds(0.5);
+    s.Swipe(FingerDir::Right);  // wins level 1, held on the board for 0.8 s
+    s.Seconds(1.0);
     ASSERT_EQ(UIManager::TopUI(), "UIStart");
     s.Tap("Play");
     EXPECT_EQ(Tips(s)->CurLevel, 2);

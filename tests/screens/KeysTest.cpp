@@ -1,5 +1,6 @@
-// Keys: Escape and a phone's Back close the settings popup as its X does and do nothing
-// harmful anywhere else; the arrows swipe in play through the same queue as a finger.
+// Keys: Escape and a phone's Back close the settings popup as its X does, then go Home from
+// play, and do nothing on the start screen; the arrows swipe in play through the same queue
+// as a finger.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -39,16 +40,17 @@ TEST_P(KeyClosesThePopup, AsItsXDoes) {
     Press(s, c.key);
     EXPECT_EQ(UIManager::UIStack, std::vector<std::string>{below});
     EXPECT_FALSE(s.Set()->ThisPanel()->activeSelf());
-    Press(s, c.key);  // and again, with no popup: nothing
-    EXPECT_EQ(UIManager::UIStack, std::vector<std::string>{below});
     EXPECT_TRUE(s.engine->TakePlayedSounds().empty());
+    Press(s, c.key);  // and again, with no popup: Home from play, nothing on the start screen
+    EXPECT_EQ(UIManager::UIStack, std::vector<std::string>{"UIStart"});
+    EXPECT_EQ(s.engine->TakePlayedSounds(), c.fromPlay ? std::vector<std::string>{"Click_1"} : std::vector<std::string>{});
     EXPECT_EQ(Log::ErrorCount(), 0);
 
     // It opens again and pops out as before; its buttons work.
     s.Tap("Set");
     s.Seconds(0.4);
     s.Tap("Close");
-    EXPECT_EQ(UIManager::UIStack, std::vector<std::string>{below});
+    EXPECT_EQ(UIManager::UIStack, std::vector<std::string>{"UIStart"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyClosesThePopup,
@@ -59,29 +61,37 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyClosesThePopup,
                                     (info.param.fromPlay ? "OverPlay" : "OverStart");
                          });
 
-TEST(Keys, EscapeAndBackLeaveTheStartAndPlayScreensAsTheyAre) {
-    ScreenScene s;
-    s.Load(CorridorLevel());
-    const PlayLogic* level = PlayMgr::Instance().playLogic.get();
-    for (Key key : {Key::Escape, Key::Back}) Press(s, key);
-    EXPECT_EQ(UIManager::UIStack, std::vector<std::string>{"UIStart"});
-    EXPECT_EQ(PlayMgr::Instance().playLogic.get(), level);
+// On the start screen the keys change nothing. In play they go Home at once, even during a
+// slide, with the level as it stands: the slide ends behind the start screen, the swipe
+// still waiting is dropped, and Play goes on with the same board.
+TEST(Keys, EscapeAndBackDoNothingOnTheStartScreenAndGoHomeFromPlay) {
+    for (Key key : {Key::Escape, Key::Back}) {
+        SCOPED_TRACE(key == Key::Escape ? "Escape" : "Back");
+        ScreenScene s;
+        s.Load(CorridorLevel());
+        const PlayLogic* level = PlayMgr::Instance().playLogic.get();
+        Press(s, key);
+        EXPECT_EQ(UIManager::UIStack, std::vector<std::string>{"UIStart"});
+        EXPECT_EQ(PlayMgr::Instance().playLogic.get(), level);
 
-    s.Tap("Play");
-    s.Swipe(FingerDir::Right);
-    s.Swipe(FingerDir::Up);
-    ASSERT_TRUE(s.Moving());
-    for (Key key : {Key::Escape, Key::Back}) Press(s, key);
-    EXPECT_EQ(UIManager::UIStack, std::vector<std::string>{"UIPlay"});
-    EXPECT_EQ(s.Play()->dirPools, std::vector<FingerDir>{FingerDir::Up});
-    s.UntilRest();
-    s.Frames(1);
-    s.UntilRest();
-    EXPECT_EQ(s.Block(), Vector2Int(9, 1));
-    EXPECT_EQ(PlayMgr::Instance().playLogic.get(), level);
-    EXPECT_EQ(s.Prefs().CurrentLevel(), 1);
-    EXPECT_EQ(s.engine->TakePlayedSounds(), std::vector<std::string>{"Click"});  // Play's
-    EXPECT_EQ(Log::ErrorCount(), 0);
+        s.Tap("Play");
+        s.Swipe(FingerDir::Right);
+        s.Swipe(FingerDir::Up);
+        ASSERT_TRUE(s.Moving());
+        Press(s, key);
+        EXPECT_EQ(UIManager::UIStack, std::vector<std::string>{"UIStart"});
+        s.Seconds(1);
+        EXPECT_EQ(s.Block(), Vector2Int(9, 0));
+        EXPECT_EQ(s.Start()->PlayText->text, "TAP TO PLAY");
+        s.Tap("Play");
+        EXPECT_EQ(UIManager::UIStack, std::vector<std::string>{"UIPlay"});
+        EXPECT_EQ(PlayMgr::Instance().playLogic.get(), level);
+        EXPECT_EQ(s.Block(), Vector2Int(9, 0));
+        EXPECT_EQ(PlayMgr::Instance().Swipes, 1);
+        EXPECT_EQ(s.Prefs().CurrentLevel(), 1);
+        EXPECT_EQ(s.engine->TakePlayedSounds(), (std::vector<std::string>{"Click", "Click_1", "Click"}));
+        EXPECT_EQ(Log::ErrorCount(), 0);
+    }
 }
 
 TEST(Keys, EachArrowSwipesItsWay) {

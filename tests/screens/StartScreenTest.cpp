@@ -41,6 +41,8 @@ TEST(StartScreen, PlayOnTheFirstVisitKeepsTheLevelOnTheBoard) {
     EXPECT_EQ(s.engine->TakePlayedSounds(), std::vector<std::string>{"Click"});
 }
 
+// The win is held on the board for 0.8 s first (stored at once, the success sound with it),
+// then the start screen shows the result; the advert is asked for only by TAP TO NEXT.
 TEST(StartScreen, AWinCelebratesOnceAndPlayStartsTheNextLevel) {
     ScreenScene s;
     s.Load(TinyLevels(1) + CorridorLevel());
@@ -48,20 +50,26 @@ TEST(StartScreen, AWinCelebratesOnceAndPlayStartsTheNextLevel) {
     s.engine->TakePlayedSounds();
 
     s.Swipe(FingerDir::Right);
-    for (int i = 0; i < 50 && UIManager::TopUI() != "UIStart"; ++i) s.Frames(1);
+    s.UntilRest();
+    EXPECT_TRUE(PlayMgr::Instance().WinHeld());
+    EXPECT_EQ(UIManager::UIStack, std::vector<std::string>{"UIPlay"});
+    EXPECT_EQ(s.Prefs().CurrentLevel(), 2);
+    EXPECT_EQ(s.engine->TakePlayedSounds(), std::vector<std::string>{"SuccessMusic"});
+    int frames = 0;
+    for (; frames < 100 && UIManager::TopUI() != "UIStart"; ++frames) s.Frames(1);
+    EXPECT_NEAR(frames * 0.02, PlayMgr::kWinHold, 0.1);
     ASSERT_EQ(UIManager::UIStack, std::vector<std::string>{"UIStart"});
     UIStart* start = s.Start();
     Transform* label = start->PlayText->transform();
 
-    // The frame of the win: the label has just been emptied out.
+    // The frame of the result: the label has just been emptied out.
     EXPECT_EQ(start->PlayText->text, "TAP TO NEXT");
     EXPECT_EQ(label->localScale(), Vector3(0.0f));
     EXPECT_EQ(start->EnterTime, 2);
-    EXPECT_EQ(s.engine->TakePlayedSounds(), std::vector<std::string>{"SuccessMusic"});
+    EXPECT_TRUE(s.engine->TakePlayedSounds().empty());
     EXPECT_TRUE(start->Effect->activeSelf());
     EXPECT_TRUE(start->Effect->GetComponent<ParticleSystem>()->isPlaying());
-    EXPECT_EQ(AdsShowManager::Instance()->SpacedTime, 1);
-    EXPECT_EQ(s.Prefs().CurrentLevel(), 2);
+    EXPECT_EQ(AdsShowManager::Instance()->SpacedTime, 0);
 
     s.Advance(150'000);
     EXPECT_NEAR(label->localScale().x, 0.6f, 1e-4f);
@@ -72,7 +80,7 @@ TEST(StartScreen, AWinCelebratesOnceAndPlayStartsTheNextLevel) {
     s.Advance(75'000);
     EXPECT_EQ(label->localScale(), Vector3(1.0f));
     s.Frames(5);
-    EXPECT_EQ(AdsShowManager::Instance()->SpacedTime, 1);  // still one request
+    EXPECT_EQ(AdsShowManager::Instance()->SpacedTime, 0);  // still no request
 
     // Set during the celebration: the popup opens over it, the effect plays on.
     s.Tap("Set");
@@ -86,6 +94,7 @@ TEST(StartScreen, AWinCelebratesOnceAndPlayStartsTheNextLevel) {
     EXPECT_EQ(PlayMgr::Instance().GameTarget, 20);  // level 2 started
     EXPECT_EQ(s.Play()->LevelText->text, "LEVEL 2");
     EXPECT_EQ(s.engine->TakePlayedSounds(), (std::vector<std::string>{"Click_1", "Click"}));
+    EXPECT_EQ(AdsShowManager::Instance()->SpacedTime, 1);  // TAP TO NEXT asked, once
 }
 
 // Wins the corridor (right, up, left), waits for the start screen and closes the
@@ -172,6 +181,42 @@ INSTANTIATE_TEST_SUITE_P(Level2, UnshowableStoredLevel,
                          ::testing::Values(UnshowableCase{"ReachedByWinning", true}, UnshowableCase{"StoredByAnEarlierRun", false}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// Home is no win: no celebration, no advert, the last result gone; Play goes on with the
+// board as it stands, and a win after it celebrates as ever.
+TEST(StartScreen, HomeComesBackWithoutACelebrationAndPlayGoesOn) {
+    ScreenScene s;
+    s.Load(TinyLevels(1) + CorridorLevel() + TinyLevels(1));
+    s.Tap("Play");
+    s.Swipe(FingerDir::Right);  // wins level 1
+    s.Seconds(1.5);
+    s.Tap("Play");              // TAP TO NEXT: level 2
+    s.Swipe(FingerDir::Right);
+    s.UntilRest();
+    s.engine->TakePlayedSounds();
+    const int spaced = AdsShowManager::Instance()->SpacedTime;
+
+    s.Tap("Home");
+    UIStart* start = s.Start();
+    EXPECT_EQ(UIManager::UIStack, std::vector<std::string>{"UIStart"});
+    EXPECT_EQ(start->PlayText->text, "TAP TO PLAY");
+    EXPECT_FALSE(start->WinBanner->activeSelf());
+    EXPECT_FALSE(start->Effect->activeSelf());
+    EXPECT_EQ(s.engine->TakePlayedSounds(), std::vector<std::string>{"Click_1"});
+    EXPECT_EQ(AdsShowManager::Instance()->SpacedTime, spaced);
+
+    s.Tap("Play");
+    EXPECT_EQ(s.Block(), Vector2Int(9, 0));
+    EXPECT_EQ(PlayMgr::Instance().Swipes, 1);
+    EXPECT_EQ(s.Play()->LevelText->text, "LEVEL 2");
+    s.Swipe(FingerDir::Up);
+    s.Swipe(FingerDir::Left);
+    s.Seconds(1.5);
+    EXPECT_EQ(UIManager::TopUI(), "UIStart");
+    EXPECT_EQ(start->PlayText->text, "TAP TO NEXT");
+    EXPECT_TRUE(start->WinBanner->activeSelf());
+    EXPECT_EQ(s.Prefs().CurrentLevel(), 3);
+}
+
 TEST(StartScreen, TheWinLabelNamesTheLevelTheSwipesAndTheStars) {
     struct Case {
         bool daily;
@@ -200,7 +245,7 @@ TEST(StartScreen, TheWinBannerShowsOnlyAfterAWin) {
     s.Tap("Play");
     s.Swipe(FingerDir::Right);
     s.UntilRest();
-    s.Seconds(0.5);
+    s.Seconds(1.3);  // the hold, and the banner's pop
     ASSERT_EQ(UIManager::TopUI(), "UIStart");
     EXPECT_TRUE(start->WinBanner->activeSelf());
     EXPECT_EQ(start->WinText->text, "LEVEL 1 \u00b7 1 SWIPE\n\u2605\u2605\u2605");

@@ -84,8 +84,8 @@ test("the mouse is touch 0: a click on Play opens the play screen", async () => 
   const context = await web.browser.newContext({ viewport: { width: 360, height: 640 } });
   const page = await open(context, web.server.url + "?seed=2");
   await ready(page);
-  // The Play button sits at 71 % of the height, in the middle.
-  await page.mouse.click(180, 0.71 * 640);
+  // The Play button sits at 80 % of the height, in the middle.
+  await page.mouse.click(180, 0.8 * 640);
   await page.waitForFunction(() => window.tumblo.dump().screens[0] === "UIPlay");
   assert.deepEqual(consoleErrors(page), []);
   await context.close();

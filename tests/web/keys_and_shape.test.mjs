@@ -24,7 +24,7 @@ test("a landscape window letterboxes the game; a click and the keys play it", as
   assert.ok(shot.count(kBackground, 0, 1, 0, band - 0.01) >= side * 0.99, "backdrop left of the game");
   assert.ok(shot.count(kBackground, 0, 1, 1 - band + 0.01, 1) >= side * 0.99, "backdrop right of the game");
 
-  await page.mouse.click(640, 0.71 * 720);  // TAP TO PLAY, in the middle strip
+  await page.mouse.click(640, 0.8 * 720);  // TAP TO PLAY, in the middle strip
   await page.waitForFunction(() => window.tumblo.dump().screens[0] === "UIPlay");
 
   // Escape closes the settings popup as its X does.
@@ -43,6 +43,47 @@ test("a landscape window letterboxes the game; a click and the keys play it", as
   }
   await page.waitForFunction(() => window.tumblo.dump().level === 2 && window.tumblo.dump().screens[0] === "UIStart");
   assert.equal((await dump()).errors, 0);
+  assert.deepEqual(consoleErrors(page), []);
+  await context.close();
+});
+
+// The browser's Back reaches the game while it has something to close: the settings popup
+// first, then Home; a Home by the button takes the page's history entry back quietly. A
+// swipe against a wall buzzes where the page may vibrate, and not with the sound off.
+test("the browser's Back closes the popup, then goes Home; a bump vibrates", async () => {
+  const context = await web.browser.newContext({ viewport: { width: 360, height: 640 } });
+  await context.addInitScript(() => {
+    window.buzzes = [];
+    navigator.vibrate = (ms) => { window.buzzes.push(ms); return true; };
+  });
+  const page = await open(context, web.server.url + "?seed=7");
+  await ready(page);
+  const screen = () => page.evaluate(() => window.tumblo.dump().screens[0]);
+  const ours = () => page.evaluate(() => !!(history.state && history.state.tumblo));
+  assert.equal(await ours(), false, "no entry on the start screen");
+
+  await page.evaluate(() => window.tumblo.run("tap Play\ntap Set\nwait 0.5"));
+  await page.waitForFunction(() => history.state && history.state.tumblo === "back");
+  await page.evaluate(() => history.back());
+  await page.waitForFunction(() => window.tumblo.dump().screens[0] === "UIPlay");
+  await page.waitForFunction(() => history.state && history.state.tumblo === "back");
+  await page.evaluate(() => history.back());
+  await page.waitForFunction(() => window.tumblo.dump().screens[0] === "UIStart");
+  await page.waitForTimeout(200);
+  assert.equal(await ours(), false);
+
+  await page.evaluate(() => window.tumblo.run("tap Play"));
+  await page.waitForFunction(() => history.state && history.state.tumblo === "back");
+  await page.evaluate(() => window.tumblo.run("tap Home"));
+  await page.waitForFunction(() => !(history.state && history.state.tumblo));
+  assert.equal(await screen(), "UIStart");
+
+  // Level 1's first swipe up is against an obstacle.
+  await page.evaluate(() => window.tumblo.run("tap Play\nswipe up\nwait 0.2"));
+  assert.deepEqual(await page.evaluate(() => window.buzzes), [20]);
+  await page.evaluate(() => window.tumblo.run("tap Set\nwait 0.5\ntap Sound\ntap Close\nswipe up\nwait 0.2"));
+  assert.deepEqual(await page.evaluate(() => window.buzzes), [20]);
+  assert.equal((await page.evaluate(() => window.tumblo.dump())).errors, 0);
   assert.deepEqual(consoleErrors(page), []);
   await context.close();
 });

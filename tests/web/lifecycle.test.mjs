@@ -28,7 +28,7 @@ test("audio starts with the first touch; a hidden page pauses frames and audio",
   await page.evaluate(() => window.Module.tumbloAudio.context.suspend());
   assert.equal(await audio(), "suspended");
 
-  await tap(page, { x: 180, y: 0.71 * 640 });  // TAP TO PLAY
+  await tap(page, { x: 180, y: 0.8 * 640 });  // TAP TO PLAY
   await page.waitForFunction(() => window.Module.tumbloAudio.context.state === "running");
   await page.waitForFunction(() => {
     const d = window.tumblo.dump();
@@ -59,9 +59,9 @@ test("a lost drawing context comes back with the game drawn again", async () => 
   await ready(page);
   const yellow = async () => {
     const shot = decodePng(await page.screenshot());
-    return shot.count("#FFD439", 0.6, 0.8, 0.2, 0.8);  // the Play button
+    return shot.count("#FFD439", 0.75, 0.85, 0.2, 0.8);  // the Play button
   };
-  assert.ok((await yellow()) > 100000);
+  assert.ok((await yellow()) > 50000);
   await page.evaluate(() => {
     window.loseContext = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
     window.loseContext.loseContext();
@@ -70,7 +70,7 @@ test("a lost drawing context comes back with the game drawn again", async () => 
   await page.evaluate(() => window.loseContext.restoreContext());
   await page.waitForFunction(() => !document.getElementById("canvas").getContext("webgl2").isContextLost());
   await page.waitForTimeout(300);
-  assert.ok((await yellow()) > 100000, "the Play button is drawn again");
+  assert.ok((await yellow()) > 50000, "the Play button is drawn again");
   const state = await page.evaluate(() => window.tumblo.dump());
   assert.equal(state.errors, 0);
   assert.deepEqual(consoleErrors(page), []);

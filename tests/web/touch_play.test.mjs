@@ -16,7 +16,7 @@ test("real touch drags solve level 1; a reload keeps level 2 and the sound setti
   await ready(page);
   const dump = () => page.evaluate(() => window.tumblo.dump());
 
-  await tap(page, { x: 180, y: 0.71 * 640 });  // TAP TO PLAY
+  await tap(page, { x: 180, y: 0.8 * 640 });  // TAP TO PLAY
   await page.waitForFunction(() => window.tumblo.dump().screens[0] === "UIPlay");
 
   const swipes = solution(shippedLevels, 1);
@@ -33,7 +33,7 @@ test("real touch drags solve level 1; a reload keeps level 2 and the sound setti
   await page.waitForFunction(() => window.tumblo.dump().level === 2 && window.tumblo.dump().screens[0] === "UIStart");
 
   // Sound off through the settings popup, with real taps.
-  await tap(page, { x: 180, y: 0.845 * 640 });  // SETTINGS
+  await tap(page, { x: 180, y: 0.867 * 640 });  // SETTINGS
   await page.waitForFunction(() => window.tumblo.dump().screens[0] === "UISet");
   await page.waitForTimeout(600);  // the popup's opening animation
   const sound = await page.evaluate(() => window.tumblo.dump().prefs.Sound);

@@ -67,6 +67,9 @@ public:
         }
     }
 
+    // Runs the device's vibration motor for about `milliseconds`; the desktop has none.
+    virtual void Vibrate(int /*milliseconds*/) {}
+
     // The backends this host provides (nullptr renderer: nothing is drawn; nullptr audio
     // device: the engine's null device).
     virtual FrameRenderer* renderer() = 0;

@@ -51,6 +51,7 @@ void ResetModules() {
     engine::UIDispatchReset();
     engine::TweenReset();
     engine::AudioReset();
+    engine::HapticsReset();
     engine::MaterialsReset();
 }
 
@@ -124,6 +125,7 @@ Engine::~Engine() {
     // The plugins the program set for this run point into its scene (the house ads' overlay).
     AdPlugin::Set(nullptr);
     engine::AudioBind(nullptr);
+    engine::HapticsBind(nullptr);
     engine::PlayerPrefsBind(nullptr);
     World::SetCurrent(s.previousWorld);
     g_engine = s.previousEngine;
@@ -280,7 +282,12 @@ void Engine::KeyDown(Key key) { engine::InputQueueKeyDown(key); }
 void Engine::MouseWheel(float linesDown, Vector2 position) {
     engine::InputQueueWheel(linesDown, WindowToScreen(position));
 }
+void Engine::KeyUp(Key key) { engine::InputQueueKeyUp(key); }
 
 std::vector<std::string> Engine::TakePlayedSounds() { return engine::AudioTakePlayed(); }
+
+void Engine::SetVibrator(std::function<void(int)> motor) { engine::HapticsBind(std::move(motor)); }
+
+std::vector<int> Engine::TakeVibrations() { return engine::HapticsTakeRequested(); }
 
 }  // namespace tumblo

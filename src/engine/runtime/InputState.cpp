@@ -22,7 +22,7 @@
 namespace tumblo {
 namespace {
 
-enum class EventKind { TouchDown, TouchMove, TouchUp, MouseButton, MouseMove, KeyDown, Wheel };
+enum class EventKind { TouchDown, TouchMove, TouchUp, MouseButton, MouseMove, KeyDown, KeyUp, Wheel };
 
 struct InputEvent {
     EventKind kind;
@@ -59,6 +59,8 @@ struct InputData {
     std::vector<Key> keysDown;   // went down in this frame (at most one)
     float wheelLines = 0.0f;     // turned in this frame, positive down
     Vector2 wheelPosition{0.0f};
+    std::vector<Key> keysHeld;   // down and not yet up
+    bool backWanted = false;
 };
 
 // The step of each pointer in the frame being built; the mouse has its own.
@@ -183,6 +185,13 @@ bool Apply(const InputEvent& e, FrameSteps& steps) {
         case EventKind::KeyDown:
             if (steps.key) return false;
             s.keysDown.push_back(e.key);
+            if (std::find(s.keysHeld.begin(), s.keysHeld.end(), e.key) == s.keysHeld.end()) s.keysHeld.push_back(e.key);
+            steps.key = true;
+            return true;
+        case EventKind::KeyUp:
+            // A release is a step of its own, so a press and its release never share a frame.
+            if (steps.key) return false;
+            std::erase(s.keysHeld, e.key);
             steps.key = true;
             return true;
         case EventKind::Wheel:
@@ -215,6 +224,7 @@ void InputQueueKeyDown(Key key) { Queue({EventKind::KeyDown, 0, true, Vector2(0.
 void InputQueueWheel(float linesDown, Vector2 position) {
     Queue({EventKind::Wheel, 0, false, position, Key::Escape, linesDown});
 }
+void InputQueueKeyUp(Key key) { Queue({EventKind::KeyUp, 0, false, Vector2(0.0f), key}); }
 
 void InputBeginFrame() {
     InputData& s = State();
@@ -299,6 +309,13 @@ bool Input::GetKeyDown(Key key) {
 
 float Input::wheelLines() { return State().wheelLines; }
 Vector2 Input::wheelPosition() { return State().wheelPosition; }
+bool Input::GetKey(Key key) {
+    const auto& keys = State().keysHeld;
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+void Input::SetBackWanted(bool wanted) { State().backWanted = wanted; }
+bool Input::backWanted() { return State().backWanted; }
 
 bool Input::multiTouchEnabled() { return State().multiTouch; }
 void Input::SetMultiTouchEnabled(bool enabled) { State().multiTouch = enabled; }

@@ -152,4 +152,30 @@ bool EventSystem::CenterOnScreen(const GameObject* object, Vector2& screenPoint)
     return true;
 }
 
+bool EventSystem::RectOnScreen(const GameObject* object, Rect& screenRect) {
+    if (!object) return false;
+    const RectTransform* rect = object->transform()->rectTransform();
+    const Canvas* root = engine::ui::RootCanvasOf(object);
+    if (!rect || !root) return false;
+    engine::ui::PlaceRootCanvases();
+    const Rect r = rect->rect();
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vector2 corner : {Vector2(r.x, r.y), Vector2(r.x + r.width, r.y), Vector2(r.x, r.y + r.height),
+                                 Vector2(r.x + r.width, r.y + r.height)}) {
+        const Vector3 world = object->transform()->TransformPoint(Vector3(corner, 0.0f));
+        Vector2 p(world.x, world.y);
+        if (root->worldCamera) {
+            const Vector3 screen = root->worldCamera->WorldToScreenPoint(world);
+            if (screen.z <= 0.0f) return false;  // behind the camera
+            p = Vector2(screen.x, screen.y);
+        }
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    screenRect = Rect{x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
 }  // namespace tumblo

@@ -204,6 +204,18 @@ void HouseAdPlugin::CloseRewardedVideo(bool watched) {
     handler(kRewardedVideoClosed, watched ? "watched" : "closed early");
 }
 
+bool HouseAdPlugin::BackPressed() {
+    if (rewardedShown()) {
+        CloseRewardedVideo(false);
+        return true;
+    }
+    if (interstitialShown()) {
+        CloseInterstitial();
+        return true;
+    }
+    return false;
+}
+
 bool HouseAdPlugin::rewardedShown() const { return rewarded_ && !rewarded_->destroyed() && rewarded_->activeSelf(); }
 
 void HouseAdPlugin::SetRewardedVideoHandler(RewardedVideoHandler handler) { rewardHandler_ = std::move(handler); }

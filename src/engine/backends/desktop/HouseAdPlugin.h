@@ -5,7 +5,8 @@
 // an interstitial covers the screen and swallows every touch until its "AdClose" button is
 // tapped or 5 s have passed; a rewarded video covers the screen for 5 s, then grants its
 // reward (the handler hears kRewardGranted) and closes, while its "AdClose" before then
-// closes it without a reward. Either way the handler hears kRewardedVideoClosed.
+// closes it without a reward. Either way the handler hears kRewardedVideoClosed. Escape and
+// Back close either advert as its "AdClose" does.
 #include <cstdint>
 #include <string>
 
@@ -28,6 +29,8 @@ public:
     void SetRewardedVideoHandler(RewardedVideoHandler handler) override;
 
     void ShowRewardedVideo() override;
+    bool IsAdShowing() override { return interstitialShown() || rewardedShown(); }
+    bool BackPressed() override;
 
     // For the automation's dump.
     bool bannerShown() const;

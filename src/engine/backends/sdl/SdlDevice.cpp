@@ -33,6 +33,8 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
         case SDLK_DOWN: return Key::DownArrow;
         case SDLK_LEFT: return Key::LeftArrow;
         case SDLK_RIGHT: return Key::RightArrow;
+        case SDLK_z: return Key::Z;  // Ctrl+Z too: the key is the same
+        case SDLK_BACKSPACE: return Key::Backspace;
         default: return std::nullopt;
     }
 }
@@ -245,6 +247,9 @@ bool SdlDevice::PumpEvents(Engine& engine) {
                 if (e.key.repeat == 0) {
                     if (const std::optional<Key> key = KeyOf(e.key.keysym.sym)) engine.KeyDown(*key);
                 }
+                break;
+            case SDL_KEYUP:
+                if (const std::optional<Key> key = KeyOf(e.key.keysym.sym)) engine.KeyUp(*key);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:

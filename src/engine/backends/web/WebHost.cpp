@@ -44,17 +44,34 @@ EM_JS(void, tumblo_canvas_box, (double* out), {
     HEAPF64[(out >> 3) + 3] = box.height;
 });
 
+// The vibration motor, where the browser gives the page one (not on the desktop, not in
+// iOS Safari); a page may not vibrate before the first touch, which the browser refuses.
+EM_JS(void, tumblo_vibrate, (int milliseconds), {
+    if (typeof navigator.vibrate === "function") {
+        try { navigator.vibrate(milliseconds); } catch (e) { /* refused: no motor for the page */ }
+    }
+});
+
+// Whether the game's Back would do something: the page keeps a history entry meanwhile.
+EM_JS(void, tumblo_back_wanted, (int wanted), {
+    if (Module.tumbloBackWanted) Module.tumbloBackWanted(wanted !== 0);
+});
+
 std::optional<Key> KeyOf(const std::string& name) {
     if (name == "Escape") return Key::Escape;
     if (name == "ArrowUp") return Key::UpArrow;
     if (name == "ArrowDown") return Key::DownArrow;
     if (name == "ArrowLeft") return Key::LeftArrow;
     if (name == "ArrowRight") return Key::RightArrow;
+    if (name == "z" || name == "Z") return Key::Z;  // Ctrl+Z too: the key is the same
+    if (name == "Backspace") return Key::Backspace;
+    // The page turns the browser's Back button into this key (tumblo.js).
+    if (name == "BrowserBack" || name == "GoBack") return Key::Back;
     return std::nullopt;
 }
 
 struct InputEvent {
-    enum class Kind { TouchDown, TouchMove, TouchUp, MouseDown, MouseUp, MouseMove, KeyDown, Wheel } kind;
+    enum class Kind { TouchDown, TouchMove, TouchUp, MouseDown, MouseUp, MouseMove, KeyDown, KeyUp, Wheel } kind;
     int finger = 0;
     Vector2 position;
     Key key = Key::Escape;
@@ -94,8 +111,12 @@ public:
         }
         for (const InputEvent& e : queue_) Deliver(engine, e);
         queue_.clear();
+        // What the last frame left; the page compares it with its history itself.
+        tumblo_back_wanted(Input::backWanted() ? 1 : 0);
         return true;
     }
+
+    void Vibrate(int milliseconds) override { tumblo_vibrate(milliseconds); }
 
     bool paused() const override { return hidden_; }
     // The browser calls no animation frame while the page is hidden; nothing to wait for.
@@ -209,6 +230,7 @@ private:
             case InputEvent::Kind::MouseMove: engine.MouseMove(e.position); break;
             case InputEvent::Kind::KeyDown: engine.KeyDown(e.key); break;
             case InputEvent::Kind::Wheel: engine.MouseWheel(e.lines, e.position); break;
+            case InputEvent::Kind::KeyUp: engine.KeyUp(e.key); break;
         }
     }
 
@@ -321,8 +343,8 @@ private:
                                           static_cast<WebHost*>(self)->OnWheel(*e);
                                           return EM_TRUE;
                                       });
-        // Escape and the arrows; a held key's repeats are one press. The page keeps its other
-        // keys (reload, the browser's own shortcuts).
+        // The game's keys (Escape, the arrows, Z, Backspace); a held key's repeats are one
+        // press. The page keeps its other keys (reload, the browser's own shortcuts).
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE,
                                         [](int, const EmscriptenKeyboardEvent* e, void* self) -> EM_BOOL {
                                             const std::optional<Key> key = KeyOf(e->key);
@@ -330,6 +352,13 @@ private:
                                             if (!e->repeat) static_cast<WebHost*>(self)->Queue({InputEvent::Kind::KeyDown, -1, Vector2(0.0f), *key});
                                             return EM_TRUE;
                                         });
+        emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE,
+                                      [](int, const EmscriptenKeyboardEvent* e, void* self) -> EM_BOOL {
+                                          const std::optional<Key> key = KeyOf(e->key);
+                                          if (!key) return EM_FALSE;
+                                          static_cast<WebHost*>(self)->Queue({InputEvent::Kind::KeyUp, -1, Vector2(0.0f), *key});
+                                          return EM_TRUE;
+                                      });
         emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE,
                                        [](int, const EmscriptenUiEvent*, void* self) -> EM_BOOL {
                                            static_cast<WebHost*>(self)->sizeChanged_ = true;

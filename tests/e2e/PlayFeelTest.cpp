@@ -1,0 +1,181 @@
+// The play feel through the program, as QA scripts drive it: the keys, Undo, a free bump,
+// the dead end's notice, and the layout that keeps every button and label off the board
+// on every screen shape.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GameProcess.h"
+#include "support/Boards.h"
+
+namespace tumblo::test {
+namespace {
+
+using nlohmann::json;
+
+// Level 4 of the shipped set: a first swipe up leaves (1, 0)..(2, 1) out of reach.
+// A 10 x 3 ring around a wall: right, up, left, down wins it.
+std::string Ring() { return DrawnLine({"..........", ".########.", "S........."}); }
+
+const char* const kLevelFour = "3\t4\t0-0-0_1-0-0_2-0-0_0-1-2_1-1-0_2-1-0_0-2-0_1-2-1_2-2-0_0-3-0_1-3-0_2-3-0\n";
+
+TEST(PlayFeel, UndoTakesBackMovesThatChangedTheBoardAndTheCountStays) {
+    const std::string data = FreshFolder("data");
+    const std::string levels = WriteFile(data + "/levels.txt", Ring());
+    const GameRun run = RunGame(
+        "tap Play\nswipe right\nwait 0.5\nswipe up\nwait 0.5\ndump\n"
+        "swipe up\nwait 0.3\ndump\n"                       // against the wall: free, not undoable
+        "key Z\nwait 0.3\ndump\n"                          // back to the end of the first move
+        "key Backspace\nwait 0.3\ndump\n"                  // back to the start
+        "key Ctrl+Z\nwait 0.3\ndump\n"                     // nothing left to take back
+        "swipe right\nwait 0.5\ntap Undo\nwait 0.3\ndump\n",
+        data, {"--levels", levels});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 6u);
+    const json& two = run.dumps[0];
+    EXPECT_EQ(two["block"], json::array({9, 2}));
+    EXPECT_EQ(two["moves"], 2);
+    EXPECT_EQ(two["swipes"], 2);
+    EXPECT_EQ(two["swipes_text"], "SWIPES 2 / PAR 4  \u2605\u2605\u2605");
+
+    const json& bumped = run.dumps[1];
+    EXPECT_EQ(bumped["block"], two["block"]);
+    EXPECT_EQ(bumped["swipes"], 2);
+    EXPECT_EQ(bumped["moves"], 2);
+    EXPECT_EQ(bumped["sounds"], json::array({"Bump"}));
+
+    const json& one = run.dumps[2];
+    EXPECT_EQ(one["block"], json::array({9, 0}));
+    EXPECT_EQ(one["progress"], 10);
+    EXPECT_EQ(one["painted"], 10);
+    EXPECT_EQ(one["moves"], 1);
+    EXPECT_EQ(one["swipes"], 2);  // an undo saves a restart, not a star
+    EXPECT_EQ(one["state"], "Stoped");
+
+    const json& start = run.dumps[3];
+    EXPECT_EQ(start["block"], json::array({0, 0}));
+    EXPECT_EQ(start["progress"], 1);
+    EXPECT_EQ(start["moves"], 0);
+    EXPECT_EQ(run.dumps[4]["block"], json::array({0, 0}));
+    EXPECT_EQ(run.dumps[4]["moves"], 0);
+    // The button does the same.
+    EXPECT_EQ(run.dumps[5]["block"], json::array({0, 0}));
+    EXPECT_EQ(run.dumps[5]["swipes"], 3);
+    EXPECT_EQ(run.dumps[5]["errors"], 0);
+}
+
+TEST(PlayFeel, ADeadEndSaysSoUntilUndoTakesItBack) {
+    const std::string data = FreshFolder("data");
+    const std::string levels = WriteFile(data + "/levels.txt", DrawnLine({"S."}) + kLevelFour);
+    const GameRun run = RunGame(
+        "tap Play\nswipe right\nwait 1.2\ntap Play\nwait 0.5\ndump\n"
+        "swipe up\nwait 0.5\ndump\n"
+        "key Z\nwait 0.5\ndump\n",
+        data, {"--levels", levels});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 3u);
+    EXPECT_EQ(run.dumps[0]["level"], 2);
+    EXPECT_EQ(run.dumps[0]["dead_end"], false);
+    EXPECT_FALSE(run.dumps[0]["layout"].contains("DeadEnd"));
+    EXPECT_EQ(run.dumps[1]["dead_end"], true);
+    EXPECT_TRUE(run.dumps[1]["layout"].contains("DeadEnd"));
+    EXPECT_EQ(run.dumps[1]["hint"], nullptr);  // the notice is no hint: no video needed
+    EXPECT_EQ(run.dumps[2]["dead_end"], false);
+    EXPECT_FALSE(run.dumps[2]["layout"].contains("DeadEnd"));
+}
+
+TEST(PlayFeel, EscapeAndBackCloseTheListAndTheAdvertThenGoHome) {
+    const std::string data = FreshFolder("data");
+    const GameRun run = RunGame(
+        "key Escape\ndump\n"                       // the start screen: nothing
+        "tap Levels\nwait 0.5\nkey Back\ndump\n"   // closes the list
+        "tap Play\ntap Hint\nwait 0.5\nkey Escape\ndump\n"  // closes the video, no reward
+        "key Escape\ndump\n"                       // Home
+        "tap Play\ndump\n",                        // and on with the same level
+        data);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 5u);
+    EXPECT_EQ(run.dumps[0]["screens"], json::array({"UIStart"}));
+    EXPECT_EQ(run.dumps[1]["screens"], json::array({"UIStart"}));
+    EXPECT_EQ(run.dumps[2]["screens"], json::array({"UIPlay"}));
+    EXPECT_EQ(run.dumps[2]["ads"]["rewarded_shown"], 1);
+    EXPECT_FALSE(run.dumps[2]["layout"].contains("AdClose"));
+    EXPECT_EQ(run.dumps[2]["prefs"]["Rewarded"], 0);
+    EXPECT_EQ(run.dumps[3]["screens"], json::array({"UIStart"}));
+    EXPECT_EQ(run.dumps[3]["play_text"], "TAP TO PLAY");
+    EXPECT_EQ(run.dumps[4]["screens"], json::array({"UIPlay"}));
+    EXPECT_EQ(run.dumps[4]["level_hash"], run.dumps[0]["level_hash"]);
+    EXPECT_EQ(run.dumps[4]["errors"], 0);
+}
+
+// A board of w x h won by one swipe right along its bottom row; the rest is wall, which
+// rises above the floor as the frame's outline allows for.
+std::string OneSwipeBoard(int w, int h) {
+    std::vector<std::string> rows(static_cast<size_t>(h), std::string(static_cast<size_t>(w), '#'));
+    rows.back() = "S" + std::string(static_cast<size_t>(w - 1), '.');
+    return DrawnLine(rows);
+}
+
+bool Overlap(const json& a, const json& b) {
+    const double ax = a[0], ay = a[1], aw = a[2], ah = a[3];
+    const double bx = b[0], by = b[1], bw = b[2], bh = b[3];
+    return ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah;
+}
+
+void ExpectClearOfTheBoard(const json& dump, const std::string& what) {
+    const json& layout = dump["layout"];
+    ASSERT_TRUE(layout.contains("board") && layout["board"].is_array()) << what << ": " << layout.dump();
+    const json& board = layout["board"];
+    EXPECT_GT(board[2].get<double>(), 0.0) << what;
+    for (const auto& [name, box] : layout.items()) {
+        if (name == "board") continue;
+        EXPECT_FALSE(Overlap(box, board)) << what << ": " << name << " " << box.dump() << " lies over the board "
+                                          << board.dump();
+    }
+}
+
+struct Shape {
+    const char* name;
+    const char* screen;
+};
+
+class NeverOverTheBoard : public ::testing::TestWithParam<Shape> {};
+
+// On phones of 9:16 and 9:19.5, and in windows letterboxed to 9:16 (3:4, landscape), no
+// button and no label lies over a small, a 10x11 or a 16x16 board: not on the start screen,
+// not in play, not in a dead end, not with the result after a win.
+TEST_P(NeverOverTheBoard, OnEveryScreen) {
+    const std::string data = FreshFolder("data");
+    const std::string levels =
+        WriteFile(data + "/levels.txt", DrawnLine({"S."}) + OneSwipeBoard(10, 11) + OneSwipeBoard(16, 16) + kLevelFour);
+    const std::string script =
+        "tap Play\nswipe right\nwait 1.2\ndump\n"                   // a 2x1 board won: its result
+        "tap Play\nwait 0.5\ndump\nswipe right\nwait 1.5\ndump\n"    // 10x11: play, result
+        "tap Play\ntap AdClose\nwait 0.5\ndump\n"                   // 16x16 in play (the second Next's advert closed)
+        "tap Home\nwait 0.5\ndump\n"                                // 16x16 on the start screen
+        "tap Play\nswipe right\nwait 1.5\ndump\n"                   // 16x16 result
+        "tap Play\nwait 0.5\ndump\nswipe up\nwait 0.5\ndump\n";     // level 4: play, a dead end
+    const GameRun run = RunGame(script, data, {"--levels", levels, "--screen", GetParam().screen});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 8u);
+    const char* what[] = {"2x1 result",   "10x11 in play", "10x11 result", "16x16 in play", "16x16 on the start screen",
+                          "16x16 result", "3x4 in play",   "3x4 dead end"};
+    for (size_t i = 0; i < run.dumps.size(); ++i) ExpectClearOfTheBoard(run.dumps[i], what[i]);
+    EXPECT_EQ(run.dumps[2]["play_text"], "TAP TO NEXT");
+    EXPECT_TRUE(run.dumps[2]["layout"].contains("WinText"));
+    EXPECT_EQ(run.dumps[3]["screens"], json::array({"UIPlay"}));
+    EXPECT_EQ(run.dumps[4]["play_text"], "TAP TO PLAY");
+    EXPECT_TRUE(run.dumps[4]["layout"].contains("PlayText"));
+    EXPECT_EQ(run.dumps[5]["screens"][0], "UIStart");
+    EXPECT_EQ(run.dumps[7]["dead_end"], true);
+    EXPECT_TRUE(run.dumps[7]["layout"].contains("DeadEnd"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, NeverOverTheBoard,
+                         ::testing::Values(Shape{"Phone9x16", "1080x1920"}, Shape{"Phone9x19", "1080x2340"},
+                                           Shape{"Window3x4", "768x1024"}, Shape{"Landscape", "1920x1080"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tumblo::test
