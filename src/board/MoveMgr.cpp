@@ -1,5 +1,6 @@
 #include "board/MoveMgr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -18,6 +19,11 @@ MoveMgr::MoveMgr() = default;
 MoveMgr::~MoveMgr() = default;
 
 void MoveMgr::Awake() {
+    // Read before any bump hangs the body under a pivot (a unit cube, centred).
+    if (MoveTrf) {
+        bodyTop_ = MoveTrf->localPosition().y + 0.5f * MoveTrf->localScale().y;
+        bodyHalfWidth_ = 0.5f * std::max(MoveTrf->localScale().x, MoveTrf->localScale().z);
+    }
     RushAni = std::make_shared<RushAnimation>(gameObject());
     AnimationExtend::AddAni(gameObject(), {RushAni});
     CollideAni = std::make_shared<CollideAnimation>(Required(Left, "Left"));

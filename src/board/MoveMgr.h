@@ -53,6 +53,9 @@ public:
     MoveState MState() const { return moveState; }
     Vector3 OriPos() const { return OriPos_; }
     CollideAnimation* Collide() const { return CollideAni.get(); }
+    // The block's body as the scene built it: its top above the root and half its width.
+    float BodyTop() const { return bodyTop_; }
+    float BodyHalfWidth() const { return bodyHalfWidth_; }
 
     void Awake() override;
     void OnDestroy() override;
@@ -82,6 +85,8 @@ private:
     // The nudge and the hop move the root away from where it rests and back.
     Tween flourish_;
     Vector3 restPos_{0.0f};
+    float bodyTop_ = 0.0f;
+    float bodyHalfWidth_ = 0.0f;
 };
 
 }  // namespace tumblo
