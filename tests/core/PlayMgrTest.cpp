@@ -195,7 +195,7 @@ TEST(PlayMgr, ProgressReachesThePlayScreen) {
     play.Play(1);
     EXPECT_EQ(screen.RateText->text, "1/4");
     play.Move(FingerDir::Right);
-    scene.Step(2);  // tile 1 has landed at 0.035 s
+    scene.Step(2);  // the block is half over tile 1 by 0.04 s
     EXPECT_EQ(screen.RateText->text, "2/4");
     play.SetUiPlay(nullptr);
 }
