@@ -115,6 +115,31 @@ TEST(PlayFeel, EscapeAndBackCloseTheListAndTheAdvertThenGoHome) {
     EXPECT_EQ(run.dumps[4]["errors"], 0);
 }
 
+// The swipe queue's pace through the program: a 9-cell slide, begun within the three frames
+// of its `swipe`, rests 0.36 s later (0.04 s a cell, easing and all), and the swipe queued
+// during it is played on the very next frame.
+TEST(PlayFeel, AQueuedSwipeIsPlayedTheFrameAfterTheSlideRests) {
+    const std::string data = FreshFolder("data");
+    const std::string levels = WriteFile(data + "/levels.txt", CorridorLevel());
+    std::string script = "tap Play\ndump\nswipe right\nswipe up\n";
+    for (int i = 0; i < 25; ++i) script += "frames 1\ndump\n";
+    const GameRun run = RunGame(script, data, {"--levels", levels});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const double before = run.dumps.at(0)["time"];
+    double rested = -1.0, next = -1.0;
+    for (const json& d : run.dumps) {
+        if (rested < 0.0 && d["state"] == "Stoped" && d["block"] == json::array({9, 0})) rested = d["time"];
+        if (next < 0.0 && d["block"] == json::array({9, 1})) {
+            next = d["time"];
+            EXPECT_EQ(d["state"], "Moving");
+        }
+    }
+    ASSERT_GE(rested, 0.0);
+    EXPECT_GE(rested, before + 0.02 + 0.36 - 1e-6);
+    EXPECT_LE(rested, before + 0.06 + 0.36 + 1e-6);
+    EXPECT_NEAR(next - rested, 0.02, 1e-6);
+}
+
 // A board of w x h won by one swipe right along its bottom row; the rest is wall, which
 // rises above the floor as the frame's outline allows for.
 std::string OneSwipeBoard(int w, int h) {
