@@ -241,16 +241,48 @@ void PlayMgr::StoreGameLevel() {
     // One reading of the clock, so the four fields of the name belong to one moment.
     const LocalDateTime now = Clock::Now();
     const std::string folder = FileSystem::DataPath() + "/Game/Editor/Data";
-    const std::string path = folder + "/" + std::to_string(now.day) + "_" + std::to_string(now.hour) + "_" +
-                             std::to_string(now.minute) + "_" + std::to_string(now.second) + ".txt";
+    const std::string base = std::to_string(now.day) + "_" + std::to_string(now.hour) + "_" +
+                             std::to_string(now.minute) + "_" + std::to_string(now.second);
+    std::string path = folder + "/" + base + ".txt";
     try {
         if (!FileSystem::Exists(folder)) FileSystem::CreateDirectory(folder);
-        // The write replaces an earlier file of the same name atomically, so a failed write
-        // leaves that file whole.
-        FileSystem::WriteAllText(path, GameLevelDatas);
+        const int removed = FileSystem::RemoveStrayTemporaries(folder, IsRecordingName);
+        if (removed > 0) {
+            Log::Info("PlayMgr: removed " + std::to_string(removed) + " temporary file(s) that interrupted stores left in " +
+                      folder);
+        }
+        // The name is the moment's; a recording already under it (the same second of
+        // another month, or of this one) is never replaced: the new one takes a suffix.
+        for (int n = 2; !FileSystem::CreateText(path, GameLevelDatas); ++n) {
+            if (n > kMaxRecordingSuffix) {
+                Log::Error("PlayMgr: recorded levels not stored: " + folder + "/" + base + ".txt and its " +
+                           std::to_string(kMaxRecordingSuffix - 1) + " suffixed names are all taken");
+                return;
+            }
+            path = folder + "/" + base + "_" + std::to_string(n) + ".txt";
+        }
     } catch (const std::exception& e) {
         Log::Error("PlayMgr: recorded levels not stored to " + path + ": " + e.what());
     }
+}
+
+bool PlayMgr::IsRecordingName(const std::string& name) {
+    // D_H_M_S.txt or D_H_M_S_N.txt: four or five numbers joined by "_".
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".txt") != 0) return false;
+    int numbers = 0;
+    bool digit = false;
+    for (size_t i = 0; i + 4 < name.size(); ++i) {
+        const char c = name[i];
+        if (c >= '0' && c <= '9') {
+            if (!digit) ++numbers;
+            digit = true;
+        } else if (c == '_' && digit) {
+            digit = false;
+        } else {
+            return false;
+        }
+    }
+    return digit && (numbers == 4 || numbers == 5);
 }
 
 }  // namespace tumblo

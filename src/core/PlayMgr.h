@@ -42,9 +42,13 @@ public:
     void SetProgress();
     void GameSuccess();
     // The level recorder: adds the board in play as a level line; writes all lines to a
-    // new file under the data folder.
+    // new file under the data folder, Game/Editor/Data/D_H_M_S.txt of the moment, or
+    // D_H_M_S_2.txt, _3, ... when that name is taken: a recording is never replaced.
     void AddLevel();
     void StoreGameLevel();
+    static constexpr int kMaxRecordingSuffix = 1000;
+    // Whether a file name is a recording's (D_H_M_S.txt or D_H_M_S_N.txt).
+    static bool IsRecordingName(const std::string& name);
 
     // The stored current level made playable: 1 when it lies outside 1..count.
     static int32_t ClampStoredLevel(int32_t stored, int32_t count);
