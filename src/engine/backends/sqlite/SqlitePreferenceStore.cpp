@@ -43,6 +43,12 @@ constexpr const char* kUpsert =
 constexpr int kKindInt = 0;
 constexpr int kKindString = 1;
 
+// The key of a row selected by kSelectAll, as it is stored (a key may hold a NUL).
+std::string KeyOf(sqlite3_stmt* st) {
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    return std::string(key ? key : "", key ? static_cast<size_t>(sqlite3_column_bytes(st, 0)) : 0);
+}
+
 bool IsDamaged(int code) { return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB; }
 bool IsBusy(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
 
@@ -192,6 +198,17 @@ int SqlitePreferenceStore::OnBusy(void* self, int /*attempts*/) {
     return 1;
 }
 
+// The kind, integer and text columns of a statement's row, from column `first` on.
+SqlitePreferenceStore::Row SqlitePreferenceStore::RowAt(sqlite3_stmt* st, int first) {
+    Row row;
+    row.kind = sqlite3_column_int(st, first);
+    row.hasInt = sqlite3_column_type(st, first + 1) == SQLITE_INTEGER;
+    row.ivalue = sqlite3_column_int64(st, first + 1);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, first + 2));
+    row.svalue.assign(text ? text : "", text ? static_cast<size_t>(sqlite3_column_bytes(st, first + 2)) : 0);
+    return row;
+}
+
 void SqlitePreferenceStore::Close() {
     sqlite3_finalize(select_);
     sqlite3_finalize(upsert_);
@@ -329,14 +346,7 @@ bool SqlitePreferenceStore::LoadSnapshot(std::string& failure, int& code) {
     code = sqlite3_prepare_v2(db_, kSelectAll, -1, &st, nullptr);
     std::map<std::string, Row> rows;
     while (code == SQLITE_OK && (code = sqlite3_step(st)) == SQLITE_ROW) {
-        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        Row row;
-        row.kind = sqlite3_column_int(st, 1);
-        row.hasInt = sqlite3_column_type(st, 2) == SQLITE_INTEGER;
-        row.ivalue = sqlite3_column_int64(st, 2);
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
-        row.svalue.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, 3)));
-        rows[std::string(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)))] = std::move(row);
+        rows[KeyOf(st)] = RowAt(st, 1);
         code = SQLITE_OK;
     }
     sqlite3_finalize(st);
@@ -407,16 +417,9 @@ void SqlitePreferenceStore::Salvage(const std::string& aside) {
     // Row by row until the first one that cannot be read: whatever came before it is kept.
     if (sqlite3_prepare_v2(db, kSelectAll, -1, &st, nullptr) == SQLITE_OK) {
         while (sqlite3_step(st) == SQLITE_ROW) {
-            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            if (!key) continue;
-            Row row;
-            row.kind = sqlite3_column_int(st, 1);
-            row.hasInt = sqlite3_column_type(st, 2) == SQLITE_INTEGER;
-            row.ivalue = sqlite3_column_int64(st, 2);
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
-            row.svalue.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, 3)));
+            Row row = RowAt(st, 1);
             if (row.kind != kKindInt && row.kind != kKindString) continue;  // not a value of ours
-            salvaged_[std::string(key, static_cast<size_t>(sqlite3_column_bytes(st, 0)))] = std::move(row);
+            salvaged_[KeyOf(st)] = std::move(row);
         }
     }
     sqlite3_finalize(st);
@@ -539,13 +542,7 @@ SqlitePreferenceStore::ReadResult SqlitePreferenceStore::Read(const std::string&
     }
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     code = sqlite3_step(st);
-    if (code == SQLITE_ROW) {
-        row.kind = sqlite3_column_int(st, 0);
-        row.hasInt = sqlite3_column_type(st, 1) == SQLITE_INTEGER;
-        row.ivalue = sqlite3_column_int64(st, 1);
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-        row.svalue.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, 2)));
-    }
+    if (code == SQLITE_ROW) row = RowAt(st, 0);
     const std::string message = code == SQLITE_ROW || code == SQLITE_DONE ? "" : Describe(db_, code);
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);

@@ -68,6 +68,7 @@ private:
         std::string svalue;
     };
     enum class ReadResult { Found, Absent, Failed };
+    static Row RowAt(sqlite3_stmt* st, int first);
 
     bool Open();  // true when the store is open and its table ready
     bool Setup(std::string& failure, int& code);
