@@ -189,11 +189,14 @@ MoveState PlayMgr::MState() const {
 void PlayMgr::GameSuccess() {
     if (!playLogic || !playLogic->GameSuccess()) return;
     {
+        // Practically always known by now; a search still running is finished here, before
+        // the store is held.
+        const std::optional<int32_t> par = LevelPar::Instance().Finish();
         // Everything a win changes is one commit: a kill never keeps the stars without the
         // advance. The stored level is read inside it, so another game's win in between is
         // built on, not overwritten.
         PlayerPrefs::Batch win;
-        RecordWin();
+        RecordWin(par);
         if (!DailyInPlay) {
             PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
             int32_t stored = prefs.CurrentLevel();
@@ -214,13 +217,11 @@ void PlayMgr::GameSuccess() {
     UIManager::ShowUI(UITagType::UIStart);
 }
 
-void PlayMgr::RecordWin() {
+void PlayMgr::RecordWin(const std::optional<int32_t>& par) {
     WinRecord win;
     win.daily = DailyInPlay;
     win.level = DailyInPlay ? 0 : LevelInPlay;
     win.swipes = Swipes;
-    // Practically always known by now; a search still running is finished here.
-    const std::optional<int32_t> par = LevelPar::Instance().Finish();
     win.rated = par.has_value();
     win.stars = StarsFor(Swipes, par);
     PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();

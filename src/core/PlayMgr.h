@@ -123,8 +123,8 @@ private:
     static inline PlayMgr* instance_ = nullptr;
     // What every start does once the level is known to be showable.
     void StartLevel(const Level& level);
-    // Rates the win against the par and keeps the best stars.
-    void RecordWin();
+    // Rates the win against the par (none: unrated) and keeps the best stars.
+    void RecordWin(const std::optional<int32_t>& par);
 
     UIPlay* uiPlay_ = nullptr;
 };
