@@ -30,7 +30,7 @@ struct LocalDateTime {
 class Clock {
 public:
     // The device's local date and time: the start time (the real clock, or --now) plus the
-    // engine clock's time since start.
+    // engine clock's time since start, never past 9999-12-31T23:59:59.999999.
     static LocalDateTime Now();
 };
 
