@@ -48,11 +48,27 @@ TEST(SettingsFlow, RemindersSwitchFromThePlayScreen) {
     EXPECT_EQ(run.dumps[3]["errors"], 0);
 }
 
-TEST(SettingsFlow, RateUsClosesThePopup) {
-    const GameRun run = RunGame("tap Set\nwait 0.5\ntap RateUs\ndump\n", FreshFolder("data"));
+// The desktop has no store page to open, so the popup offers no Rate Us.
+TEST(SettingsFlow, NoRateUsOnTheDesktop) {
+    const GameRun run = RunGame("tap Set\nwait 0.5\ndump\ntap RateUs\n", FreshFolder("data"));
+    EXPECT_EQ(run.exitCode, 2);
+    ASSERT_EQ(run.dumps.size(), 1u);
+    EXPECT_EQ(run.dumps[0]["screens"], json::array({"UISet", "UIStart"}));
+    EXPECT_NE(run.err.find("script line 4: tap: no shown object is named \"RateUs\""), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("JumpToMarket"), std::string::npos) << run.err;
+}
+
+TEST(SettingsFlow, ATapOutsideThePopupClosesIt) {
+    const std::string script =
+        "tap Play\ntap Set\nwait 0.5\n"
+        "touch down 540 150\ntouch move 600 150\ntouch up\ndump\n"  // a drag outside: still open
+        "touch down 540 150\ntouch up\ndump\n";
+    const GameRun run = RunGame(script, FreshFolder("data"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.dumps[0]["screens"], json::array({"UIStart"}));
-    EXPECT_NE(run.err.find("JumpToMarket"), std::string::npos) << run.err;
+    ASSERT_EQ(run.dumps.size(), 2u);
+    EXPECT_EQ(run.dumps[0]["screens"], json::array({"UISet", "UIPlay"}));
+    EXPECT_EQ(run.dumps[1]["screens"], json::array({"UIPlay"}));
+    EXPECT_EQ(run.dumps[1]["block"], json::array({0, 0}));  // and swept nothing under it
 }
 
 TEST(HintFlow, ShownOnLevelOneUntilTheFirstTouch) {
