@@ -71,15 +71,25 @@ TEST(SettingsFlow, ATapOutsideThePopupClosesIt) {
     EXPECT_EQ(run.dumps[1]["block"], json::array({0, 0}));  // and swept nothing under it
 }
 
-TEST(HintFlow, ShownOnLevelOneUntilTheFirstTouch) {
-    const std::string script = "dump\ntap Play\nwait 4\ndump\ntouch down 540 1200\ndump\ntouch up\nwait 70\ndump\n";
+// The tutorial teaches level 1 to its end: a tap does not dismiss it, the player's right
+// moves it on, and the win takes it away.
+TEST(HintFlow, TheTutorialStaysOnLevelOneUntilItIsWon) {
+    const std::string script =
+        "dump\ntap Play\nwait 4\ndump\ntouch down 540 1200\ndump\ntouch up\nwait 70\ndump\n"
+        "swipe right\nwait 0.5\ndump\nswipe up\nwait 2\ndump\ntap Play\nwait 1\ndump\n";
     const GameRun run = RunGame(script, FreshFolder("data"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    ASSERT_EQ(run.dumps.size(), 4u);
+    ASSERT_EQ(run.dumps.size(), 7u);
     EXPECT_FALSE(run.dumps[0]["hand_tip"]);  // not before the play screen exists
-    EXPECT_TRUE(run.dumps[1]["hand_tip"]);   // still looping after a whole cycle
-    EXPECT_FALSE(run.dumps[2]["hand_tip"]);
-    EXPECT_FALSE(run.dumps[3]["hand_tip"]);  // level 1 shows it no more
+    EXPECT_TRUE(run.dumps[1]["hand_tip"]);   // still looping after many cycles
+    EXPECT_TRUE(run.dumps[2]["hand_tip"]);   // a finger on the screen
+    EXPECT_TRUE(run.dumps[3]["hand_tip"]);   // and after it
+    EXPECT_EQ(run.dumps[4]["block"], json::array({2, 0}));
+    EXPECT_TRUE(run.dumps[4]["hand_tip"]);   // now teaching up
+    EXPECT_EQ(run.dumps[5]["level"], 2);
+    EXPECT_FALSE(run.dumps[5]["hand_tip"]);
+    EXPECT_FALSE(run.dumps[6]["hand_tip"]);  // level 2 has no lesson
+    EXPECT_EQ(run.dumps[6]["errors"], 0);
 }
 
 }  // namespace

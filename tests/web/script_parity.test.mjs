@@ -46,7 +46,7 @@ const cases = [
       "tap Set\nwait 0.5\ntap Sound\ntap Close\ntap Play\ndump\n",
   },
   {
-    name: "the hand tip until the first touch",
+    name: "the tutorial stays through a touch on level 1",
     options: { seed: "5", now: "2026-05-02T12:00:00" },
     script: "dump\ntap Play\nwait 4\ndump\ntouch down 540 1200\ndump\ntouch up\nwait 70\ndump\n",
   },
