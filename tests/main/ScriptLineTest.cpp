@@ -39,6 +39,10 @@ TEST(ScriptLine, EachCommandGivesItsKindAndArguments) {
     EXPECT_EQ(move.x, -1.0f);
     EXPECT_EQ(move.y, 20.0f);
     EXPECT_EQ(Parsed("touch up").kind, Kind::TouchUp);
+    const ScriptCommand wheel = Parsed("wheel 3");
+    EXPECT_EQ(wheel.kind, Kind::Wheel);
+    EXPECT_EQ(wheel.lines, 3.0f);
+    EXPECT_EQ(Parsed("wheel -1.5").lines, -1.5f);
     EXPECT_EQ(Parsed("dump").kind, Kind::Dump);
     const ScriptCommand shot = Parsed("screenshot  out dir/a b.png \t");
     EXPECT_EQ(shot.kind, Kind::Screenshot);
@@ -72,6 +76,11 @@ TEST(ScriptLine, ABadLineIsOneErrorNamingWhatTheCommandTakes) {
         {"touch move 1 2 3", "touch move takes X Y"},
         {"touch down x 2", "touch down takes pixel coordinates, not \"x 2\""},
         {"touch press 1 2", "touch takes down X Y, move X Y or up, not \"press\""},
+        {"wheel", "\"wheel\" takes 1 argument"},
+        {"wheel 1 2", "\"wheel\" takes 1 argument"},
+        {"wheel down", "wheel takes lines from -100000 to 100000 (positive down), not \"down\""},
+        {"wheel 100001", "wheel takes lines from -100000 to 100000 (positive down), not \"100001\""},
+        {"wheel nan", "wheel takes lines from -100000 to 100000 (positive down), not \"nan\""},
         {"dump now", "\"dump\" takes 0 arguments"},
         {"screenshot", "screenshot takes a file name"},
         {"screenshot \t ", "screenshot takes a file name"},

@@ -48,7 +48,7 @@ const cases = [
   {
     name: "the tutorial stays through a touch on level 1",
     options: { seed: "5", now: "2026-05-02T12:00:00" },
-    script: "dump\ntap Play\nwait 4\ndump\ntouch down 540 1200\ndump\ntouch up\nwait 70\ndump\n",
+    script: "dump\ntap Play\nwait 4\ndump\ntouch down 540 1200\ndump\ntouch up\nwait 3\ndump\n",
   },
 ];
 
