@@ -130,6 +130,33 @@ TEST_F(SdlEventsTest, MouseIsTouchZeroWithTheOriginAtTheBottomLeft) {
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
 }
 
+// SDL counts wheel notches, up (away from the user) positive; the game takes lines, down
+// positive, three a notch; a flipped wheel (natural scrolling) says so and is turned back.
+TEST_F(SdlEventsTest, AWheelNotchIsThreeLinesDown) {
+    struct Case {
+        float notches;
+        Uint32 direction;
+        float lines;
+    };
+    const Case cases[] = {{-1.0f, SDL_MOUSEWHEEL_NORMAL, 3.0f},
+                          {2.0f, SDL_MOUSEWHEEL_NORMAL, -6.0f},
+                          {-1.0f, SDL_MOUSEWHEEL_FLIPPED, -3.0f},
+                          {0.5f, SDL_MOUSEWHEEL_NORMAL, -1.5f}};
+    for (const Case& c : cases) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = static_cast<Sint32>(c.notches);
+        e.wheel.preciseY = c.notches;
+        e.wheel.direction = c.direction;
+        Push(e);
+        ASSERT_TRUE(device_->PumpEvents(*engine_));
+        engine_->StepFrames(1);
+        EXPECT_FLOAT_EQ(Input::wheelLines(), c.lines) << c.notches;
+        engine_->StepFrames(1);
+        EXPECT_EQ(Input::wheelLines(), 0.0f) << "one frame's step";
+    }
+}
+
 TEST_F(SdlEventsTest, FingersArriveAsTouchesInDrawablePixels) {
     SDL_Event down{};
     down.type = SDL_FINGERDOWN;
