@@ -64,6 +64,10 @@ constexpr size_t kLargeMemory = size_t{2} << 30;
 SolveLimits LargeBoardLimits(const GenerateOptions& o) {
     const auto cells = static_cast<size_t>(o.maxSize.x) * static_cast<size_t>(o.maxSize.y);
     SolveLimits limits;
+    limits.maxStates = o.maxSearchStates;
+    limits.maxBytes = o.maxSearchBytes;
+    // A bound the caller chose is kept as it is.
+    if (o.maxSearchStates != kDefaultSearchStates) return limits;
     limits.maxStates = std::max(o.maxSearchStates, std::min(cells * kLargeStatesPerCell, kLargeMaxStates));
     limits.maxBytes = std::max(o.maxSearchBytes, limits.maxStates * kLargeBytesPerState);
     return limits;

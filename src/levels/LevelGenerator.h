@@ -27,6 +27,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+inline constexpr size_t kDefaultSearchStates = 200'000;
+
 struct GenerateOptions {
     int32_t count = 10;
     uint64_t seed = 1;
@@ -57,7 +59,7 @@ struct GenerateOptions {
     // The work of one level is bounded: each candidate's search by states and memory, and
     // the level by attempts (maxAttempts, 0: 16 per candidate wanted, at least 64). A level
     // whose first quarter of its attempts solves no board at all is given up early.
-    size_t maxSearchStates = 200'000;
+    size_t maxSearchStates = kDefaultSearchStates;  // left so, a board too large to walk gets more
     size_t maxSearchBytes = size_t{8} << 20;
     int32_t maxAttempts = 0;
     int32_t threads = 0;        // 0: every core

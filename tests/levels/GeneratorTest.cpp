@@ -105,6 +105,7 @@ TEST(LevelGenerator, AvoidsGivenLevelsUpToSymmetry) {
     options.maxTwoStars = 1.0;
     options.maxSolutions = 0;
     options.maxWasted = 1.0;
+    options.reshapes = 0;  // reshaping climbs to the same few best boards
     std::vector<Level> seen;
     for (;;) {
         options.avoid = seen;
