@@ -1,9 +1,11 @@
 // Audio clips read from WAV files, and what an audio source plays and records.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
+#include "support/QuietEngine.h"
 #include "support/TempDir.h"
 #include "engine/EngineModules.h"
 #include "engine/backends/AudioDevice.h"
@@ -11,6 +13,7 @@
 #include "platform/Audio.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
+#include "platform/Time.h"
 
 namespace tumblo::test {
 namespace {
@@ -119,14 +122,17 @@ public:
         std::string clip;
         float volume;
         bool loop;
+        float pitch;
         bool playing = true;
+        float fade = -1.0f;  // seconds of the fade asked for, -1: none
     };
     std::vector<Voice> voices;
-    int64_t Play(const AudioClip& clip, float volume, bool loop) override {
-        voices.push_back({clip.name, volume, loop});
+    int64_t Play(const AudioClip& clip, float volume, bool loop, float pitch) override {
+        voices.push_back({clip.name, volume, loop, pitch});
         return static_cast<int64_t>(voices.size());
     }
     void Stop(int64_t voice) override { voices.at(static_cast<size_t>(voice - 1)).playing = false; }
+    void FadeOut(int64_t voice, float seconds) override { voices.at(static_cast<size_t>(voice - 1)).fade = seconds; }
     bool IsPlaying(int64_t voice) const override { return voices.at(static_cast<size_t>(voice - 1)).playing; }
 };
 
@@ -166,13 +172,77 @@ TEST(EngineAudioSourceTest, OnlyAnEnabledSourceWithAClipPlaysAndRecords) {
     engine::AudioBind(nullptr);
 }
 
+// A one-shot's pitch and its early end reach the device; the pitch is kept sane first.
+TEST(EngineAudioSourceTest, OneShotsCarryTheirPitchAndCanBeCutShort) {
+    RecordingDevice device;
+    engine::AudioBind(&device);
+    AudioClip tick;
+    tick.name = "Tick";
+    GameObject* carrier = GameObject::Create("MusicControll");
+    auto* source = carrier->AddComponent<AudioSource>();
+
+    const int64_t voice = source->PlayOneShot(&tick, 1.0f, 1.5f);
+    ASSERT_EQ(voice, 1);
+    EXPECT_FLOAT_EQ(device.voices[0].pitch, 1.5f);
+    EXPECT_TRUE(source->isPlaying(voice));
+    source->PlayOneShot(&tick, 1.0f, 100.0f);
+    source->PlayOneShot(&tick, 1.0f, 0.0f);
+    source->PlayOneShot(&tick, 1.0f, std::nanf(""));
+    EXPECT_FLOAT_EQ(device.voices[1].pitch, AudioDevice::kMaxPitch);
+    EXPECT_FLOAT_EQ(device.voices[2].pitch, AudioDevice::kMinPitch);
+    EXPECT_FLOAT_EQ(device.voices[3].pitch, 1.0f);
+
+    source->StopOneShot(voice, 0.06f);
+    EXPECT_FLOAT_EQ(device.voices[0].fade, 0.06f);
+    EXPECT_TRUE(device.voices[0].playing) << "a fade is the device's to run";
+    source->StopOneShot(2);
+    EXPECT_FALSE(device.voices[1].playing);
+    source->StopOneShot(0, 1.0f);  // no voice: nothing to do
+    source->SetEnabled(false);
+    EXPECT_EQ(source->PlayOneShot(&tick), 0);
+    engine::AudioBind(nullptr);
+}
+
+// The null device on the engine's simulated clock: a pitch shortens or lengthens a voice,
+// a fade ends it early, and a fading loop ends too.
+TEST(EngineAudioSourceTest, TheNullDeviceTimesPitchedAndFadedVoices) {
+    Engine engine{QuietEngine()};
+    Application::SetTargetFrameRate(50);  // 0.02 s a frame
+    auto device = engine::MakeNullAudioDevice();
+    AudioClip clip;
+    clip.name = "Slide";
+    clip.sampleRate = 22050;
+    clip.samples.assign(22050 / 2, 0);  // 0.5 s
+    const int64_t plain = device->Play(clip, 1.0f, false, 1.0f);
+    const int64_t high = device->Play(clip, 1.0f, false, 2.0f);
+    const int64_t low = device->Play(clip, 1.0f, false, 0.5f);
+    const int64_t cut = device->Play(clip, 1.0f, false, 1.0f);
+    const int64_t loop = device->Play(clip, 1.0f, true, 1.0f);
+    engine.StepFrames(5);  // 0.1 s
+    device->FadeOut(cut, 0.1f);
+    device->FadeOut(loop, 0.2f);
+    device->FadeOut(12345, 1.0f);
+    engine.StepFrames(5);  // 0.2 s
+    EXPECT_FALSE(device->IsPlaying(cut));
+    EXPECT_TRUE(device->IsPlaying(loop));
+    engine.StepFrames(5);  // 0.3 s
+    EXPECT_FALSE(device->IsPlaying(high)) << "0.25 s an octave up";
+    EXPECT_FALSE(device->IsPlaying(loop));
+    EXPECT_TRUE(device->IsPlaying(plain));
+    engine.StepFrames(15);  // 0.6 s
+    EXPECT_FALSE(device->IsPlaying(plain));
+    EXPECT_TRUE(device->IsPlaying(low)) << "a second an octave down";
+    engine.StepFrames(25);  // 1.1 s
+    EXPECT_FALSE(device->IsPlaying(low));
+}
+
 TEST(EngineAudioSourceTest, TheNullDeviceHandsOutVoices) {
     auto device = engine::MakeNullAudioDevice();
     AudioClip clip;
     clip.name = "Loop";
     clip.samples.assign(44100, 0);
-    const int64_t a = device->Play(clip, 1.0f, true);
-    const int64_t b = device->Play(clip, 1.0f, true);
+    const int64_t a = device->Play(clip, 1.0f, true, 1.0f);
+    const int64_t b = device->Play(clip, 1.0f, true, 1.0f);
     EXPECT_GT(a, 0);
     EXPECT_NE(a, b);
     EXPECT_TRUE(device->IsPlaying(a));
