@@ -51,6 +51,44 @@ std::string Wav(uint16_t channels, uint16_t bits, uint32_t rate, const std::stri
     return file + body;
 }
 
+// An IMA ADPCM file (format 0x11) of whole blocks; `perBlock` 0 writes the samples a
+// block holds, and a fact chunk is written when `frames` >= 0.
+std::string ImaWav(uint16_t channels, uint16_t blockAlign, const std::string& data, int64_t frames = -1,
+                   uint16_t bits = 4, uint16_t perBlock = 0) {
+    std::string fmt;
+    Put16(fmt, 0x11);
+    Put16(fmt, channels);
+    Put32(fmt, 22050);
+    Put32(fmt, 22050u * blockAlign / 8);
+    Put16(fmt, blockAlign);
+    Put16(fmt, bits);
+    Put16(fmt, 2);
+    Put16(fmt, perBlock ? perBlock : static_cast<uint16_t>(1 + (blockAlign - 4 * channels) * 2 / channels));
+    std::string body = "WAVEfmt ";
+    Put32(body, static_cast<uint32_t>(fmt.size()));
+    body += fmt;
+    if (frames >= 0) {
+        body += "fact";
+        Put32(body, 4);
+        Put32(body, static_cast<uint32_t>(frames));
+    }
+    body += "data";
+    Put32(body, static_cast<uint32_t>(data.size()));
+    body += data;
+    std::string file = "RIFF";
+    Put32(file, static_cast<uint32_t>(body.size()));
+    return file + body;
+}
+
+// A block header: the channel's first sample and step index.
+std::string ImaHeader(int16_t first, uint8_t index) {
+    std::string h;
+    Put16(h, static_cast<uint16_t>(first));
+    h += static_cast<char>(index);
+    h += '\0';
+    return h;
+}
+
 std::string Samples16(std::initializer_list<int16_t> values) {
     std::string s;
     for (int16_t v : values) Put16(s, static_cast<uint16_t>(v));
@@ -113,6 +151,53 @@ TEST(EngineAudioClipTest, BadFilesAreErrorsNamingTheFileAndTheReason) {
     Resources::SetRoot(dir.path());
     EXPECT_THROW(Resources::LoadAllAudioClips("Music"), ResourceError);
     EXPECT_THROW(Resources::LoadAllAudioClips("NoSuchFolder"), ResourceError);
+}
+
+// The game ships its clips as IMA ADPCM: codes worked out by hand (steps 7, 9, 11, 13, 12,
+// 25, 55 and 50 at indices 0, 2, 4, 6, 5, 13, 21 and 20), each block starting afresh from
+// its header, a fact chunk cutting the padded last block, samples held at the 16-bit
+// limits, and stereo's four-byte runs of each channel.
+TEST(EngineAudioClipTest, ImaAdpcmDecodesBlockByBlock) {
+    const std::string mono = ImaHeader(1000, 0) + std::string("\x44\x0C\xF7\x00", 4) + ImaHeader(-5, 0) + std::string(4, '\0');
+    AudioClip clip = DecodeWav("Music/Tick.wav", ImaWav(1, 8, mono, 12));
+    EXPECT_EQ(clip.name, "Tick");
+    EXPECT_EQ(clip.channels, 1);
+    EXPECT_EQ(clip.sampleRate, 22050);
+    EXPECT_EQ(clip.samples, (std::vector<int16_t>{1000, 1007, 1017, 1005, 1006, 1028, 982, 988, 994, -5, -5, -5}));
+    EXPECT_EQ(DecodeWav("Music/Tick.wav", ImaWav(1, 8, mono)).samples.size(), 18u) << "no fact: every sample held";
+
+    const std::string stereo = ImaHeader(32760, 88) + ImaHeader(-32000, 88) + std::string("\x07\0\0\0", 4) +
+                               "\x8F\x88\x88\x88";
+    clip = DecodeWav("Music/Wide.wav", ImaWav(2, 16, stereo, 9));
+    ASSERT_EQ(clip.samples.size(), 18u);
+    EXPECT_EQ(clip.samples[0], 32760);
+    EXPECT_EQ(clip.samples[1], -32000);
+    for (size_t i = 2; i < 18; i += 2) {
+        EXPECT_EQ(clip.samples[i], 32767) << i;
+        EXPECT_EQ(clip.samples[i + 1], -32768) << i;
+    }
+
+    const struct {
+        std::string bytes;
+        const char* reason;
+    } bad[] = {
+        {ImaWav(1, 8, ImaHeader(0, 89) + std::string(4, '\0')), "step index above 88"},
+        {ImaWav(1, 8, mono, -1, 3), "3-bit IMA ADPCM"},
+        {ImaWav(1, 4, ImaHeader(0, 0)), "block size 4"},
+        {ImaWav(2, 12, std::string(12, '\0')), "block size 12"},
+        {ImaWav(1, 8, mono, -1, 4, 1017), "samples per block"},
+        {ImaWav(1, 8, mono + std::string(2, '\0')), "a piece of a block (2 bytes)"},
+        {ImaWav(2, 16, stereo + std::string(12, '\0')), "a piece of a block (12 bytes)"},
+    };
+    for (const auto& c : bad) {
+        try {
+            DecodeWav("Music/Broken.wav", c.bytes);
+            ADD_FAILURE() << "accepted a file that should fail with " << c.reason;
+        } catch (const ResourceError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("Music/Broken.wav"), std::string::npos) << e.what();
+        }
+    }
 }
 
 // Remembers what it was asked to play.
