@@ -886,7 +886,8 @@ GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GlRenderer::~GlRenderer() = default;
 
 GlRenderer::FontFiles GlRenderer::BundledFonts() {
-    return {Resources::FileOf(kRegularFontResource, ".ttf"), Resources::FileOf(kBoldFontResource, ".ttf")};
+    return {Resources::FileOf(kRegularFontResource, ".ttf"), Resources::FileOf(kBoldFontResource, ".ttf"),
+            Resources::FileOf(kFallbackFontResource, ".ttf")};
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error) { return Create(error, BundledFonts()); }
@@ -901,7 +902,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error, const FontFil
     impl->litProgram = StartProgram(kLitVertex, kLitFragment);
     impl->flatProgram = StartProgram(kFlatVertex, kFlatFragment);
     impl->uiProgram = StartProgram(kUiVertex, kUiFragment);
-    if (!impl->atlas.LoadFonts(fonts.regular, fonts.bold, error)) return nullptr;
+    if (!impl->atlas.LoadFonts(fonts.regular, fonts.bold, fonts.fallback, error)) return nullptr;
     if (!impl->Init(error)) return nullptr;
     return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
 }
