@@ -72,8 +72,15 @@ public:
     bool ready() const { return device_ != nullptr; }
     Engine& engine() { return *engine_; }
 
+    // Runs the frames and reads the last. Only that one is drawn: the game does not depend
+    // on drawing, and a 4x multisampled frame on a software rasteriser is not cheap.
     Frame Shot(int frames) {
-        engine_->StepFrames(frames);
+        if (frames > 1) {
+            engine_->SetRenderer(nullptr);
+            engine_->StepFrames(frames - 1);
+            engine_->SetRenderer(device_->renderer());
+        }
+        engine_->StepFrames(1);
         Frame f;
         f.width = device_->glRenderer()->viewportWidth();
         f.height = device_->glRenderer()->viewportHeight();

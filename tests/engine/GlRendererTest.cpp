@@ -44,6 +44,16 @@ bool Near(const Rgb& p, float r, float g, float b) {
     return std::abs(p.r - r) <= 2.0f && std::abs(p.g - g) <= 2.0f && std::abs(p.b - b) <= 2.0f;
 }
 
+// A main camera looking along +z at the origin, 10 units tall, over black.
+void OrthographicCamera() {
+    GameObject* cameraObject = GameObject::Create("Camera");
+    cameraObject->transform()->SetLocalPosition({0.0f, 0.0f, -10.0f});
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->isMain = true;
+    camera->orthographic = true;
+    camera->backgroundColor = Color(0.0f, 0.0f, 0.0f);
+}
+
 TEST_F(GlSceneTest, BackgroundAndSpritesShowTheirExactColours) {
     engine_->LoadScene("Scenes\\Pixels");
     const Frame f = Step("pixels");
@@ -213,12 +223,7 @@ TEST_F(GlSceneTest, WorldRightIsScreenRightAndForwardIsScreenUp) {
 // square's edges step through partial coverage while its inside keeps its exact colour.
 // Without multisampling every pixel is one colour or the other.
 TEST_F(GlSceneTest, MultisamplingSmoothsEdgesAndKeepsFacesExact) {
-    GameObject* cameraObject = GameObject::Create("Camera");
-    cameraObject->transform()->SetLocalPosition({0.0f, 0.0f, -10.0f});
-    auto* camera = cameraObject->AddComponent<Camera>();
-    camera->isMain = true;
-    camera->orthographic = true;
-    camera->backgroundColor = Color(0.0f, 0.0f, 0.0f);
+    OrthographicCamera();
     GameObject* square = GameObject::Create("Square");
     square->transform()->SetLocalEulerAngles({0.0f, 0.0f, 20.0f});
     square->transform()->SetLocalScale({3.0f, 3.0f, 1.0f});
@@ -254,12 +259,7 @@ TEST_F(GlSceneTest, MultisamplingSmoothsEdgesAndKeepsFacesExact) {
 // World particles face the camera, fade with age and draw with the sprites; translucent
 // runs blend, opaque runs do not.
 TEST_F(GlSceneTest, WorldParticlesDrawAsBlendedBillboards) {
-    GameObject* cameraObject = GameObject::Create("Camera");
-    cameraObject->transform()->SetLocalPosition({0.0f, 0.0f, -10.0f});
-    auto* camera = cameraObject->AddComponent<Camera>();
-    camera->isMain = true;
-    camera->orthographic = true;
-    camera->backgroundColor = Color(0.0f, 0.0f, 0.0f);
+    OrthographicCamera();
     GameObject* floor = GameObject::Create("Floor");
     floor->transform()->SetLocalPosition({0.0f, 0.0f, 1.0f});
     floor->transform()->SetLocalScale({4.0f, 4.0f, 1.0f});
