@@ -71,7 +71,8 @@ TEST_F(SoundClipsTest, EveryActionHasItsClipSmallAndMono) {
     std::set<std::string> names;
     for (const AudioClip* clip : clips) names.insert(clip->name);
     EXPECT_EQ(names, (std::set<std::string>{"Bump", "Click", "Click_1", "Restart", "Slide", "SuccessMusic", "Tick",
-                                            "Toggle", "Undo"}));
+                                            "Toggle", "Undo"}))
+        << "every clip is made, levelled and described by scripts/make-sounds";
     for (const AudioClip* clip : clips) {
         SCOPED_TRACE(clip->name);
         EXPECT_EQ(clip->sampleRate, 22050);
