@@ -219,9 +219,10 @@ TEST_F(GlSceneTest, WorldRightIsScreenRightAndForwardIsScreenUp) {
     EXPECT_GT(centroid(f, isBlock).first, bx + 5);
 }
 
-// Offscreen frames are drawn 4x multisampled and resolved before they are read: a tilted
-// square's edges step through partial coverage while its inside keeps its exact colour.
-// Without multisampling every pixel is one colour or the other.
+// Offscreen, the frames read back (screenshots) are drawn again 4x multisampled and resolved
+// before the read: a tilted square's edges step through partial coverage while its inside
+// keeps its exact colour. The frames no one reads are drawn single-sampled, every pixel
+// one colour or the other, and so is everything while the renderer is told to.
 TEST_F(GlSceneTest, MultisamplingSmoothsEdgesAndKeepsFacesExact) {
     OrthographicCamera();
     GameObject* square = GameObject::Create("Square");
@@ -237,19 +238,25 @@ TEST_F(GlSceneTest, MultisamplingSmoothsEdgesAndKeepsFacesExact) {
             return between;
         });
     };
+    Frame f = Step("aliased");
+    EXPECT_EQ(renderer->samples(), 1);
+    EXPECT_EQ(partial(f), 0);
+
+    FramePixels shot;
+    std::string error;
+    ASSERT_TRUE(device_->ReadFrame(shot, error)) << error;
+    f.rgb = shot.rgb;
     std::set<int> levels;
-    Frame f = Step("multisampled");
-    EXPECT_EQ(renderer->samples(), 4);
     EXPECT_GT(partial(f, &levels), 300) << "about one pixel in two along the 576-pixel outline";
     EXPECT_GE(levels.size(), 3u) << "a quarter, a half and three quarters covered";
     EXPECT_EQ(f.At(135, 240), Rgb({255, 255, 255}));
     EXPECT_EQ(f.At(2, 2), Rgb({0, 0, 0}));
+    EXPECT_EQ(renderer->samples(), 1) << "the samples' memory is let go after the read";
 
-    renderer->SetMultisampling(0);
-    f = Step("aliased");
-    EXPECT_EQ(renderer->samples(), 1);
-    EXPECT_EQ(partial(f), 0);
     renderer->SetMultisampling(4);
+    f = Step("multisampled");
+    EXPECT_EQ(renderer->samples(), 4);
+    EXPECT_GT(partial(f), 300);
     renderer->SetViewport(kWidth - 10, kHeight);  // a new size needs buffers of its own
     f = Step();
     EXPECT_EQ(renderer->samples(), 4);
