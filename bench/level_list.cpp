@@ -1,7 +1,7 @@
 // The level list with 1,000 levels on the game scene (headless): a frame while the list
-// scrolls (each frame moves it far enough to recycle a row), and opening the list with the
-// current level far down, which jumps the pool there. Counters: the pool's size, which must
-// not grow with the number of levels.
+// scrolls (each frame moves it far enough to recycle a row of five cells, or two), and
+// opening the list with the current level far down, which jumps the pool there. Counters:
+// the pool's size in rows and in cells, which must not grow with the number of levels.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,6 +15,7 @@
 #include "platform/JavaBridge.h"
 #include "platform/Resources.h"
 #include "platform/UI.h"
+#include "screens/LevelListItem.h"
 #include "screens/Register.h"
 #include "screens/UILevels.h"
 #include "ui/UIManager.h"
@@ -70,6 +71,7 @@ void BM_LevelListScrollFrame(benchmark::State& state) {
         scene.engine->Frame(20000);
     }
     state.counters["pool"] = static_cast<double>(view.Items.size());
+    state.counters["cells"] = static_cast<double>(view.Items.size() * LevelListItem::kColumns);
 }
 BENCHMARK(BM_LevelListScrollFrame)->Arg(100)->Arg(1000);
 

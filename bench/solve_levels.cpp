@@ -1,8 +1,10 @@
 // Shortest solutions of the shipped levels. The game asks for a hint from wherever the
 // player stands, and the answer must be ready within 100 ms: from the start of every
-// shipped level, and from random boards reached by playing it.
+// shipped level, from random boards reached by playing it, and from every board one swipe
+// off its shortest solution (where no stored answer applies).
 //   SolveShippedLevels  every level from its start; counters: the slowest level and its time
-//   SolveShippedStates  every level from its start and from 4 random reachable boards each;
+//   SolveShippedStates  every level from its start, from 4 random reachable boards each, and
+//                       from every board one swipe off its shortest solution (off_solution);
 //                       counters: the worst time (and its level and states), the answers
 //   SolveSlices         the slowest level in slices of 3.5 ms, as the browser runs it (4 ms
 //                       a frame at most): the longest slice
@@ -85,8 +87,9 @@ void SolveShippedStates(benchmark::State& state) {
     const std::vector<Level>& levels = ShippedLevels();
     constexpr int kBoardsPerLevel = 4;
     double worstMs = 0.0;
-    size_t worstLevel = 0, worstStates = 0, asked = 0;
+    size_t worstLevel = 0, worstStates = 0, asked = 0, offSolution = 0;
     std::map<SolveStatus, size_t> answers;
+    std::vector<FingerDir> solution;
     for (auto _ : state) {
         PortableRng rng(2024);
         for (size_t i = 0; i < levels.size(); ++i) {
@@ -109,9 +112,34 @@ void SolveShippedStates(benchmark::State& state) {
                     worstLevel = i + 1;
                     worstStates = result.states;
                 }
+                if (k == 0) solution = result.moves;
+            }
+            // Every board one swipe off the shortest solution, where no stored answer
+            // applies: the swipes of the solution up to some point, then another one.
+            PlayLogic on;
+            on.SetMapState(levels[i].cubeItems, levels[i].x, levels[i].y);
+            for (FingerDir next : solution) {
+                for (FingerDir dir : {FingerDir::Up, FingerDir::Down, FingerDir::Left, FingerDir::Right}) {
+                    if (dir == next) continue;
+                    PlayLogic off = on;
+                    if (off.Move(dir) == Vector2Int(0, 0)) continue;
+                    const auto start = Clock::now();
+                    const SolveResult result = SlideSearch(off.MapState, off.MapX, off.MapY, off.TrfVec, kHintLimits).Run();
+                    const double ms = Ms(Clock::now() - start);
+                    ++answers[result.status];
+                    ++asked;
+                    ++offSolution;
+                    if (ms > worstMs) {
+                        worstMs = ms;
+                        worstLevel = i + 1;
+                        worstStates = result.states;
+                    }
+                }
+                on.Move(next);
             }
         }
     }
+    state.counters["off_solution"] = static_cast<double>(offSolution);
     state.counters["boards"] = static_cast<double>(asked);
     state.counters["worst_ms"] = worstMs;
     state.counters["worst_level"] = static_cast<double>(worstLevel);

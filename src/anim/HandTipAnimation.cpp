@@ -34,12 +34,14 @@ HandTipAnimation::HandTipAnimation(GameObject* root, GameObject* horizontalTip, 
 void HandTipAnimation::Restore() {
     HandAniState = 0;
     LoopState_ = false;
+    onlyHand_ = -1;
 }
 
 void HandTipAnimation::HandAni() {
     if (!TarTrf->gameObject()->activeInHierarchy()) return;
     Group1->alpha = 1.0f;
     Group2->alpha = 1.0f;
+    if (onlyHand_ >= 0) HandAniState = onlyHand_;
 
     if (HandAniState == 0) {
         HandAniState = 1;

@@ -2,7 +2,8 @@
 // The swipe hint: a hand slides left to right (1 s) and fades (0.5 s), then a second hand
 // slides bottom to top (1 s) and fades (0.5 s). With LoopState set the 3 s cycle repeats;
 // without it the hint root hides itself at the end, which kills the animation through the
-// root's registry. A cycle runs only while the root is active in the scene.
+// root's registry. A cycle runs only while the root is active in the scene. Given one hand
+// (SetOnlyHand), every step shows that hand: the tutorial teaches one swipe at a time.
 #include <cstdint>
 
 #include "anim/TweenedAnimation.h"
@@ -19,6 +20,9 @@ public:
     HandTipAnimation(GameObject* root, GameObject* horizontalTip, GameObject* verticalTip);
 
     void SetLoopState(bool loop) { LoopState_ = loop; }
+    // 0: only the horizontal hand, 1: only the vertical one, -1: both in turn. Set before
+    // every start, as LoopState is: hiding the hint puts it back to both.
+    void SetOnlyHand(int32_t hand) { onlyHand_ = hand; }
 
     GameObject* HandTip1 = nullptr;
     GameObject* HandTip2 = nullptr;
@@ -51,6 +55,7 @@ private:
     void HandAni();
 
     bool LoopState_ = false;
+    int32_t onlyHand_ = -1;
 };
 
 }  // namespace tumblo

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/GameTimeMgr.h"
+#include "app/LevelSetVersion.h"
 #include "core/GameLevelMgr.h"
 #include "platform/Log.h"
 
@@ -17,6 +18,7 @@ void AppState::Awake() {
         Log::Error(std::string("daily login count failed: ") + e.what());
     }
     GameLevelMgr::Instance().LoadLevels();
+    UpgradeStoredLevelSet();
 }
 
 }  // namespace tumblo

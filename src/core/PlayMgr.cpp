@@ -221,12 +221,15 @@ MoveState PlayMgr::MState() const {
 void PlayMgr::GameSuccess() {
     if (!playLogic || !playLogic->GameSuccess() || WinHeld()) return;
     {
+        // Practically always known by now; a search still running is finished here, before
+        // the store is held.
+        const std::optional<int32_t> par = LevelPar::Instance().Finish();
         // Everything a win changes is one commit, stored at once: a kill never keeps the
         // stars without the advance, and a game closed while the win is on show keeps it.
         // The stored level is read inside it, so another game's win in between is built
         // on, not overwritten.
         PlayerPrefs::Batch win;
-        RecordWin();
+        RecordWin(par);
         if (!DailyInPlay) {
             PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
             int32_t stored = prefs.CurrentLevel();
@@ -257,13 +260,11 @@ void PlayMgr::ShowResult() {
     UIManager::ShowUI(UITagType::UIStart);
 }
 
-void PlayMgr::RecordWin() {
+void PlayMgr::RecordWin(const std::optional<int32_t>& par) {
     WinRecord win;
     win.daily = DailyInPlay;
     win.level = DailyInPlay ? 0 : LevelInPlay;
     win.swipes = Swipes;
-    // Practically always known by now; a search still running is finished here.
-    const std::optional<int32_t> par = LevelPar::Instance().Finish();
     win.rated = par.has_value();
     win.stars = StarsFor(Swipes, par);
     PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
@@ -284,16 +285,48 @@ void PlayMgr::StoreGameLevel() {
     // One reading of the clock, so the four fields of the name belong to one moment.
     const LocalDateTime now = Clock::Now();
     const std::string folder = FileSystem::DataPath() + "/Game/Editor/Data";
-    const std::string path = folder + "/" + std::to_string(now.day) + "_" + std::to_string(now.hour) + "_" +
-                             std::to_string(now.minute) + "_" + std::to_string(now.second) + ".txt";
+    const std::string base = std::to_string(now.day) + "_" + std::to_string(now.hour) + "_" +
+                             std::to_string(now.minute) + "_" + std::to_string(now.second);
+    std::string path = folder + "/" + base + ".txt";
     try {
         if (!FileSystem::Exists(folder)) FileSystem::CreateDirectory(folder);
-        // The write replaces an earlier file of the same name atomically, so a failed write
-        // leaves that file whole.
-        FileSystem::WriteAllText(path, GameLevelDatas);
+        const int removed = FileSystem::RemoveStrayTemporaries(folder, IsRecordingName);
+        if (removed > 0) {
+            Log::Info("PlayMgr: removed " + std::to_string(removed) + " temporary file(s) that interrupted stores left in " +
+                      folder);
+        }
+        // The name is the moment's; a recording already under it (the same second of
+        // another month, or of this one) is never replaced: the new one takes a suffix.
+        for (int n = 2; !FileSystem::CreateText(path, GameLevelDatas); ++n) {
+            if (n > kMaxRecordingSuffix) {
+                Log::Error("PlayMgr: recorded levels not stored: " + folder + "/" + base + ".txt and its " +
+                           std::to_string(kMaxRecordingSuffix - 1) + " suffixed names are all taken");
+                return;
+            }
+            path = folder + "/" + base + "_" + std::to_string(n) + ".txt";
+        }
     } catch (const std::exception& e) {
         Log::Error("PlayMgr: recorded levels not stored to " + path + ": " + e.what());
     }
+}
+
+bool PlayMgr::IsRecordingName(const std::string& name) {
+    // D_H_M_S.txt or D_H_M_S_N.txt: four or five numbers joined by "_".
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".txt") != 0) return false;
+    int numbers = 0;
+    bool digit = false;
+    for (size_t i = 0; i + 4 < name.size(); ++i) {
+        const char c = name[i];
+        if (c >= '0' && c <= '9') {
+            if (!digit) ++numbers;
+            digit = true;
+        } else if (c == '_' && digit) {
+            digit = false;
+        } else {
+            return false;
+        }
+    }
+    return digit && (numbers == 4 || numbers == 5);
 }
 
 }  // namespace tumblo

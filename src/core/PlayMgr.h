@@ -59,9 +59,13 @@ public:
     // The board in play is won (the start screen's Play then goes on to the next level).
     bool BoardWon() const;
     // The level recorder: adds the board in play as a level line; writes all lines to a
-    // new file under the data folder.
+    // new file under the data folder, Game/Editor/Data/D_H_M_S.txt of the moment, or
+    // D_H_M_S_2.txt, _3, ... when that name is taken: a recording is never replaced.
     void AddLevel();
     void StoreGameLevel();
+    static constexpr int kMaxRecordingSuffix = 1000;
+    // Whether a file name is a recording's (D_H_M_S.txt or D_H_M_S_N.txt).
+    static bool IsRecordingName(const std::string& name);
 
     // The stored current level made playable: 1 when it lies outside 1..count.
     static int32_t ClampStoredLevel(int32_t stored, int32_t count);
@@ -151,8 +155,8 @@ private:
     static inline PlayMgr* instance_ = nullptr;
     // What every start does once the level is known to be showable.
     void StartLevel(const Level& level);
-    // Rates the win against the par and keeps the best stars.
-    void RecordWin();
+    // Rates the win against the par (none: unrated) and keeps the best stars.
+    void RecordWin(const std::optional<int32_t>& par);
     // The held win is over: the start screen shows the result.
     void ShowResult();
     // A swipe that did not move the block, felt.

@@ -9,12 +9,15 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <map>
 #include <set>
 #include <thread>
 
 #include "levels/Cores.h"
+#include "levels/QualityReport.h"
 #include "solver/BoardGrid.h"
 #include "solver/LevelCarver.h"
+#include "solver/LevelQuality.h"
 #include "solver/LevelValidator.h"
 #include "solver/PortableRng.h"
 #include "solver/SlideSearch.h"
@@ -28,7 +31,10 @@ struct Candidate {
     Draft draft;
     int32_t moves = 0;
     int32_t freeCells = 0;
+    LevelQuality quality;  // complete when the board was walked
+    double difficulty = 0.0;
     double score = 0.0;
+    bool usable = false;   // meets every target
     std::string key;
 };
 
@@ -38,40 +44,108 @@ uint64_t CandidateSeed(uint64_t seed, int32_t level, int32_t attempt) {
 
 // What one attempt cost and how far it got.
 struct AttemptCount {
-    uint64_t states = 0;  // search states, usable or not
+    uint64_t states = 0;  // search and walk states, usable or not
     int32_t solved = 0;   // boards of the size solved within the bounds, whatever their swipes
 };
 
-// One attempt: a board, cropped, solved within the search bounds.
+// Enough for the walk of a 12x12 board, whose states take two words.
+constexpr size_t kWalkBytesPerState = 128;
+
+bool Walked(const GenerateOptions& o, const Draft& d) { return int64_t{d.w} * d.h <= o.maxWalkCells; }
+
+// A board too large to walk is solved alone, and a large board's search needs states in
+// proportion to its cells: a 32x32 board about a million and a half.
+constexpr size_t kLargeStatesPerCell = 1500;
+constexpr size_t kLargeBytesPerState = 160;
+constexpr size_t kLargeMaxStates = 1'600'000;
+// All the threads' searches on large boards together stay within this.
+constexpr size_t kLargeMemory = size_t{2} << 30;
+
+SolveLimits LargeBoardLimits(const GenerateOptions& o) {
+    const auto cells = static_cast<size_t>(o.maxSize.x) * static_cast<size_t>(o.maxSize.y);
+    SolveLimits limits;
+    limits.maxStates = o.maxSearchStates;
+    limits.maxBytes = o.maxSearchBytes;
+    // A bound the caller chose is kept as it is.
+    if (o.maxSearchStates != kDefaultSearchStates) return limits;
+    limits.maxStates = std::max(o.maxSearchStates, std::min(cells * kLargeStatesPerCell, kLargeMaxStates));
+    limits.maxBytes = std::max(o.maxSearchBytes, limits.maxStates * kLargeBytesPerState);
+    return limits;
+}
+
+// How far a solved board is from the targets, in the difficulty's units: 0 when it meets
+// them all. Each miss costs about what a few swipes of par are worth, so that reshaping a
+// board first mends what it misses, then makes it harder.
+double Shortfall(const GenerateOptions& o, const Candidate& c) {
+    double miss = 0.0;
+    if (c.moves < o.minMoves) miss += 3.0 * (o.minMoves - c.moves);
+    if (o.maxMoves > 0 && c.moves > o.maxMoves) miss += 3.0 * (c.moves - o.maxMoves);
+    const double wasted = WastedArea(c.draft.w, c.draft.h, c.draft.closed);
+    if (wasted > o.maxWasted) miss += 100.0 * (wasted - o.maxWasted);
+    if (!c.quality.complete) return miss;
+    const LevelQuality& q = c.quality;
+    if (o.minTraps > 0 && q.deadStates == 0) miss += 8.0;
+    if (q.traps < o.minTraps) miss += 8.0 * (o.minTraps - q.traps);
+    if (o.maxSolutions > 0 && q.solutions > o.maxSolutions) miss += 4.0 * std::log2(static_cast<double>(q.solutions) / o.maxSolutions);
+    if (q.twoStars > o.maxTwoStars) miss += 40.0 * (q.twoStars - o.maxTwoStars);
+    return miss;
+}
+
+// A board judged: walked whole where it is small enough (the targets need the walk), else
+// solved alone. Nothing when it is unsolvable or too large for the bounds.
+std::optional<Candidate> Judge(const GenerateOptions& o, Draft d, AttemptCount& count) {
+    if (d.w < o.minSize.x || d.h < o.minSize.y) return std::nullopt;
+    Candidate c;
+    c.freeCells = d.FreeCells();
+    if (c.freeCells < 2) return std::nullopt;
+    const Level level = ToLevel(d);
+    if (Walked(o, d)) {
+        QualityLimits limits;
+        limits.maxStates = o.maxWalkStates;
+        limits.maxBytes = o.maxWalkStates * kWalkBytesPerState;
+        // The random player costs most on boards with no trap, which miss a target anyway.
+        limits.playerTraps = o.minTraps;
+        limits.skipHopeless = true;
+        c.quality = AnalyseLevel(level, limits);
+        count.states += c.quality.states;
+        if (!c.quality.complete || !c.quality.solvable) return std::nullopt;
+        c.moves = c.quality.par;
+        c.difficulty = Difficulty(c.quality);
+    } else {
+        const SolveResult result = SolveLevel(level, LargeBoardLimits(o));
+        count.states += result.states;
+        if (result.status != SolveStatus::Solved) return std::nullopt;
+        c.moves = static_cast<int32_t>(result.moves.size());
+        // Long solutions for the board's size: all that is known without the walk.
+        c.difficulty = c.moves * 10.0 / std::sqrt(static_cast<double>(c.freeCells));
+    }
+    ++count.solved;
+    c.draft = std::move(d);
+    const double miss = Shortfall(o, c);
+    c.usable = miss == 0.0;
+    c.score = c.difficulty - miss;
+    return c;
+}
+
+// One attempt: a board carved or scattered, then reshaped a cell at a time while that
+// brings it nearer the targets or makes it harder.
 std::optional<Candidate> MakeCandidate(const GenerateOptions& o, uint64_t seed, AttemptCount& count) {
     PortableRng rng(seed);
     const int32_t w = rng.Range(o.minSize.x, o.maxSize.x);
     const int32_t h = rng.Range(o.minSize.y, o.maxSize.y);
-    Draft d = rng.Chance(600) ? Carve(rng, w, h, rng.Range(450, 750)) : Scatter(rng, w, h, rng.Range(120, 350));
-    d = Crop(d);
-    if (d.w < o.minSize.x || d.h < o.minSize.y) return std::nullopt;
-
-    Candidate c;
-    c.freeCells = d.FreeCells();
-    if (c.freeCells < 2) return std::nullopt;
-    SolveLimits limits;
-    limits.maxStates = o.maxSearchStates;
-    limits.maxBytes = o.maxSearchBytes;
-    const SolveResult result = SolveLevel(ToLevel(d), limits);
-    count.states += result.states;
-    if (result.status != SolveStatus::Solved) return std::nullopt;
-    ++count.solved;
-    c.moves = static_cast<int32_t>(result.moves.size());
-    if (c.moves < o.minMoves || (o.maxMoves > 0 && c.moves > o.maxMoves)) return std::nullopt;
-    // Long solutions for the board's size; of two equally long ones, the level with more
-    // places to stop offers more wrong turns. Nothing here depends on how the solver
-    // searches, so a better solver makes the same levels from the same seed.
-    const int32_t stops = Explore(d).stops;
-    const double root = std::sqrt(static_cast<double>(c.freeCells));
-    c.score = c.moves / root + 0.01 * stops / root;
-    c.key = KeyOfDraft(d);
-    c.draft = std::move(d);
-    return c;
+    // Large boards are opened less, so that their state graphs stay small enough to walk.
+    const bool large = w * h > 150;
+    Draft d = rng.Chance(large ? 600 : 400) ? Carve(rng, w, h, large ? rng.Range(380, 560) : rng.Range(550, 800))
+                                            : Scatter(rng, w, h, large ? rng.Range(60, 160) : rng.Range(150, 330));
+    std::optional<Candidate> best = Judge(o, Crop(d), count);
+    if (!best) return std::nullopt;
+    for (int32_t step = 0; step < o.reshapes && Walked(o, best->draft); ++step) {
+        std::optional<Candidate> next = Judge(o, Reshape(best->draft, rng), count);
+        if (next && next->score > best->score) best = std::move(next);
+    }
+    if (!best->usable) return std::nullopt;
+    best->key = KeyOfDraft(best->draft);
+    return best;
 }
 
 int32_t MaxAttempts(const GenerateOptions& o) {
@@ -195,11 +269,18 @@ void CheckOptions(const GenerateOptions& o) {
     }
     if (o.maxMoves > 0 && o.maxMoves < o.minMoves) throw GenerateError("the maximum moves are below the minimum moves");
     if (o.candidates < 1) throw GenerateError("at least one candidate per level is needed");
+    if (o.minTraps < 0 || o.maxSolutions < 0 || o.reshapes < 0) throw GenerateError("the targets cannot be negative");
 }
 
 int32_t ThreadCount(const GenerateOptions& o) {
     if (o.threads > 0) return o.threads;
-    return std::clamp(UsableCores(), 1, 64);
+    int32_t threads = std::clamp(UsableCores(), 1, 64);
+    if (int64_t{o.maxSize.x} * o.maxSize.y > o.maxWalkCells) {
+        // Each search on a large board may hold hundreds of megabytes.
+        const size_t fit = kLargeMemory / std::max<size_t>(LargeBoardLimits(o).maxBytes, 1);
+        threads = std::clamp(static_cast<int32_t>(fit), 1, threads);
+    }
+    return threads;
 }
 
 std::string SizeText(Vector2Int s) { return std::to_string(s.x) + "x" + std::to_string(s.y); }
@@ -327,11 +408,63 @@ std::string CanonicalKey(const Level& level) {
     return CanonicalGridKey(GridOf(level));
 }
 
+namespace {
+
+// The levels chosen so far (and those to avoid), to keep a new one from repeating any of
+// them or nearly repeating one of its shape.
+class Chosen {
+public:
+    void Add(const BoardGrid& grid, std::string key) {
+        keys_.insert(std::move(key));
+        if (int64_t{grid.w} * grid.h >= kNearMinCells) byShape_[Shape(grid)].push_back(grid);
+    }
+    bool Repeats(const Candidate& c) const {
+        if (keys_.count(c.key)) return true;
+        const BoardGrid grid = GridOf(c.draft.w, c.draft.h, c.draft.closed, c.draft.start);
+        if (int64_t{grid.w} * grid.h < kNearMinCells) return false;
+        const auto it = byShape_.find(Shape(grid));
+        if (it == byShape_.end()) return false;
+        for (const BoardGrid& other : it->second) {
+            const int32_t d = GridDistance(other, grid);
+            if (d >= 0 && d <= kNearCells) return true;
+        }
+        return false;
+    }
+
+private:
+    static std::pair<int32_t, int32_t> Shape(const BoardGrid& g) { return {std::min(g.w, g.h), std::max(g.w, g.h)}; }
+    std::set<std::string> keys_;
+    std::map<std::pair<int32_t, int32_t>, std::vector<BoardGrid>> byShape_;
+};
+
+// Easy to hard, with a breather: every sixth level is one of the easiest sixth, so that no
+// ten levels in a row climb without a rest.
+void OrderAsSawtooth(std::vector<GeneratedLevel>& levels) {
+    std::stable_sort(levels.begin(), levels.end(), [](const GeneratedLevel& a, const GeneratedLevel& b) {
+        if (a.difficulty != b.difficulty) return a.difficulty < b.difficulty;
+        return a.moves < b.moves;
+    });
+    const size_t rests = levels.size() / 6;
+    std::vector<GeneratedLevel> out;
+    out.reserve(levels.size());
+    size_t easy = 0, rest = rests;
+    while (out.size() < levels.size()) {
+        if (out.size() % 6 == 5 && easy < rests) out.push_back(std::move(levels[easy++]));
+        else if (rest < levels.size()) out.push_back(std::move(levels[rest++]));
+        else out.push_back(std::move(levels[easy++]));
+    }
+    levels = std::move(out);
+}
+
+}  // namespace
+
 std::vector<GeneratedLevel> GenerateLevels(const GenerateOptions& options,
                                            const std::function<void(const GenerateProgress&)>& progress) {
     CheckOptions(options);
-    std::set<std::string> seen;
-    for (const Level& level : options.avoid) seen.insert(CanonicalKey(level));
+    Chosen chosenSoFar;
+    for (const Level& level : options.avoid) {
+        if (!FindLevelProblem(level)) chosenSoFar.Add(GridOf(level), CanonicalKey(level));
+    }
 
     std::vector<GeneratedLevel> out;
     LevelFactory factory(options);
@@ -339,13 +472,13 @@ std::vector<GeneratedLevel> GenerateLevels(const GenerateOptions& options,
         std::unique_ptr<LevelJob> job = factory.Take(k, [&](const LiveCount& live) {
             if (progress) progress(ProgressOf(options, k, k, &live));
         });
-        // The best candidate that no earlier level took; when every one repeats, the same
+        // The best candidate that repeats no earlier level; when every one does, the same
         // level's later attempts are made here, so the choice still depends on nothing
         // but the options.
         const Candidate* chosen = nullptr;
         for (size_t want = job->Usable().size();;) {
             for (const Candidate& c : job->Usable()) {
-                if (!seen.count(c.key)) {
+                if (!chosenSoFar.Repeats(c)) {
                     chosen = &c;
                     break;
                 }
@@ -358,14 +491,12 @@ std::vector<GeneratedLevel> GenerateLevels(const GenerateOptions& options,
             factory.Stop();
             NoLevel(options, k, *job);
         }
-        seen.insert(chosen->key);
-        out.push_back({ToLevel(chosen->draft), chosen->moves, chosen->freeCells});
+        const Draft& d = chosen->draft;
+        chosenSoFar.Add(GridOf(d.w, d.h, d.closed, d.start), chosen->key);
+        out.push_back({ToLevel(d), chosen->moves, chosen->freeCells, chosen->quality, chosen->difficulty});
         if (progress) progress(ProgressOf(options, k + 1, k + 1, nullptr));
     }
-    std::stable_sort(out.begin(), out.end(), [](const GeneratedLevel& a, const GeneratedLevel& b) {
-        if (a.moves != b.moves) return a.moves < b.moves;
-        return a.freeCells < b.freeCells;
-    });
+    OrderAsSawtooth(out);
     return out;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/Level.h"
+#include "solver/LevelQuality.h"
 
 namespace tumblo {
 
@@ -26,6 +27,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+inline constexpr size_t kDefaultSearchStates = 200'000;
+
 struct GenerateOptions {
     int32_t count = 10;
     uint64_t seed = 1;
@@ -33,12 +36,30 @@ struct GenerateOptions {
     Vector2Int maxSize{8, 8};
     int32_t minMoves = 1;
     int32_t maxMoves = 0;       // 0: no upper bound
-    int32_t candidates = 32;    // usable candidates compared for each level
+    int32_t candidates = 4;     // usable candidates compared for each level
+    // The targets of a usable level, measured by walking its whole state graph
+    // (solver/LevelQuality.h): at least `minTraps` traps (and so a dead end; 0: neither
+    // needed), at most `maxSolutions` shortest solutions (0: any number), the painting-first
+    // random player's chance of two stars at most `maxTwoStars`, and obstacles that touch no
+    // tile at most `maxWasted` of the board.
+    int32_t minTraps = 1;
+    int32_t maxSolutions = 3;
+    double maxTwoStars = 0.2;
+    double maxWasted = 0.1;
+    // Each attempt's board is reshaped this many times, a cell at a time, keeping a change
+    // that brings it nearer the targets or makes it harder.
+    int32_t reshapes = 12;
+    // The walk of a board is bounded by states; a board whose graph is larger is dropped,
+    // which also bounds every hint's search on it. Boards of more cells than
+    // `maxWalkCells` are not walked: the targets do not apply, and they are judged by
+    // their shortest solution alone.
+    size_t maxWalkStates = 100'000;
+    int32_t maxWalkCells = 400;
     std::vector<Level> avoid;   // levels that must not be repeated (an earlier level set)
     // The work of one level is bounded: each candidate's search by states and memory, and
     // the level by attempts (maxAttempts, 0: 16 per candidate wanted, at least 64). A level
     // whose first quarter of its attempts solves no board at all is given up early.
-    size_t maxSearchStates = 200'000;
+    size_t maxSearchStates = kDefaultSearchStates;  // left so, a board too large to walk gets more
     size_t maxSearchBytes = size_t{8} << 20;
     int32_t maxAttempts = 0;
     int32_t threads = 0;        // 0: every core
@@ -48,6 +69,8 @@ struct GeneratedLevel {
     Level level;
     int32_t moves = 0;
     int32_t freeCells = 0;
+    LevelQuality quality;     // complete when the board was walked
+    double difficulty = 0.0;  // Difficulty(quality), or from the solution alone
 };
 
 // Where the work stands: levels finished, and the first unfinished level's attempts.

@@ -56,14 +56,25 @@ constexpr const char* kHelp =
     "  --max-size WxH     largest grid (default 8x8, or --min-size where that is larger)\n"
     "  --min-moves M      shortest solutions of at least M swipes (default 1)\n"
     "  --max-moves M      and at most M swipes (default: no bound)\n"
-    "  --candidates K     usable candidates compared for each level (default 32)\n"
+    "  --candidates K     usable candidates compared for each level (default 4)\n"
     "  --max-states N     drop candidates whose search needs more states (default 200000)\n"
     "  --max-attempts A   give a level up after A attempts (default 16 per candidate, at least 64)\n"
     "  --avoid FILE       never repeat a level of FILE, even rotated or mirrored\n"
-    "  --threads T        levels made at once (default: every core); the output is the same\n"
-    "Without --max-moves each level is the one of K candidates whose shortest solution is longest\n"
-    "for its free cells; with it, the levels climb evenly from --min-moves to --max-moves.\n"
-    "Levels come out ordered by shortest solution length, then by number of free cells.\n"
+    "  --threads T        levels made at once (default: the cores this process may use); the\n"
+    "                     output is the same\n"
+    "targets of a usable level, measured as quality measures them (boards of up to 400 cells):\n"
+    "  --min-traps T      at least T traps, and so a dead end (default 1; 0: neither needed)\n"
+    "  --max-solutions K  at most K shortest solutions (default 3; 0: any number)\n"
+    "  --max-two-stars P  the painting-first random player wins two stars at most P% of the time\n"
+    "                     (default 20)\n"
+    "  --max-wasted P     obstacles touching no tile cover at most P% of the board (default 10)\n"
+    "  --reshapes R       cells changed one at a time on each attempt's board, kept when the\n"
+    "                     board comes nearer the targets or gets harder (default 12)\n"
+    "  --max-walk-states N  drop boards with more reachable states (default 100000); this\n"
+    "                     bounds every hint's search on the level too\n"
+    "Each level is the one of K usable candidates with the highest difficulty (as quality\n"
+    "computes it); with --max-moves, the one nearest its share of the climb from --min-moves to\n"
+    "--max-moves. Levels come out easy to hard, every sixth one of the easiest sixth.\n"
     "A level that no attempt within its bound can make stops generate with exit status 1.\n";
 
 class UsageError : public std::runtime_error {
@@ -296,6 +307,12 @@ GenerateOptions GenerateOptionsOf(const std::vector<std::string>& args, bool& se
             options.maxSearchBytes = std::max(options.maxSearchBytes, options.maxSearchStates * 64);
         }
         else if (option == "--max-attempts") options.maxAttempts = number(1, 10'000'000);
+        else if (option == "--min-traps") options.minTraps = number(0, 1000);
+        else if (option == "--max-solutions") options.maxSolutions = number(0, 1000);
+        else if (option == "--max-two-stars") options.maxTwoStars = number(0, 100) / 100.0;
+        else if (option == "--max-wasted") options.maxWasted = number(0, 100) / 100.0;
+        else if (option == "--reshapes") options.reshapes = number(0, 10000);
+        else if (option == "--max-walk-states") options.maxWalkStates = static_cast<size_t>(number(1000, 100'000'000));
         else if (option == "--threads") options.threads = number(1, 256);
         else if (option == "--avoid") options.avoid = LoadFile(value).levels;
         else throw UsageError("unknown option \"" + option + "\"");

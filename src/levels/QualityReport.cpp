@@ -18,7 +18,7 @@ namespace tumblo {
 namespace {
 
 // The walks of all threads together stay within this, whatever the core count.
-constexpr size_t kQualityMemory = size_t{6} << 30;
+constexpr size_t kQualityMemory = size_t{3} << 30;
 
 std::string Fixed(double v, int digits = 2) {
     char text[32];
@@ -139,6 +139,7 @@ QualityReport MeasureLevelText(const std::string& text, const QualityLimits& lim
 
     const size_t threads = std::min<size_t>(std::max<size_t>(count, 1), static_cast<size_t>(UsableCores()));
     QualityLimits shared = limits;
+    shared.skipHopeless = true;
     shared.maxBytes = std::min(limits.maxBytes, kQualityMemory / threads);
     std::atomic<size_t> next{0};
     std::vector<std::exception_ptr> failures(count);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/PlayerPrefsManager.h"
+#include "app/ProgressNotice.h"
 #include "board/BGPanelMgr.h"
 #include "board/_3DMgr.h"
 #include "core/GameLevelMgr.h"
@@ -208,6 +209,8 @@ std::string DumpState(const DumpSources& s) {
     out["level_hash"] = LevelHash(play);
     out["win_text"] = uiStart ? LabelText(uiStart->WinText) : "";
     out["errors"] = Log::ErrorCount();
+    const ProgressNotice* notice = ProgressNotice::Instance();
+    out["notice"] = notice && !notice->Shown().empty() ? Json(notice->Shown()) : Json(nullptr);
     // Whatever else holds bytes that are not UTF-8 is replaced too: the dump never fails.
     return out.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

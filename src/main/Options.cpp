@@ -39,7 +39,7 @@ const char* UsageText() {
            "  --data-dir DIR   the data folder (progress, settings, reminders, recorded levels, log);\n"
            "                   default $XDG_DATA_HOME/tumblo3d, else ~/.local/share/tumblo3d; with\n"
            "                   --levels FILE and no --data-dir, a folder of that file's own inside it,\n"
-           "                   named by the hash of the file's text, so the player's progress is kept\n"
+           "                   named by the hash of the file's text: the player's own is never touched\n"
            "  --levels FILE    play the levels of FILE instead of the shipped ones\n";
 }
 

@@ -2,6 +2,7 @@
 // Device services: the local clock, the shared random generator, the HTML colour parser
 // and the file system of the application data folder.
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -29,7 +30,7 @@ struct LocalDateTime {
 class Clock {
 public:
     // The device's local date and time: the start time (the real clock, or --now) plus the
-    // engine clock's time since start.
+    // engine clock's time since start, never past 9999-12-31T23:59:59.999999.
     static LocalDateTime Now();
 };
 
@@ -62,6 +63,13 @@ public:
     // renamed over it, so a failed write never destroys the earlier file. Throws
     // FileError naming the path and the reason.
     static void WriteAllText(const std::string& path, const std::string& text);
+    // Writes a file that must not exist yet, the same way, and never replaces one: false when
+    // the name is taken (by then or meanwhile). Throws FileError for any other failure.
+    static bool CreateText(const std::string& path, const std::string& text);
+    // Removes what killed writes left in `folder`: temporary files of those two writes, for
+    // a target name that `ours` accepts, old enough that no write in progress owns them.
+    // Returns how many were removed.
+    static int RemoveStrayTemporaries(const std::string& folder, const std::function<bool(const std::string&)>& ours);
     // Throws FileError naming the path and the reason.
     static std::string ReadAllText(const std::string& path);
     // Creates the folder and its missing parents; throws FileError when it cannot.

@@ -38,6 +38,13 @@ public:
     // every call takes effect on its own ignores them.
     virtual void BeginBatch() {}
     virtual void EndBatch(bool keep) { (void)keep; }
+
+    // What the device can do for the game, so that the screens offer only what works: open
+    // the game's page in a store (a phone with a store app; not a desktop, not a browser),
+    // and deliver reminders while the game is closed (not a browser page). A backend that
+    // does not say can do neither.
+    virtual bool HasStorePage() const { return false; }
+    virtual bool CanDeliverReminders() const { return false; }
 };
 
 class JavaBridge {

@@ -23,6 +23,11 @@ public:
     // cancelling the reminders) must not run either.
     static bool StoreUsable();
 
+    // True while what the run changes is not being stored: the store refused the last write
+    // (a full disk, a read-only folder), could only be read as it is on disk, or could not be
+    // read at all. The values live in memory meanwhile; the player is told once.
+    static bool ProgressUnsaved();
+
     // Several writes as one commit. The writes made during its lifetime reach the store
     // together, in one transaction, when the outermost batch ends: a kill never stores some
     // of them without the others. Reads see them at once, as they see any value not stored

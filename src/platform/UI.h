@@ -232,6 +232,10 @@ public:
 
 private:
     void NotifyChanged();
+    // Moves the content by `by` on its axes, within its range; returns what lay beyond an
+    // end. A content that grows as it scrolls (a recycling list) makes room as it goes, so
+    // one long step reaches as far as the list has entries.
+    Vector2 MoveBy(Vector2 by);
     bool dragging_ = false;
     Vector2 lastFramePosition_{0.0f};     // content position at the last frame step (velocity)
     Vector2 lastReportedPosition_{0.0f};  // content position the listeners last heard of

@@ -8,6 +8,7 @@
 #include "platform/Transform.h"
 #include "platform/UI.h"
 #include "screens/HintHandAnimation.h"
+#include "screens/TipManager.h"
 
 namespace tumblo {
 namespace {
@@ -29,6 +30,8 @@ void HintHand::Create(Transform* panel) {
     rect_ = root_->GetComponent<RectTransform>();
     if (rect_ == nullptr) throw std::runtime_error("HintHand: \"UIPrefab\\HandTip\" has no RectTransform");
     home_ = rect_->anchoredPosition;
+    // The hint points at one move; the tutorial's line about the whole level is not its own.
+    if (Transform* line = root_->transform()->Find(TipManager::kTipText)) line->gameObject()->SetActive(false);
     ani_ = std::make_shared<HintHandAnimation>(root_, Part(root_, "LeftToRight"), Part(root_, "DowToUp"));
     if (AnimationExtend::AddAni(root_, {ani_}) == nullptr) {
         throw std::runtime_error("HintHand: \"UIPrefab\\HandTip\" has no AnimationMgr on its root");

@@ -18,7 +18,10 @@ const Color kOpenColor(0.165f, 0.184f, 0.251f, 1.0f);     // #2A2F40
 const Color kCurrentColor(0.227f, 0.247f, 0.333f, 1.0f);  // #3A3F55
 const Color kLockedColor(0.118f, 0.133f, 0.188f, 1.0f);   // #1E2230
 const Color kNumberColor = Color::White();
+const Color kCurrentNumberColor(1.0f, 0.831f, 0.224f, 1.0f);  // #FFD439
 const Color kLockedNumberColor(0.45f, 0.47f, 0.53f, 1.0f);
+
+constexpr const char* kCellTemplate = "UIPrefab\\LevelItem";
 
 Text* TextOf(GameObject* root, const char* name) {
     Transform* child = root->transform()->Find(name);
@@ -29,14 +32,15 @@ Text* TextOf(GameObject* root, const char* name) {
     return text;
 }
 
-// A row's tap. Not the pointer relay (UIEventManager): that one takes drags too, and a
-// drag that starts on a row must reach the list so that it scrolls.
+// A cell's tap. Not the pointer relay (UIEventManager): a drag that starts on a cell must
+// reach the list so that it scrolls, and the relay is meant for buttons.
 class LevelRowClick : public Component, public IPointerClickHandler {
 public:
     TUMBLO_COMPONENT(LevelRowClick)
-    const LevelListItem* item = nullptr;
+    const LevelListItem* row = nullptr;
+    int32_t column = 0;
     void OnPointerClick(PointerEventData&) override {
-        if (UILevels* list = UILevels::Shown(); list && item) list->OnItemClicked(item->Level());
+        if (UILevels* list = UILevels::Shown(); list && row) list->OnItemClicked(row->LevelAt(column));
     }
 };
 
@@ -49,18 +53,33 @@ std::string StarsOf(int32_t stars) {
 }  // namespace
 
 void LevelListItem::Load(RectTransform* Content) {
-    ItemPath = "UIPrefab\\LevelItem";
-    GameObject* root = Resources::Instantiate(ItemPath, Content->transform());
-    ThisRect = root->GetComponent<RectTransform>();
-    background_ = root->GetComponent<Image>();
-    if (ThisRect == nullptr || background_ == nullptr) {
-        throw std::runtime_error("LevelListItem: \"UIPrefab\\LevelItem\" needs a RectTransform and an Image on its root");
+    ItemPath = kCellTemplate;
+    GameObject* row = GameObject::Create("LevelRow", Content->transform());
+    ThisRect = row->AddComponent<RectTransform>();
+    ThisRect->anchorMin = ThisRect->anchorMax = ThisRect->pivot = Vector2(0.5f, 1.0f);
+    for (int32_t column = 0; column < kColumns; ++column) {
+        Cell& cell = cells_[static_cast<size_t>(column)];
+        cell.root = Resources::Instantiate(ItemPath, row->transform());
+        auto* rect = cell.root->GetComponent<RectTransform>();
+        cell.background = cell.root->GetComponent<Image>();
+        if (rect == nullptr || cell.background == nullptr) {
+            throw std::runtime_error("LevelListItem: \"UIPrefab\\LevelItem\" needs a RectTransform and an Image on its root");
+        }
+        // The row is as big as its cells, which hang from its top edge side by side.
+        ThisRect->sizeDelta = Vector2(kCellPitch * (kColumns - 1) + rect->size().x, rect->size().y);
+        rect->anchorMin = rect->anchorMax = Vector2(0.5f, 1.0f);
+        rect->pivot = Vector2(0.5f, 1.0f);
+        rect->anchoredPosition = Vector2((static_cast<float>(column) - (kColumns - 1) * 0.5f) * kCellPitch, 0.0f);
+        cell.number = TextOf(cell.root, "Number");
+        cell.stars = TextOf(cell.root, "Stars");
+        Transform* lock = cell.root->transform()->Find("Lock");
+        if (lock == nullptr) throw std::runtime_error("LevelListItem: \"UIPrefab\\LevelItem\" has no child \"Lock\"");
+        cell.lock = lock->gameObject();
+        auto* click = cell.root->AddComponent<LevelRowClick>();
+        click->row = this;
+        click->column = column;
+        Memebers["Cell" + std::to_string(column)] = cell.root;
     }
-    number_ = TextOf(root, "Number");
-    stars_ = TextOf(root, "Stars");
-    lock_ = TextOf(root, "Lock");
-    Memebers = {{"Number", number_->gameObject()}, {"Stars", stars_->gameObject()}, {"Lock", lock_->gameObject()}};
-    root->AddComponent<LevelRowClick>()->item = this;
 }
 
 void LevelListItem::RefleshItem(int32_t ID, const Vector3& Position) {
@@ -72,16 +91,26 @@ void LevelListItem::RefleshItem(int32_t ID, const Vector3& Position) {
 void LevelListItem::RefleshSelf() { Draw(); }
 
 void LevelListItem::Draw() {
-    GameObject* root = ThisRect->gameObject();
-    root->SetName("Level" + std::to_string(Level()));
+    for (int32_t column = 0; column < kColumns; ++column) DrawCell(cells_[static_cast<size_t>(column)], LevelAt(column));
+}
+
+void LevelListItem::DrawCell(Cell& cell, int32_t level) {
     const UILevels* list = UILevels::Shown();
-    const UILevels::Entry entry = list ? list->EntryOf(Level()) : UILevels::Entry{};
-    number_->text = "LEVEL " + std::to_string(Level());
-    number_->color = entry.open ? kNumberColor : kLockedNumberColor;
-    background_->color = !entry.open ? kLockedColor : entry.current ? kCurrentColor : kOpenColor;
-    stars_->gameObject()->SetActive(entry.open);
-    stars_->text = StarsOf(std::max(0, entry.stars));
-    lock_->gameObject()->SetActive(!entry.open);
+    const int32_t count = list ? list->LevelCount() : 0;
+    // The last row may be short: its cells past the last level show nothing.
+    if (level > count) {
+        if (cell.root->activeSelf()) cell.root->SetActive(false);
+        return;
+    }
+    if (!cell.root->activeSelf()) cell.root->SetActive(true);
+    const UILevels::Entry entry = list->EntryOf(level);
+    cell.root->SetName("Level" + std::to_string(level));
+    cell.number->text = std::to_string(level);
+    cell.number->color = !entry.open ? kLockedNumberColor : entry.current ? kCurrentNumberColor : kNumberColor;
+    cell.background->color = !entry.open ? kLockedColor : entry.current ? kCurrentColor : kOpenColor;
+    cell.stars->gameObject()->SetActive(entry.open);
+    cell.stars->text = StarsOf(std::max(0, entry.stars));
+    cell.lock->SetActive(!entry.open);
 }
 
 void LevelListItem::Animation(float DelayedTime, std::function<void()> CallBack) {

@@ -7,6 +7,7 @@
 #include "anim/AnimationExtend.h"
 #include "anim/HandTipAnimation.h"
 #include "app/PlayerPrefsManager.h"
+#include "core/PlayLogic.h"
 #include "core/PlayMgr.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -54,6 +55,31 @@ void TipManager::ResetIdle() {
 void TipManager::OnEnable() {
     ResetIdle();
     CurLevel = LevelOnBoard();
+    // A lesson left on show when the play screen hid belongs to no later level.
+    if (HandTipObj != nullptr && lesson_ >= 0 && !Teaching()) {
+        lesson_ = -1;
+        HandTipObj->SetActive(false);
+    }
+}
+
+bool TipManager::Teaching() { return !PlayMgr::Instance().DailyInPlay && LevelOnBoard() == 1; }
+
+void TipManager::Teach() {
+    const PlayMgr& play = PlayMgr::Instance();
+    const PlayLogic* rules = play.playLogic.get();
+    const UIPlay* screen = play.uiPlay();
+    const bool hintShown = screen != nullptr && !screen->HintShown().empty();
+    int32_t lesson = -1;
+    if (rules != nullptr && !rules->GameSuccess() && !hintShown) {
+        lesson = rules->TrfVec == rules->OriCubePos ? kLessonRight : kLessonUp;
+    }
+    if (lesson == lesson_ && (lesson < 0 || HandTipObj->activeSelf())) return;
+    lesson_ = lesson;
+    // Hidden first: the hand under way ends, and the next lesson starts from its beginning.
+    HandTipObj->SetActive(false);
+    if (lesson < 0) return;
+    HandAni->SetOnlyHand(lesson);
+    SetHandTipLoop();
 }
 
 void TipManager::Start() {
@@ -63,16 +89,20 @@ void TipManager::Start() {
     GameObject* vertical = HintChild(HandTipObj, "DowToUp");
     HandAni = std::make_shared<HandTipAnimation>(HandTipObj, horizontal, vertical);
     AnimationExtend::AddAni(HandTipObj, {HandAni});
-    if (LevelOnBoard() == 1) SetHandTipLoop();
+    if (Teaching()) Teach();
 }
 
 void TipManager::Update() {
     idleMicros_ += std::llround(static_cast<double>(Time::deltaTime()) * 1e6);
     NoOperateTime = static_cast<float>(static_cast<double>(idleMicros_) / 1e6);
-    if (FingerOnScreen() || Input::GetMouseButtonDown(0)) {
-        ResetIdle();
-        if (HandTipObj != nullptr && HandTipObj->activeSelf()) HandTipObj->SetActive(false);
+    const bool touched = FingerOnScreen() || Input::GetMouseButtonDown(0);
+    if (touched) ResetIdle();
+    if (HandTipObj == nullptr) return;
+    if (Teaching()) {
+        Teach();
+        return;
     }
+    if (touched && HandTipObj->activeSelf()) HandTipObj->SetActive(false);
     if (idleMicros_ > kIdleMicros) {
         ResetIdle();
         // An earned hint on show is the better help; the tutorial's hands would cover it.

@@ -1,8 +1,13 @@
 #pragma once
 // Decides when the swipe hint shows. It sits on the play screen's panel, so it starts when
 // play first begins and re-reads the current level each time the play screen is shown.
-// On level 1 the hint loops from the start until the first touch; on later levels one
-// cycle plays after more than a minute without a touch. Any touch hides it at once.
+//
+// Level 1 is the tutorial, taught one swipe at a time until the level is won: the hand
+// shows "right" while the block stands where the level starts, then, after the player's
+// right, "up". A tap does not dismiss it; only a move of the block moves it on, and it
+// comes back with the block (a restart). It gives way to an earned hint while that shows.
+// On later levels one cycle plays after more than a minute without a touch; any touch
+// hides it at once.
 #include <cstdint>
 #include <memory>
 
@@ -31,8 +36,19 @@ public:
     int32_t CurLevel = 0;
     std::shared_ptr<HandTipAnimation> HandAni;
 
+    // The lessons of the tutorial: which hand the HandTipAnimation shows.
+    static constexpr int32_t kLessonRight = 0;
+    static constexpr int32_t kLessonUp = 1;
+    // The hint panel's line under the hands ("SWIPE TO PAINT EVERY TILE").
+    static constexpr const char* kTipText = "TipText";
+
 private:
     void ResetIdle();
+    // On level 1 (not the daily level).
+    static bool Teaching();
+    // Shows the lesson for the board as it stands, or none.
+    void Teach();
+    int32_t lesson_ = -1;  // the lesson shown, -1 none
     // The idle time is summed in whole microseconds, as the engine clock counts, so that
     // "more than a minute" is the same frame on every run.
     int64_t idleMicros_ = 0;

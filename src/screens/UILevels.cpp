@@ -1,6 +1,5 @@
 #include "screens/UILevels.h"
 
-#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -8,9 +7,9 @@
 #include "core/GameLevelMgr.h"
 #include "core/PlayMgr.h"
 #include "platform/GameObject.h"
-#include "platform/Input.h"
 #include "platform/UI.h"
 #include "services/MusicManager.h"
+#include "screens/LevelListItem.h"
 #include "ui/UIEventManager.h"
 #include "ui/UIManager.h"
 #include "ui/UIScrollView.h"
@@ -19,20 +18,9 @@
 namespace tumblo {
 namespace {
 
-// A finger that moved the list further than this between press and release was scrolling.
-constexpr float kTapSlop = 12.0f;
-
 UILevels* g_levels = nullptr;
 
 constexpr const char* kScreen = "UILevels";
-
-bool PressedThisFrame() {
-    if (Input::GetMouseButtonDown(0)) return true;
-    for (int i = 0; i < Input::touchCount(); ++i) {
-        if (Input::GetTouch(i).phase == TouchPhase::Began) return true;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -72,13 +60,14 @@ void UILevels::OnDestroy() {
 
 void UILevels::OnFocused() {
     Refresh();
-    const int32_t count = static_cast<int32_t>(entries_.size());
-    List->SetMaxNum(count);
-    int32_t current = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        if (entries_[static_cast<size_t>(i)].current) current = i;
+    const int32_t count = LevelCount();
+    const int32_t columns = LevelListItem::kColumns;
+    List->SetMaxNum((count + columns - 1) / columns);
+    int32_t current = 1;
+    for (int32_t level = 1; level <= count; ++level) {
+        if (EntryOf(level).current) current = level;
     }
-    List->FixTargetItem(current - kRowsAboveCurrent, true, nullptr);
+    List->FixTargetItem(LevelListItem::RowOf(current) - kRowsAboveCurrent, true, nullptr);
 }
 
 void UILevels::Refresh() {
@@ -103,10 +92,6 @@ const UILevels::Entry& UILevels::EntryOf(int32_t level) const {
     return entries_[static_cast<size_t>(level - 1)];
 }
 
-void UILevels::Update() {
-    if (PressedThisFrame()) pressScroll_ = List->Content->anchoredPosition.y;
-}
-
 void UILevels::OnClick(GameObject* Go) {
     if (Go == nullptr || Go->name() != "Close") return;
     MusicManager::Instance().PlayShotMusic("Click_1", 1.0f);
@@ -115,7 +100,6 @@ void UILevels::OnClick(GameObject* Go) {
 
 void UILevels::OnItemClicked(int32_t level) {
     if (!EntryOf(level).open) return;
-    if (std::fabs(List->Content->anchoredPosition.y - pressScroll_) > kTapSlop) return;
     MusicManager::Instance().PlayShotMusic("Click", 1.0f);
     // Started before it is stored: a level that cannot be shown leaves everything as it was.
     // A replay leaves the stored level at the furthest one reached, so that its win (and the

@@ -1,10 +1,12 @@
 #pragma once
-// The level list, opened over the start screen by its Levels button: one item a level of
-// the catalogue, numbered, with its best stars, on the recycling scroll list (a small pool
-// of items, whatever the number of levels). Open are level 1, every won level, the level
-// after a won one, and the stored current level (so that an older save keeps its place);
-// the others are locked, and tapping a locked one does nothing. Tapping an open one plays
-// it, makes it the stored current level, and leaves the play screen alone on the stack.
+// The level list, opened over the start screen by its Levels button: a grid of the levels
+// of the catalogue, five a row, each numbered with its best stars under the number, on the
+// recycling scroll list (a small pool of rows, whatever the number of levels). It opens
+// with the current level in view and scrolls by drag, glide and mouse wheel; a tap that
+// catches a glide only stops it. Open are level 1, every won level, the level after a won
+// one, and the stored current level (so that an older save keeps its place); the others
+// are locked, and tapping a locked one does nothing. Tapping an open one plays it, makes it
+// the stored current level, and leaves the play screen alone on the stack.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -25,7 +27,7 @@ public:
     // The list's item class (the scroll list's ClassName in the panel).
     static constexpr const char* kItemClass = "LevelListItem";
 
-    void Update() override;
+    void Update() override {}
     void FixedUpdate() override {}
     void OnCreate(const std::string& UITag) override;
     void OnShow() override;
@@ -51,6 +53,7 @@ public:
         bool current = false;  // the stored current level
     };
     const Entry& EntryOf(int32_t level) const;
+    int32_t LevelCount() const { return static_cast<int32_t>(entries_.size()); }
     // The open rule, over every level's stored stars (index 0: level 1).
     static bool IsOpen(int32_t level, const std::vector<int32_t>& stars, int32_t current);
 
@@ -62,7 +65,7 @@ public:
     UIScrollView* List = nullptr;
     Text* StarsText = nullptr;
 
-    // The first entry at the top when the list opens: the current level, two rows down.
+    // The first row at the top when the list opens: the current level's, two rows down.
     static constexpr int32_t kRowsAboveCurrent = 2;
 
 protected:
@@ -73,8 +76,6 @@ private:
 
     std::vector<Entry> entries_;
     Entry none_;
-    // Where the list stood when the finger went down: a tap that scrolled it is a drag.
-    float pressScroll_ = 0.0f;
 };
 
 }  // namespace tumblo

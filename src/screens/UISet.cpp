@@ -11,6 +11,7 @@
 #include "services/AndroidBase.h"
 #include "services/MusicManager.h"
 #include "services/NotifyManager.h"
+#include "platform/UI.h"
 #include "ui/UIEventManager.h"
 #include "ui/UIManager.h"
 #include "ui/UITagType.h"
@@ -42,10 +43,30 @@ void UISet::BindUIObjects() {
     SoundBG = PanelChild(UIObjects, "SoundBG", kScreen);
     MaskObj = PanelChild(UIObjects, "Mask", kScreen);
     RootObj = PanelChild(UIObjects, "Root", kScreen);
+    BackdropObj = PanelChild(UIObjects, "Backdrop", kScreen);
 
-    for (GameObject* button : {Rate, Back, Notification, Sound}) {
+    for (GameObject* button : {Rate, Back, Notification, Sound, BackdropObj}) {
         UIEventManager::Get(button)->OnClick = [this](GameObject* go) { OnClick(go); };
     }
+    rowSlots_.clear();
+    for (GameObject* row : {Sound, Notification, Rate}) {
+        rowSlots_.push_back(NeedComponent<RectTransform>(row, "RectTransform", kScreen)->anchoredPosition.y);
+    }
+    bodyHeight_ = NeedComponent<RectTransform>(RootObj, "RectTransform", kScreen)->size().y;
+}
+
+void UISet::LayOutRows() {
+    Notification->SetActive(AndroidBase::CanDeliverReminders());
+    Rate->SetActive(AndroidBase::HasStorePage());
+    size_t shown = 0;
+    for (GameObject* row : {Sound, Notification, Rate}) {
+        if (!row->activeSelf()) continue;
+        NeedComponent<RectTransform>(row, "RectTransform", kScreen)->anchoredPosition.y = rowSlots_[shown++];
+    }
+    // The body ends as far below its last row as the template's ends below the rate button.
+    const float saved = shown > 0 ? rowSlots_[shown - 1] - rowSlots_.back() : 0.0f;
+    RectTransform* body = NeedComponent<RectTransform>(RootObj, "RectTransform", kScreen);
+    body->SetSize(Vector2(body->size().x, bodyHeight_ - saved));
 }
 
 // Without a registry on "Root" the pop-out is silently not added, and later plays do
@@ -63,6 +84,7 @@ void UISet::OnDestroy() { GameObject::Destroy(ThisPanel()); }
 void UISet::OnFocused() {
     PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
     MaskObj->SetActive(false);
+    LayOutRows();
     SoundBG->SetActive(IsOn(prefs.Sound()));
     NBG->SetActive(prefs.NotifyOn());
     ThisPanel()->transform()->SetAsLastSibling();
@@ -75,7 +97,7 @@ void UISet::OnClick(GameObject* Go) {
     if (Go == nullptr) return;
     PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
     const std::string& name = Go->name();
-    if (name == "Close") {
+    if (name == "Close" || name == "Backdrop") {
         UIManager::HideUI(UITagType::UISet);
     } else if (name == "RateUs") {
         AndroidBase::JumpToMarket();

@@ -1,11 +1,14 @@
 #pragma once
 // The settings popup: sound and reminder switches kept in the preference store, a rate
-// button that opens the store page, and a close button (or Escape, or a phone's Back).
-// Every focus refreshes the two indicators, raises the popup above every other panel and
-// pops its body out.
+// button that opens the store page, and a close button (or Escape, or a phone's Back, or a
+// tap outside the body). Every focus refreshes the two indicators, raises the popup above
+// every other panel and pops its body out. It offers only what the device can do: the
+// reminders switch where reminders can be delivered, the rate button where there is a
+// store page to open; the rows left close up under the title.
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/UIBase.h"
 
@@ -44,6 +47,8 @@ public:
     GameObject* SoundBG = nullptr;
     GameObject* MaskObj = nullptr;
     GameObject* RootObj = nullptr;
+    // The dimmed screen around the body (child "Backdrop"): a tap on it closes the popup.
+    GameObject* BackdropObj = nullptr;
 
 protected:
     void ReceiveMessage() override {}
@@ -51,6 +56,12 @@ protected:
 private:
     void BindUIComponent() {}
     void BindPanelAnimation();
+    // Shows the rows the device can use and closes them up under the title.
+    void LayOutRows();
+
+    // Where the template lays out each row (Sound, Notification, RateUs), and the body's height.
+    std::vector<float> rowSlots_;
+    float bodyHeight_ = 0.0f;
 };
 
 }  // namespace tumblo

@@ -37,4 +37,14 @@ bool AndroidBase::IsLaterTo19() {
     return JavaBridge::FindClass(fullClassName)->CallStaticBool("IsLaterTo19", {});
 }
 
+bool AndroidBase::HasStorePage() {
+    const JavaBridgeBackend* services = JavaBridge::Backend();
+    return services != nullptr && services->HasStorePage();
+}
+
+bool AndroidBase::CanDeliverReminders() {
+    const JavaBridgeBackend* services = JavaBridge::Backend();
+    return services != nullptr && services->CanDeliverReminders();
+}
+
 }  // namespace tumblo

@@ -1,7 +1,8 @@
 #pragma once
 // The game side of the Android support class: each operation takes a fresh handle to the
 // Java class and calls one static method by name. Nothing is cached or checked here; a
-// failure of the bridge or of the Java method reaches the caller.
+// failure of the bridge or of the Java method reaches the caller. What the device can do
+// at all is the device services' answer, not the class's.
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,10 @@ public:
     static void CancelShowingNotify();
     static void CancelNotifyById(int32_t id);
     static bool IsLaterTo19();
+
+    // The device services' answers (no services: neither).
+    static bool HasStorePage();
+    static bool CanDeliverReminders();
 
 private:
     static const std::string fullClassName;

@@ -1,11 +1,14 @@
 #include "solver/DailyLevel.h"
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "solver/LevelCarver.h"
+#include "solver/LevelQuality.h"
+#include "solver/SlideSearch.h"
 #include "solver/PortableRng.h"
 
 namespace tumblo {
@@ -13,8 +16,10 @@ namespace {
 
 // Changing any of these changes every player's daily level: they are part of the format.
 constexpr uint64_t kDailySalt = 0x54554D424C4F4441ull;  // "TUMBLODA"
-constexpr int32_t kCandidates = 6;     // full-size boards compared
-constexpr int32_t kMaxAttempts = 400;  // boards carved at most
+constexpr uint64_t kWeekClasses = 53;
+constexpr int32_t kMaxAttempts = 20000;   // boards made at most (most fall in another week's class)
+constexpr int32_t kMaxMeasured = 24;      // boards of the day's class measured at most
+constexpr size_t kMaxDailyStates = 30'000;
 
 // The share of the board opened, in thousandths, by day of the week. Larger boards are
 // opened less: a wide-open large board can need millions of search states for its par,
@@ -42,6 +47,25 @@ int64_t DaysFromCivil(int32_t y, int32_t m, int32_t d) {
     return int64_t{era} * 146097 + doe - 719468;
 }
 
+// The class of a board: the least of its hashes under the mirrorings that keep its shape
+// (a daily board is never square, so no quarter turn does), modulo the week classes. A
+// board mirrored is the same board, and falls in the same class.
+uint64_t BoardClass(const Draft& d) {
+    uint64_t least = UINT64_MAX;
+    for (int32_t t = 0; t < 4; ++t) {
+        uint64_t h = 14695981039346656037ull;
+        for (int32_t y = 0; y < d.h; ++y) {
+            for (int32_t x = 0; x < d.w; ++x) {
+                const Vector2Int p{t & 1 ? d.w - 1 - x : x, t & 2 ? d.h - 1 - y : y};
+                const uint8_t mark = p == d.start ? 2 : d.closed[d.At(p)];
+                h = (h ^ mark) * 1099511628211ull;
+            }
+        }
+        least = std::min(least, h);
+    }
+    return least % kWeekClasses;
+}
+
 }  // namespace
 
 bool IsCalendarDate(int32_t year, int32_t month, int32_t day) {
@@ -65,30 +89,42 @@ DailyLevel MakeDailyLevel(int32_t year, int32_t month, int32_t day) {
     daily.weekday = DayOfWeek(year, month, day);
     const Vector2Int size = DailySize(daily.weekday);
     const uint64_t dateSeed = PortableRng::Mix(kDailySalt, static_cast<uint64_t>(year) * 10000 + month * 100 + day);
+    // Two days of one weekday less than a year apart are 1 to 52 weeks apart, so their
+    // weeks differ modulo 53: a board is taken only when its key falls in its week's class,
+    // and no board comes back within 365 days (other weekdays have other sizes).
+    const auto week = static_cast<uint64_t>((DaysFromCivil(year, month, day) + 3 + 7 * 1000000) / 7);
+    const uint64_t weekClass = week % kWeekClasses;
 
-    // Of the first boards that keep the whole size, the one with the fewest places to stop:
-    // its par is found fastest, and what it lacks in wrong turns its size makes up for.
+    // The first board of the class that meets every target; failing that (never seen on a
+    // date tried), the best of those measured.
     std::optional<Draft> best;
-    int32_t bestStops = INT32_MAX;
-    std::optional<Draft> fallback;
-    int32_t found = 0;
-    for (int32_t attempt = 0; attempt < kMaxAttempts && found < kCandidates; ++attempt) {
+    double bestScore = -1e300;
+    int32_t measured = 0;
+    for (int32_t attempt = 0; attempt < kMaxAttempts && measured < kMaxMeasured; ++attempt) {
         PortableRng rng(PortableRng::Mix(dateSeed, static_cast<uint64_t>(attempt)));
-        const OpenRange open = kOpen[daily.weekday];
-        Draft d = Crop(Carve(rng, size.x, size.y, rng.Range(open.lo, open.hi)));
-        if (!fallback) fallback = d;
+        const Draft d = Crop(rng.Chance(500) ? Carve(rng, size.x, size.y, rng.Range(kOpen[daily.weekday].lo, kOpen[daily.weekday].hi))
+                                             : Scatter(rng, size.x, size.y, rng.Range(120, 260)));
         if (d.w != size.x || d.h != size.y) continue;
-        ++found;
-        const int32_t stops = Explore(d).stops;
-        if (stops < bestStops) {
-            bestStops = stops;
-            best = std::move(d);
+        if (BoardClass(d) != weekClass) continue;
+        ++measured;
+        QualityLimits limits;
+        limits.maxStates = kMaxDailyStates;
+        limits.skipHopeless = true;
+        limits.playerTraps = 1;
+        const LevelQuality q = AnalyseLevel(ToLevel(d), limits);
+        if (!q.complete || !q.solvable) continue;
+        const double wasted = WastedArea(d.w, d.h, d.closed);
+        const bool good = q.traps >= 1 && q.solutions <= 3 && q.twoStars <= 0.2 && wasted <= 0.1;
+        const double score = (good ? 1000.0 : 0.0) + q.traps - q.solutions - 10.0 * q.twoStars - 10.0 * wasted;
+        if (score > bestScore) {
+            bestScore = score;
+            best = d;
         }
+        if (good) break;
     }
-    // Never seen on any date tried; a smaller board beats no level.
-    const Draft& chosen = best ? *best : *fallback;
-    daily.level = ToLevel(chosen);
-    daily.path = chosen.path;
+    if (!best) throw std::logic_error("no daily level for " + std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day));
+    daily.level = ToLevel(*best);
+    daily.path = SolveLevel(daily.level, kHintLimits).moves;
     return daily;
 }
 

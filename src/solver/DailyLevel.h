@@ -2,12 +2,16 @@
 // The level of the day: the same level for every player on a calendar date, on every host
 // and whatever the game's own random seed, made from the date alone.
 //
-// It is carved (solver/LevelCarver.h) with PortableRng seeded by the date, so it is
-// solvable by construction: `path` is a solution (not always a shortest one; the solver
-// gives the par). The board grows with the day of the week, from 5x6 on Monday to 11x12 on
-// Sunday, and always has exactly that size; the par grows from about 9 swipes to 18.
-// Integers only; a few boards are carved and explored, so it takes well under a
-// millisecond (bench_daily_level), and the solver finds its par within 50 ms.
+// Boards are carved or scattered (solver/LevelCarver.h) with PortableRng seeded by the
+// date, and measured (solver/LevelQuality.h) until one meets the shipped levels' targets:
+// a trap, at most 3 shortest solutions, the painting-first random player at two stars at
+// most 20 % of the time, at most 10 % wasted area (on the rare day where none of the boards
+// tried does, the best of them). No board comes back within 365 days: a board is taken only
+// when the hash of its key falls in its week's class modulo 53, and two days of one weekday
+// less than a year apart lie in different classes. The board grows with the day of the
+// week, from 5x6 on Monday to 11x12 on Sunday, and always has exactly that size. `path`
+// is a shortest solution (its length is the par). Integers only; tens of milliseconds
+// (bench_daily_level).
 #include <cstdint>
 #include <vector>
 
@@ -18,7 +22,7 @@ namespace tumblo {
 
 struct DailyLevel {
     Level level;
-    std::vector<FingerDir> path;  // swipes that solve it
+    std::vector<FingerDir> path;  // a shortest solution
     int32_t weekday = 0;          // 0 Monday .. 6 Sunday
 };
 

@@ -92,6 +92,11 @@ Draft Scatter(PortableRng& rng, int32_t w, int32_t h, int32_t densityPerMille) {
     for (uint8_t& c : d.closed) c = rng.Chance(densityPerMille);
     d.start = {rng.Range(0, w - 1), rng.Range(0, h - 1)};
     d.closed[d.At(d.start)] = 0;
+    CloseUnpaintable(d);
+    return d;
+}
+
+void CloseUnpaintable(Draft& d) {
     // Closing a cell changes the slides, so repeat until every free cell is paintable.
     for (;;) {
         const std::vector<uint8_t> painted = Explore(d).painted;
@@ -102,8 +107,31 @@ Draft Scatter(PortableRng& rng, int32_t w, int32_t h, int32_t densityPerMille) {
                 changed = true;
             }
         }
-        if (!changed) return d;
+        if (!changed) return;
     }
+}
+
+Draft Reshape(const Draft& d, PortableRng& rng) {
+    Draft out = d;
+    out.path.clear();  // the carving path may no longer solve it
+    for (int32_t tries = 0; tries < 16; ++tries) {
+        const Vector2Int p{rng.Range(0, d.w - 1), rng.Range(0, d.h - 1)};
+        if (p == d.start) continue;
+        // An obstacle opened where it touches the board, or a tile closed.
+        uint8_t& c = out.closed[out.At(p)];
+        if (c) {
+            bool touches = false;
+            for (FingerDir dir : {FingerDir::Up, FingerDir::Down, FingerDir::Left, FingerDir::Right}) {
+                const Vector2Int n = p + StepOf(dir);
+                touches = touches || (out.Inside(n) && !out.closed[out.At(n)]);
+            }
+            if (!touches) continue;
+        }
+        c = !c;
+        break;
+    }
+    CloseUnpaintable(out);
+    return Crop(out);
 }
 
 Draft Crop(const Draft& d) {

@@ -36,6 +36,13 @@ Draft Carve(PortableRng& rng, int32_t w, int32_t h, int32_t openPerMille);
 // Drops obstacles with a chance of `densityPerMille`, then closes what cannot be painted.
 Draft Scatter(PortableRng& rng, int32_t w, int32_t h, int32_t densityPerMille);
 
+// Closes every free cell that no slide from the start paints, until none is left.
+void CloseUnpaintable(Draft& d);
+
+// A neighbour of the board for a search over boards: one obstacle that touches a tile
+// opened, or one tile closed, then what cannot be painted closed and the border cropped.
+Draft Reshape(const Draft& d, PortableRng& rng);
+
 // Rows and columns of obstacles along the border only waste board: the grid edge stops
 // the block just as they do. Cuts them off.
 Draft Crop(const Draft& d);

@@ -14,6 +14,10 @@ namespace {
 constexpr uint32_t kNoEdge = 0xFFFFFFFFu;
 constexpr uint32_t kPaints = 0x80000000u;  // on an edge: the swipe paints a new tile
 constexpr uint32_t kFar = std::numeric_limits<uint32_t>::max();
+// What judging the walked graph takes on top of it, a state: the distances to a win, the
+// count of shortest solutions, and the random player's chances (a double, a flag, and at
+// most one list entry).
+constexpr size_t kJudgeBytes = 4 + 4 + 8 + 1 + 16;
 
 // The random player's walk ends once this little of its chance is still on the way.
 constexpr double kUnsettled = 1e-9;
@@ -39,6 +43,15 @@ int32_t NewPaint(const SlideGraph& g, const SlideWord* state, size_t slideMask) 
     return n;
 }
 
+// Some tile still to paint lies on no slide reachable from the stop.
+bool Hopeless(const SlideGraph& g, const SlideWord* state, uint32_t stop) {
+    const SlideWord* reach = g.Reach(stop);
+    for (size_t w = 0; w < g.paintWords; ++w) {
+        if (g.full[w] & ~state[w] & ~reach[w]) return true;
+    }
+    return false;
+}
+
 bool Walk(const SlideGraph& g, StateStore& store, StateGraph& out, const QualityLimits& limits, size_t& bytes) {
     std::vector<SlideWord> next(g.stride, 0);
     bool added = false;
@@ -50,9 +63,10 @@ bool Walk(const SlideGraph& g, StateStore& store, StateGraph& out, const Quality
         for (size_t w = 0; w < g.paintWords; ++w) solved = solved && (state[w] & g.full[w]) == g.full[w];
         out.solved.push_back(solved);
         const uint32_t stop = GetStop(state, g);
+        const bool hopeless = limits.skipHopeless && !solved && Hopeless(g, state, stop);
         for (size_t d = 0; d < 4; ++d) {
             const SlideGraph::Edge& edge = g.edges[stop * 4 + d];
-            if (solved || edge.to < 0) {
+            if (solved || hopeless || edge.to < 0) {
                 out.edges.push_back(kNoEdge);
                 continue;
             }
@@ -63,7 +77,8 @@ bool Walk(const SlideGraph& g, StateStore& store, StateGraph& out, const Quality
             const bool paints = NewPaint(g, state, edge.mask) > 0;
             out.edges.push_back(static_cast<uint32_t>(to) | (paints ? kPaints : 0));
         }
-        bytes = std::max(bytes, store.Bytes() + out.edges.capacity() * sizeof(uint32_t) + out.solved.capacity());
+        bytes = std::max(bytes, store.Bytes() + out.edges.capacity() * sizeof(uint32_t) + out.solved.capacity() +
+                                    store.Size() * kJudgeBytes);
         if (store.Size() > maxStates || bytes > limits.maxBytes) return false;
     }
     return true;
@@ -200,8 +215,8 @@ LevelQuality AnalyseBoard(const SlideBoard& board, const QualityLimits& limits) 
     if (!q.complete) return q;
     const std::vector<uint32_t> dist = DistanceToWin(graph);
     Judge(g, store, graph, dist, q);
-    if (q.solvable) RandomPlayer(graph, dist, q.par, q);
-    else q.stuck = 1.0;
+    if (!q.solvable) q.stuck = 1.0;
+    else if (q.traps >= limits.playerTraps) RandomPlayer(graph, dist, q.par, q);
     return q;
 }
 

@@ -34,6 +34,16 @@ inline constexpr int32_t kSolutionCap = 1000;
 struct QualityLimits {
     size_t maxStates = 4'000'000;
     size_t maxBytes = size_t{1} << 30;
+    // The random player is played only on a level with at least this many traps (its
+    // figures stay 0 otherwise): a generator that drops levels without a trap need not pay
+    // for it, and it costs most where no dead end ends its walks.
+    int32_t playerTraps = 0;
+    // A state whose missing paint no slide from its stop can reach is a dead end that is
+    // plain to see; with this set it is counted but not followed, so the states only it
+    // leads to are left out of `states` and `deadStates` (every other figure stays exact).
+    // The states then walked are the most a hint's search (SlideSearch) can store on the
+    // level from any board a player reaches, since it drops such states the same way.
+    bool skipHopeless = false;
 };
 
 struct LevelQuality {

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/LevelSetVersion.h"
 #include "app/PlayerPrefsManager.h"
 #include "engine/Engine.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/Resources.h"
 #include "support/QuietEngine.h"
 
 namespace tumblo::test {
@@ -89,6 +91,36 @@ TEST_F(StarsPrefs, TheDailyLevelsStarsByDay) {
     EXPECT_EQ(Log::ErrorCount(), errors + 2);
     prefs_.SetDailyStars("2026-05-06", 1);
     EXPECT_EQ(prefs_.DailyStars("2026-05-06"), 1);
+}
+
+// A new level set clears the stars of the levels whose board it changed, once; the current
+// level and the stars of the boards it kept stay.
+TEST_F(StarsPrefs, ANewLevelSetClearsTheStarsOfItsNewBoardsOnce) {
+    PlayerPrefs::SetString("LevelStars", "3213-32");
+    prefs_.SetCurrentLevel(9);
+    UpgradeStoredLevelSet();
+    EXPECT_EQ(PlayerPrefs::GetString("LevelStars"), "3213");
+    EXPECT_EQ(PlayerPrefs::GetInt("LevelSetVersion"), kLevelSetVersion);
+    EXPECT_EQ(prefs_.CurrentLevel(), 9);
+    prefs_.SetLevelStars(6, 3);
+    UpgradeStoredLevelSet();
+    EXPECT_EQ(PlayerPrefs::GetString("LevelStars"), "3213-3") << "cleared once only";
+}
+
+TEST_F(StarsPrefs, AFreshStoreOnlyLearnsTheVersion) {
+    UpgradeStoredLevelSet();
+    EXPECT_FALSE(PlayerPrefs::HasKey("LevelStars"));
+    EXPECT_EQ(PlayerPrefs::GetInt("LevelSetVersion"), kLevelSetVersion);
+}
+
+TEST_F(StarsPrefs, AnotherLevelFileKeepsItsStars) {
+    PlayerPrefs::SetString("LevelStars", "333333");
+    const std::string shipped = Resources::FileOf("Data\\LevelData", ".txt");
+    Resources::OverrideText("Data\\LevelData", "/elsewhere/levels.txt");
+    UpgradeStoredLevelSet();
+    Resources::OverrideText("Data\\LevelData", shipped);
+    EXPECT_EQ(PlayerPrefs::GetString("LevelStars"), "333333");
+    EXPECT_FALSE(PlayerPrefs::HasKey("LevelSetVersion"));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The level recorder: lines recorded from played boards, and storing them to a file
-// named after the clock, without ever losing an earlier file or raising into the game.
+// named after the clock, without ever replacing an earlier file or raising into the game.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -53,11 +54,55 @@ TEST(PlayMgrRecorder, RecordsTwoBoardsAndStoresThemAsALoadableFile) {
     ASSERT_EQ(loaded.levels.size(), 2u);
     EXPECT_EQ(loaded.levels[1].x, 2);
 
-    // Storing again in the same second replaces the file with everything recorded so far.
+    // Storing again in the same second never replaces the first file: the second takes a
+    // suffix, and so does a third.
+    const std::string first = play.GameLevelDatas;
     play.AddLevel();
     play.StoreGameLevel();
-    EXPECT_EQ(FileSystem::ReadAllText(file.string()), play.GameLevelDatas);
+    play.StoreGameLevel();
+    EXPECT_EQ(FileSystem::ReadAllText(file.string()), first);
+    EXPECT_EQ(FileSystem::ReadAllText((file.parent_path() / "5_7_8_9_2.txt").string()), play.GameLevelDatas);
+    EXPECT_EQ(FileSystem::ReadAllText((file.parent_path() / "5_7_8_9_3.txt").string()), play.GameLevelDatas);
     EXPECT_EQ(Log::ErrorCount(), 0);
+}
+
+// The same day, hour, minute and second of another month: the older recording stays.
+// What a killed store left (a temporary of a recording's name, a minute old) is removed;
+// anything else is left alone.
+TEST(PlayMgrRecorder, ARecordingIsNeverReplacedAndKilledStoresLeaveNothingForGood) {
+    GameScene scene(At("2024-04-02T10:00:01"));
+    const fs::path folder = fs::path(FileSystem::DataPath()) / "Game" / "Editor" / "Data";
+    fs::create_directories(folder);
+    { std::ofstream(folder / "2_10_0_1.txt") << "March's\n"; }
+    auto stale = [&](const std::string& name) {
+        { std::ofstream(folder / name) << "partial"; }
+        fs::last_write_time(folder / name, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    };
+    stale(".2_10_0_1.txt.tmp-Ab3dE9");
+    stale(".2_10_0_1_2.txt.tmp-Zz9y8X");
+    stale(".notes.txt.tmp-Ab3dE9");  // not a recording's
+    { std::ofstream(folder / ".2_10_0_1_3.txt.tmp-Qq1w2E") << "a store in progress"; }
+    SetLevels({Drawn({"S."})});
+    scene.Step();
+    PlayMgr& play = PlayMgr::Instance();
+    play.Play(1);
+    play.AddLevel();
+    play.StoreGameLevel();
+    EXPECT_EQ(FileSystem::ReadAllText((folder / "2_10_0_1.txt").string()), "March's\n");
+    EXPECT_EQ(FileSystem::ReadAllText((folder / "2_10_0_1_2.txt").string()), play.GameLevelDatas);
+    EXPECT_FALSE(fs::exists(folder / ".2_10_0_1.txt.tmp-Ab3dE9"));
+    EXPECT_FALSE(fs::exists(folder / ".2_10_0_1_2.txt.tmp-Zz9y8X"));
+    EXPECT_TRUE(fs::exists(folder / ".notes.txt.tmp-Ab3dE9"));
+    EXPECT_TRUE(fs::exists(folder / ".2_10_0_1_3.txt.tmp-Qq1w2E"));
+    EXPECT_EQ(Log::ErrorCount(), 0);
+
+    EXPECT_TRUE(PlayMgr::IsRecordingName("31_23_59_59.txt"));
+    EXPECT_TRUE(PlayMgr::IsRecordingName("1_0_0_0_12.txt"));
+    EXPECT_FALSE(PlayMgr::IsRecordingName("1_0_0.txt"));
+    EXPECT_FALSE(PlayMgr::IsRecordingName("1_0_0_0_1_2.txt"));
+    EXPECT_FALSE(PlayMgr::IsRecordingName("1__0_0_0.txt"));
+    EXPECT_FALSE(PlayMgr::IsRecordingName("a_0_0_0.txt"));
+    EXPECT_FALSE(PlayMgr::IsRecordingName("1_0_0_0.txt2"));
 }
 
 // A write that fails is logged with the path; the recorded lines stay and nothing is
@@ -72,20 +117,20 @@ TEST(PlayMgrRecorder, FailedStoreIsLoggedAndKeepsEverything) {
     const std::string recorded = play.GameLevelDatas;
     const fs::path data = FileSystem::DataPath();
 
-    // The target name is taken by a folder: the write cannot replace it.
+    // The target name is taken by a folder: it stays, and the recording takes the next name.
     const fs::path blocked = data / "Game" / "Editor" / "Data" / "5_7_8_9.txt";
     fs::create_directories(blocked);
     const int errors = Log::ErrorCount();
     EXPECT_NO_THROW(play.StoreGameLevel());
-    EXPECT_EQ(Log::ErrorCount(), errors + 1);
+    EXPECT_EQ(Log::ErrorCount(), errors);
     EXPECT_TRUE(fs::is_directory(blocked));
-    EXPECT_EQ(play.GameLevelDatas, recorded);
+    EXPECT_TRUE(fs::is_regular_file(blocked.parent_path() / "5_7_8_9_2.txt"));
 
     // A file where the folder should be: the folder cannot be made.
     fs::remove_all(data / "Game");
     { std::ofstream(data / "Game") << "not a folder"; }
     EXPECT_NO_THROW(play.StoreGameLevel());
-    EXPECT_EQ(Log::ErrorCount(), errors + 2);
+    EXPECT_EQ(Log::ErrorCount(), errors + 1);
     EXPECT_EQ(FileSystem::ReadAllText((data / "Game").string()), "not a folder");
     EXPECT_EQ(play.GameLevelDatas, recorded);
 }

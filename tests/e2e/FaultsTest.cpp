@@ -248,5 +248,36 @@ TEST(Faults, AReadOnlyDataFolderKeepsTheGameRunningAndLosesNothingStored) {
     EXPECT_EQ(after.dumps[0]["errors"], 0) << after.err;
 }
 
+// When the run's changes cannot be stored (here every file write fails, as on a full disk)
+// the player is told once, briefly, on screen: the dump's `notice` is its text while it
+// shows, and null before, after and in a run that stores everything.
+TEST(Faults, ProgressThatCannotBeSavedIsToldToThePlayerOnceAndBriefly) {
+    const std::string data = FreshFolder("unsaved");
+    const std::string levels = WriteFile(FreshFolder("levels") + "/levels.txt", OneSwipeLevelText(kLevels));
+    const GameRun before = RunGame("tap Play\nswipe right\nwait 0.2\ndump\n", data,
+                                   {"--levels", levels, "--now", "2026-06-01T10:00:00"});
+    ASSERT_EQ(before.exitCode, 0) << before.err;
+    EXPECT_EQ(before.dumps.at(0)["notice"], nullptr);
+
+    const std::string script = WriteFile(FreshFolder("script") + "/run.script",
+                                         "dump\ntap Play\nswipe right\nwait 0.2\ndump\nwait 5\ndump\n"
+                                         "tap Play\nswipe right\nwait 0.2\ndump\n");
+    // Only the game is limited: its dumps go through a pipe to a writer that is not.
+    const std::string game = std::string(TUMBLO_BIN_DIR) + "/tumblo3d";
+    const GameRun full = RunProgram(
+        "/bin/sh", {"-c", "(trap '' XFSZ; ulimit -f 0; exec " + game + " --headless --script " + script + " --data-dir " +
+                              data + " --levels " + levels + " --now 2026-06-02T10:00:00) | cat"});
+    ASSERT_EQ(full.exitCode, 0) << full.err;
+    ASSERT_EQ(full.dumps.size(), 4u) << full.err;
+    const std::string told = "Progress can't be saved right now";
+    EXPECT_EQ(full.dumps[0]["notice"], told) << "the day's login count could not be stored";
+    EXPECT_EQ(full.dumps[0]["level"], 2);
+    EXPECT_EQ(full.dumps[1]["notice"], told);
+    EXPECT_EQ(full.dumps[1]["level"], 3) << "the run goes on in memory";
+    EXPECT_EQ(full.dumps[2]["notice"], nullptr) << "brief";
+    EXPECT_EQ(full.dumps[3]["notice"], nullptr) << "once a run";
+    EXPECT_EQ(full.dumps[3]["level"], kLevels > 3 ? 4 : 1);
+}
+
 }  // namespace
 }  // namespace tumblo::test

@@ -28,8 +28,8 @@ TEST(JavaBridge, TheReminderFlowIsTheSameWithEitherBridge) {
     };
     const Case cases[] = {
         {"first start of the day", "dump\n"},
-        {"settings switch off, on, rate",
-         "wait 1.5\ntap Set\nwait 0.5\ntap Notification\ndump\ntap Notification\ndump\ntap RateUs\nwait 0.5\ndump\n"},
+        {"settings switch off, on, close",
+         "wait 1.5\ntap Set\nwait 0.5\ntap Notification\ndump\ntap Notification\ndump\ntap Close\nwait 0.5\ndump\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

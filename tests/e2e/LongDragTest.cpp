@@ -67,6 +67,10 @@ TEST(LongDrag, IsOneSwipeAndTheNextSwipeIsPlayed) {
          {9, 0}},
         {"an upward thumb arc", Path(Join({at}, ThumbArc(at))), {0, 1}},
         {"a flick of 30 px in two events", Path({at, {330, 1400}}), {9, 0}},
+        // A swipe may start anywhere: on Restart (which then does not restart) or on the banner.
+        {"a swipe right from Restart, then up", Path(Join({{185, 1620}}, Line({185, 1620}, 20, 0, 3))) + "swipe up\n",
+         {9, 1}},
+        {"a swipe right from the banner", Path(Join({{540, 1860}}, Line({540, 1860}, 20, 0, 3))), {9, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -112,6 +112,21 @@ TEST(LevelList, PlaysAnOpenLevelAndRefusesALockedOne) {
     EXPECT_EQ(run.dumps[7]["errors"], 0);
 }
 
+// The shipped list opens at level 1; the wheel brings later rows in, and `wheel` takes the
+// lines a notch turns.
+TEST(LevelList, TheWheelScrollsTheList) {
+    const std::string data = FreshFolder("data");
+    const GameRun before = RunGame("tap Levels\nwait 0.5\ntap Level60\n", data);
+    EXPECT_EQ(before.exitCode, 2);
+    EXPECT_NE(before.err.find("no shown object is named \"Level60\""), std::string::npos) << before.err;
+    const GameRun run = RunGame("tap Levels\nwait 0.5\nwheel 30\ntap Level60\ndump\nwheel -30\ntap Level1\ndump\n", data);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 2u);
+    EXPECT_EQ(run.dumps[0]["screens"], json::array({"UILevels", "UIStart"}));  // locked: shown, not played
+    EXPECT_EQ(run.dumps[1]["screens"], json::array({"UIPlay"}));
+    EXPECT_EQ(run.dumps[1]["errors"], 0);
+}
+
 TEST(LevelList, TheStoredCurrentLevelIsOpenForAnOlderSave) {
     const std::string data = FreshFolder("data");
     const std::string levels = Levels(data);

@@ -153,6 +153,17 @@ TEST(EngineDateTimeTest, TheDeviceClockAdvancesWithTheFrames) {
     EXPECT_TRUE(Same(Clock::Now(), At(2024, 3, 1)));
 }
 
+// The calendar ends with year 9999: a clock started at its last second stays there.
+TEST(EngineDateTimeTest, TheDeviceClockStopsAtTheCalendarsEnd) {
+    EngineOptions options;
+    options.quietLog = true;
+    options.startTime = At(9999, 12, 31, 23, 59, 59);
+    Engine engine(options);
+    Application::SetTargetFrameRate(50);
+    engine.StepFrames(100);
+    EXPECT_TRUE(Same(Clock::Now(), At(9999, 12, 31, 23, 59, 59, 999999)));
+}
+
 TEST(EngineRandomTest, ASeedFixesTheSequenceAndDrawsStayInRange) {
     auto draws = [](uint64_t seed) {
         Random::Seed(seed);

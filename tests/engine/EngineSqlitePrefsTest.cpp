@@ -179,10 +179,16 @@ TEST_F(EngineSqlitePrefsTest, DamagedFilesAreMovedAsideAndAFreshStoreIsMade) {
     const std::string emptiedIndex = EmptiedIndexDatabase();
     ASSERT_FALSE(damaged.empty());
     ASSERT_FALSE(emptiedIndex.empty());
-    const std::string cases[] = {"this is not a database, it is a shopping list\n" + std::string(600, '.'), damaged,
-                                 emptiedIndex};
+    struct Case {
+        std::string bytes;
+        std::optional<int32_t> level;  // what is read back of CurrentLevel: carried over, or none
+    };
+    const Case cases[] = {{"this is not a database, it is a shopping list\n" + std::string(600, '.'), std::nullopt},
+                          {damaged, std::nullopt},
+                          {emptiedIndex, 0}};  // its table still reads whole
     int n = 0;
-    for (const std::string& bytes : cases) {
+    for (const Case& c : cases) {
+        const std::string& bytes = c.bytes;
         ++n;
         SCOPED_TRACE("case " + std::to_string(n));
         WriteFile(dir / "prefs.sqlite3", bytes);
@@ -192,12 +198,126 @@ TEST_F(EngineSqlitePrefsTest, DamagedFilesAreMovedAsideAndAFreshStoreIsMade) {
         SqlitePreferenceStore store(dir.path());
         EXPECT_EQ(Log::ErrorCount(), errorsBefore + 1);
         EXPECT_EQ(ReadFile(dir / ("prefs.sqlite3.corrupt-" + std::to_string(n))), bytes) << "kept for inspection";
-        EXPECT_EQ(store.GetInt("CurrentLevel"), std::nullopt);
+        EXPECT_EQ(store.GetInt("CurrentLevel"), c.level);
         EXPECT_TRUE(store.SetInt("CurrentLevel", 4)) << store.LastError();
         EXPECT_EQ(store.GetInt("CurrentLevel"), 4);
     }
     SqlitePreferenceStore reopened(dir.path());
     EXPECT_EQ(reopened.GetInt("CurrentLevel"), 4);
+}
+
+// A store whose only fault is its free-list count (every row still reads): the damaged
+// file is kept aside, and every value is carried into the fresh store, which says how many.
+TEST_F(EngineSqlitePrefsTest, EveryValueThatStillReadsIsCarriedOutOfADamagedStore) {
+    {
+        SqlitePreferenceStore store(dir.path());
+        store.SetInt("CurrentLevel", 12);
+        store.SetString("LevelStars", "3332");
+        store.SetString("LastLoginDay", "2026_5_4");
+    }
+    std::string bytes = ReadFile(dir / "prefs.sqlite3");
+    ASSERT_GT(bytes.size(), 40u);
+    bytes[39] = 7;  // the header's count of free pages: there are none
+    WriteFile(dir / "prefs.sqlite3", bytes);
+    const int errorsBefore = Log::ErrorCount();
+    {
+        SqlitePreferenceStore store(dir.path());
+        EXPECT_EQ(Log::ErrorCount(), errorsBefore + 1);
+        EXPECT_EQ(ReadFile(dir / "prefs.sqlite3.corrupt-1"), bytes);
+        EXPECT_EQ(store.GetInt("CurrentLevel"), 12);
+        EXPECT_EQ(store.GetString("LevelStars"), "3332");
+    }
+    SqlitePreferenceStore reopened(dir.path());
+    EXPECT_EQ(reopened.GetInt("CurrentLevel"), 12) << "stored in the fresh file, not only read";
+    EXPECT_EQ(reopened.GetString("LastLoginDay"), "2026_5_4");
+    EXPECT_EQ(Log::ErrorCount(), errorsBefore + 1) << "the fresh store is sound";
+}
+
+// A sync or restore tool renames another file over the store during a run: the store
+// notices before its next read or write, reads the new file and writes to it, so the
+// run's wins are not lost in the unlinked old file.
+TEST_F(EngineSqlitePrefsTest, AStoreReplacedByRenameIsReadAnewAndWrittenTo) {
+    auto store = std::make_unique<SqlitePreferenceStore>(dir.path());
+    engine::PlayerPrefsBind(store.get());
+    PlayerPrefs::SetInt("CurrentLevel", 3);
+    PlayerPrefs::SetInt("Sound", 0);
+    TempDir elsewhere;
+    {
+        SqlitePreferenceStore restored(elsewhere.path());
+        restored.SetInt("CurrentLevel", 7);
+        restored.SetString("LevelStars", "333333");
+    }
+    ASSERT_EQ(std::rename((elsewhere / "prefs.sqlite3").c_str(), (dir / "prefs.sqlite3").c_str()), 0);
+
+    EXPECT_EQ(PlayerPrefs::GetInt("CurrentLevel", 1), 7) << "the new file is read";
+    EXPECT_EQ(PlayerPrefs::GetInt("Sound", 1), 1) << "the new file has no Sound";
+    {
+        PlayerPrefs::Batch win;
+        PlayerPrefs::SetString("LevelStars", PlayerPrefs::GetString("LevelStars") + "3");
+        PlayerPrefs::SetInt("CurrentLevel", 8);
+    }
+    engine::PlayerPrefsBind(nullptr);
+    store.reset();
+    SqlitePreferenceStore reopened(dir.path());
+    EXPECT_EQ(reopened.GetInt("CurrentLevel"), 8);
+    EXPECT_EQ(reopened.GetString("LevelStars"), "3333333");
+}
+
+// A nearly full disk with no shared-memory file beside the store (a file size limit of 0
+// bytes keeps it from being made, root or not): the store is read as it is on disk, its
+// write-ahead log included, instead of being taken for unreadable; writes wait in memory,
+// the run says once that progress is not being saved, and once there is room they go in.
+TEST_F(EngineSqlitePrefsTest, AStoreWithNoRoomForItsSharedMemoryIsReadAsItIsOnDisk) {
+    const std::string file = dir / "prefs.sqlite3";
+    {
+        // Left as a killed game leaves it: the last values still in the log.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ivalue INTEGER, svalue TEXT);"
+                     "INSERT INTO prefs VALUES('CurrentLevel', 0, 9, NULL), ('LevelStars', 1, NULL, '33');",
+                     nullptr, nullptr, nullptr);
+        const std::string main = ReadFile(file), log = ReadFile(file + "-wal");
+        sqlite3_close(db);
+        WriteFile(file, main);
+        WriteFile(file + "-wal", log);
+        std::filesystem::remove(file + "-shm");
+        ASSERT_GT(log.size(), 0u);
+    }
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit full = old;
+    full.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    const int errorsBefore = Log::ErrorCount();
+    auto store = std::make_unique<SqlitePreferenceStore>(dir.path());
+    engine::PlayerPrefsBind(store.get());
+    const bool usable = store->Usable(), writable = store->TakesWrites();
+    const int32_t level = PlayerPrefs::GetInt("CurrentLevel", 1);
+    const std::string stars = PlayerPrefs::GetString("LevelStars");
+    const bool unsaved = PlayerPrefs::ProgressUnsaved();
+    PlayerPrefs::SetInt("CurrentLevel", 10);
+    const int32_t inMemory = PlayerPrefs::GetInt("CurrentLevel", 1);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+
+    EXPECT_TRUE(usable);
+    EXPECT_FALSE(writable);
+    EXPECT_EQ(level, 9) << "read from the log as it is on disk";
+    EXPECT_EQ(stars, "33");
+    EXPECT_TRUE(unsaved);
+    EXPECT_EQ(inMemory, 10);
+    EXPECT_EQ(Log::ErrorCount(), errorsBefore + 2) << "said once at the start, once for the refused write";
+
+    PlayerPrefs::SetInt("Sound", 0);  // room again: everything that waited goes in
+    EXPECT_FALSE(PlayerPrefs::ProgressUnsaved());
+    engine::PlayerPrefsBind(nullptr);
+    store.reset();
+    SqlitePreferenceStore reopened(dir.path());
+    EXPECT_EQ(reopened.GetInt("CurrentLevel"), 10);
+    EXPECT_EQ(reopened.GetString("LevelStars"), "33");
+    EXPECT_EQ(reopened.GetInt("Sound"), 0);
 }
 
 // A store file as another program (or an older version of the game) made it: its journal

@@ -72,12 +72,20 @@ public:
     bool ready() const { return device_ != nullptr; }
     Engine& engine() { return *engine_; }
 
+    // Runs the frames and reads the last, as a screenshot does (multisampled). The frames
+    // are not drawn on the way: the game does not depend on drawing, and only the frame
+    // read is seen.
     Frame Shot(int frames) {
+        engine_->SetRenderer(nullptr);
         engine_->StepFrames(frames);
+        engine_->SetRenderer(device_->renderer());
+        FramePixels pixels;
+        std::string error;
+        EXPECT_TRUE(device_->ReadFrame(pixels, error)) << error;
         Frame f;
-        f.width = device_->glRenderer()->viewportWidth();
-        f.height = device_->glRenderer()->viewportHeight();
-        f.rgb = device_->glRenderer()->ReadPixels();
+        f.width = pixels.width;
+        f.height = pixels.height;
+        f.rgb = std::move(pixels.rgb);
         return f;
     }
     // A press and a release at a pixel of the frame (rows from the top), as a host sends it.

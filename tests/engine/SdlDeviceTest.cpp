@@ -57,8 +57,8 @@ TEST(SdlAudioDevice, PlaysStopsAndReportsVoices) {
     clip.channels = 1;
     clip.samples.assign(22050 * 2, 1000);
 
-    const int64_t once = device->Play(clip, 0.5f, false);
-    const int64_t looped = device->Play(clip, 2.0f, true);  // volume clamped, not refused
+    const int64_t once = device->Play(clip, 0.5f, false, 1.0f);
+    const int64_t looped = device->Play(clip, 2.0f, true, 1.0f);  // volume clamped, not refused
     ASSERT_GT(once, 0);
     ASSERT_GT(looped, 0);
     EXPECT_NE(once, looped);
@@ -69,15 +69,28 @@ TEST(SdlAudioDevice, PlaysStopsAndReportsVoices) {
     EXPECT_TRUE(device->IsPlaying(once));
     EXPECT_FALSE(device->IsPlaying(0));
     EXPECT_FALSE(device->IsPlaying(12345));
+    // An octave up and a fifth down are chunks of their own; a fading voice sounds until
+    // its fade has run (real time here, so only its start is seen).
+    const int64_t high = device->Play(clip, 1.0f, false, 2.0f);
+    const int64_t low = device->Play(clip, 1.0f, false, 0.6674f);
+    ASSERT_GT(high, 0);
+    ASSERT_GT(low, 0);
+    device->FadeOut(high, 5.0f);
+    EXPECT_TRUE(device->IsPlaying(high));
+    device->FadeOut(low, 0.0f);  // no time to fade: ends at once
+    EXPECT_FALSE(device->IsPlaying(low));
+    device->FadeOut(12345, 1.0f);
+    device->Stop(high);
+    EXPECT_FALSE(device->IsPlaying(high));
 
     // More voices than the mixer starts with: the channels grow.
-    for (int i = 0; i < 20; ++i) EXPECT_GT(device->Play(clip, 1.0f, false), 0) << i;
+    for (int i = 0; i < 20; ++i) EXPECT_GT(device->Play(clip, 1.0f, false, 1.0f), 0) << i;
 
     AudioClip empty;
-    EXPECT_EQ(device->Play(empty, 1.0f, false), 0);
+    EXPECT_EQ(device->Play(empty, 1.0f, false, 1.0f), 0);
     AudioClip bad = clip;
     bad.channels = 0;
-    EXPECT_EQ(device->Play(bad, 1.0f, false), 0);
+    EXPECT_EQ(device->Play(bad, 1.0f, false, 1.0f), 0);
 }
 
 }  // namespace
@@ -128,6 +141,33 @@ TEST_F(SdlEventsTest, MouseIsTouchZeroWithTheOriginAtTheBottomLeft) {
     engine_->StepFrames(1);
     ASSERT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+}
+
+// SDL counts wheel notches, up (away from the user) positive; the game takes lines, down
+// positive, three a notch; a flipped wheel (natural scrolling) says so and is turned back.
+TEST_F(SdlEventsTest, AWheelNotchIsThreeLinesDown) {
+    struct Case {
+        float notches;
+        Uint32 direction;
+        float lines;
+    };
+    const Case cases[] = {{-1.0f, SDL_MOUSEWHEEL_NORMAL, 3.0f},
+                          {2.0f, SDL_MOUSEWHEEL_NORMAL, -6.0f},
+                          {-1.0f, SDL_MOUSEWHEEL_FLIPPED, -3.0f},
+                          {0.5f, SDL_MOUSEWHEEL_NORMAL, -1.5f}};
+    for (const Case& c : cases) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = static_cast<Sint32>(c.notches);
+        e.wheel.preciseY = c.notches;
+        e.wheel.direction = c.direction;
+        Push(e);
+        ASSERT_TRUE(device_->PumpEvents(*engine_));
+        engine_->StepFrames(1);
+        EXPECT_FLOAT_EQ(Input::wheelLines(), c.lines) << c.notches;
+        engine_->StepFrames(1);
+        EXPECT_EQ(Input::wheelLines(), 0.0f) << "one frame's step";
+    }
 }
 
 TEST_F(SdlEventsTest, FingersArriveAsTouchesInDrawablePixels) {

@@ -54,8 +54,13 @@ TEST(LevelGenerator, LevelsPassCheckAreDistinctAndMeetTheOptions) {
         EXPECT_GE(g.moves, 3);
         EXPECT_LE(g.moves, 9);
         EXPECT_EQ(report.lines[i], VerdictLine(static_cast<int32_t>(i + 1), g.level, JudgeLevel(g.level)));
-        if (i > 0) {
-            EXPECT_LE(levels[i - 1].moves, g.moves) << "ordered by solution length";
+        EXPECT_TRUE(g.quality.complete);
+        EXPECT_GE(g.quality.traps, 1);
+        EXPECT_LE(g.quality.solutions, 3);
+        EXPECT_LE(g.quality.twoStars, 0.2);
+        // Easy to hard, but for a breather every sixth level.
+        if (i > 0 && i % 6 != 5 && (i + 1) % 6 != 0) {
+            EXPECT_LE(levels[i - 1].difficulty, g.difficulty + 1e-9) << "level " << i + 1;
         }
     }
 }
@@ -96,6 +101,11 @@ TEST(LevelGenerator, AvoidsGivenLevelsUpToSymmetry) {
     options.count = 1;
     options.seed = 5;
     options.candidates = 4;
+    options.minTraps = 0;  // boards this small have no trap
+    options.maxTwoStars = 1.0;
+    options.maxSolutions = 0;
+    options.maxWasted = 1.0;
+    options.reshapes = 0;  // reshaping climbs to the same few best boards
     std::vector<Level> seen;
     for (;;) {
         options.avoid = seen;

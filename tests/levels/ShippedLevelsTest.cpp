@@ -9,7 +9,9 @@
 #include "core/PlayLogic.h"
 #include "levels/LevelCheck.h"
 #include "levels/LevelGenerator.h"
+#include "levels/QualityReport.h"
 #include "platform/Resources.h"
+#include "solver/LevelQuality.h"
 #include "solver/SlideBoard.h"
 #include "solver/SlideSearch.h"
 #include "solver/SolutionBook.h"
@@ -27,8 +29,6 @@ const CheckReport& Shipped() {
     return report;
 }
 
-int32_t Side(const Level& level) { return std::max(level.x, level.y); }
-
 TEST(ShippedLevels, PassCheckAndNeverRepeat) {
     const CheckReport& report = Shipped();
     EXPECT_TRUE(report.Passed()) << report.lines.back();
@@ -40,33 +40,86 @@ TEST(ShippedLevels, PassCheckAndNeverRepeat) {
     EXPECT_TRUE(loaded.endedByEmptyLastPiece) << "the file ends with an LF";
 }
 
-// Board size and shortest solution climb together, without steps: past the first levels
-// a board is never smaller than the one before, the running mean of the solutions over 25
-// levels never falls a swipe below its best so far, and no level is more than three
-// swipes shorter than the one before it. The set ends on 16x16.
-TEST(ShippedLevels, ClimbSmoothlyTo16x16) {
-    const CheckReport& report = Shipped();
-    ASSERT_TRUE(report.Passed());
-    const std::vector<Level>& levels = report.levels;
+// The set as the quality measure sees it: from level 11 on a dead end and a trap on every
+// level, from level 31 on the painting-first random player wins two stars at most a fifth
+// of the time, nearly every level has at most 3 shortest solutions, no solid masses, no
+// near-duplicates, and every level's walk small enough that a hint's search from any board
+// of it stays within its time. Boards never shrink past the first levels, and the set ends
+// on 16x16.
+const QualityReport& Measured() {
+    static const QualityReport report = MeasureLevelFile(LevelsFile());
+    return report;
+}
+
+TEST(ShippedLevels, MeetTheQualityTargets) {
+    const QualityReport& report = Measured();
+    ASSERT_TRUE(report.Passed()) << report.lines.back();
+    const std::vector<Level>& levels = report.check.levels;
     const size_t n = levels.size();
-    for (size_t i = 0; i < kIntro; ++i) EXPECT_LE(Side(levels[i]), 4) << "level " << i + 1;
-    for (size_t i = kIntro + 1; i < n; ++i) {
-        EXPECT_GE(levels[i].x * levels[i].y, levels[i - 1].x * levels[i - 1].y) << "level " << i + 1;
-        EXPECT_GE(report.verdicts[i].Moves(), report.verdicts[i - 1].Moves() - 3) << "level " << i + 1;
+    size_t fewSolutions = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const QualityRow& row = report.rows[i];
+        const LevelQuality& q = row.quality;
+        const size_t number = i + 1;
+        if (number >= 11) {
+            EXPECT_GT(q.deadStates, 0u) << "level " << number;
+            EXPECT_GE(q.traps, 1) << "level " << number;
+        }
+        if (number >= 31) {
+            EXPECT_LE(q.twoStars, 0.2) << "level " << number;
+        }
+        fewSolutions += q.solutions <= 3;
+        EXPECT_LE(row.wasted, 0.1) << "level " << number;
+        EXPECT_EQ(row.nearOf, 0) << "level " << number;
+        EXPECT_LE(q.states, 250'000u) << "level " << number;
+        if (i > kIntro) {
+            EXPECT_GE(levels[i].x * levels[i].y, levels[i - 1].x * levels[i - 1].y) << "level " << number;
+        }
     }
-    constexpr size_t kWindow = 25;
-    double last = 0;
-    for (size_t i = 0; i + kWindow <= n; ++i) {
-        double sum = 0;
-        for (size_t k = i; k < i + kWindow; ++k) sum += report.verdicts[k].Moves();
-        EXPECT_GE(sum / kWindow, last - 1.0) << "levels " << i + 1 << " to " << i + kWindow;
-        last = std::max(last, sum / kWindow);
-    }
+    EXPECT_GE(fewSolutions * 5, n * 4);
     for (size_t i = n - 50; i < n; ++i) {
         EXPECT_EQ(levels[i].x, 16) << "level " << i + 1;
         EXPECT_EQ(levels[i].y, 16) << "level " << i + 1;
     }
-    EXPECT_GE(report.verdicts[n - 1].Moves(), 35);
+}
+
+// Difficulty as a sawtooth: no ten levels in a row lack one below its band's median (a
+// breather), and the set climbs: the hardest of the last bands beats the hardest of every
+// earlier group of bands. (From 12x12 on, a band's hardest level does not always beat the
+// one before's: the walk's bound, which keeps hints fast, caps how hard a board gets.)
+TEST(ShippedLevels, DifficultyClimbsAsASawtooth) {
+    const QualityReport& report = Measured();
+    ASSERT_TRUE(report.Passed());
+    const size_t n = report.rows.size();
+    std::vector<double> best, median;
+    for (size_t a = kIntro; a < n;) {
+        size_t b = a;
+        std::vector<double> values;
+        while (b < n && report.bandOf[b] == report.bandOf[a]) values.push_back(report.rows[b++].difficulty);
+        std::vector<double> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        best.push_back(sorted.back());
+        median.push_back(sorted[sorted.size() / 2]);
+        a = b;
+    }
+    constexpr size_t kGroup = 5;
+    ASSERT_GE(best.size(), 2 * kGroup);
+    const double last = *std::max_element(best.end() - kGroup, best.end());
+    for (size_t g = 0; g + kGroup < best.size(); g += kGroup) {
+        EXPECT_GT(last, *std::max_element(best.begin() + static_cast<std::ptrdiff_t>(g),
+                                          best.begin() + static_cast<std::ptrdiff_t>(g + kGroup)));
+    }
+    for (size_t k = 1; k < std::min<size_t>(best.size(), 9); ++k) EXPECT_GT(best[k], best[k - 1]) << "band " << k + 1;
+    std::vector<bool> breather(n, false);
+    for (size_t i = kIntro; i < n; ++i) {
+        const size_t band = static_cast<size_t>(report.bandOf[i] - report.bandOf[kIntro]);
+        breather[i] = report.rows[i].difficulty < median[band];
+    }
+    for (size_t i = kIntro; i + 10 <= n; ++i) {
+        EXPECT_TRUE(std::any_of(breather.begin() + static_cast<std::ptrdiff_t>(i), breather.begin() + static_cast<std::ptrdiff_t>(i + 10),
+                                [](bool b) { return b; }))
+            << "levels " << i + 1 << " to " << i + 10;
+    }
 }
 
 // Level 1 is what the tutorial hand shows: a swipe right, then one up, and nothing else
@@ -126,11 +179,13 @@ bool HasATrap(const Level& level) {
 }
 
 // The first levels teach one new thing each: two swipes, an obstacle that stops the
-// block, painted tiles passed again, a first swipe that loses the level, six swipes.
+// block, painted tiles passed again, a first swipe that loses the level, and a later
+// choice where a swipe that paints as much as the right one loses (on a board no smaller).
 TEST(ShippedLevels, TheFirstLevelsTeachOneThingAtATime) {
     const CheckReport& report = Shipped();
     ASSERT_GE(report.Levels(), static_cast<int32_t>(kIntro));
-    for (size_t i = 0; i < kIntro; ++i) EXPECT_EQ(report.verdicts[i].Moves(), static_cast<int32_t>(i + 2)) << i + 1;
+    const int32_t moves[kIntro] = {2, 3, 4, 5, 8};
+    for (size_t i = 0; i < kIntro; ++i) EXPECT_EQ(report.verdicts[i].Moves(), moves[i]) << i + 1;
     const auto lessons = [&](size_t i) { return LessonsOf(report.levels[i], report.verdicts[i].moves); };
     EXPECT_FALSE(lessons(0).obstacleStops);
     EXPECT_TRUE(lessons(1).obstacleStops);
@@ -138,7 +193,12 @@ TEST(ShippedLevels, TheFirstLevelsTeachOneThingAtATime) {
     EXPECT_TRUE(lessons(2).crossesPaint);
     for (size_t i = 0; i < 3; ++i) EXPECT_FALSE(HasATrap(report.levels[i])) << i + 1;
     EXPECT_TRUE(HasATrap(report.levels[3]));
-    EXPECT_GT(report.verdicts[kIntro].Moves(), report.verdicts[kIntro - 1].Moves() - 1) << "the climb goes on";
+    const Level& five = report.levels[4];
+    EXPECT_GE(five.x * five.y, report.levels[3].x * report.levels[3].y);
+    EXPECT_FALSE(HasATrap(five)) << "every first swipe still wins";
+    const LevelQuality q = AnalyseLevel(five);
+    EXPECT_GE(q.traps, 1);
+    EXPECT_EQ(q.solutions, 1);
 }
 
 // The solutions file answers every shipped level with a shortest solution.

@@ -49,6 +49,10 @@ TEST(ScriptLine, EachCommandGivesItsKindAndArguments) {
         EXPECT_EQ(k.kind, Kind::Key) << name;
         EXPECT_EQ(k.key, key) << name;
     }
+    const ScriptCommand wheel = Parsed("wheel 3");
+    EXPECT_EQ(wheel.kind, Kind::Wheel);
+    EXPECT_EQ(wheel.lines, 3.0f);
+    EXPECT_EQ(Parsed("wheel -1.5").lines, -1.5f);
     EXPECT_EQ(Parsed("dump").kind, Kind::Dump);
     const ScriptCommand shot = Parsed("screenshot  out dir/a b.png \t");
     EXPECT_EQ(shot.kind, Kind::Screenshot);
@@ -86,6 +90,11 @@ TEST(ScriptLine, ABadLineIsOneErrorNamingWhatTheCommandTakes) {
         {"key escape", "key takes Escape, Back, Left, Right, Up, Down, Z, Ctrl+Z or Backspace, not \"escape\""},
         {"key Ctrl+Y", "key takes Escape, Back, Left, Right, Up, Down, Z, Ctrl+Z or Backspace, not \"Ctrl+Y\""},
         {"key Z Z", "\"key\" takes 1 argument"},
+        {"wheel", "\"wheel\" takes 1 argument"},
+        {"wheel 1 2", "\"wheel\" takes 1 argument"},
+        {"wheel down", "wheel takes lines from -100000 to 100000 (positive down), not \"down\""},
+        {"wheel 100001", "wheel takes lines from -100000 to 100000 (positive down), not \"100001\""},
+        {"wheel nan", "wheel takes lines from -100000 to 100000 (positive down), not \"nan\""},
         {"dump now", "\"dump\" takes 0 arguments"},
         {"screenshot", "screenshot takes a file name"},
         {"screenshot \t ", "screenshot takes a file name"},

@@ -1,5 +1,5 @@
-// The swipe hint: looping on level 1 until the first touch, one cycle after a minute of
-// idling on later levels, and never in the way of a swipe.
+// The swipe hint: the tutorial of level 1, one swipe at a time until it is won; one cycle
+// after a minute of idling on later levels; never in the way of a swipe.
 #include <gtest/gtest.h>
 
 #include "ScreenScene.h"
@@ -26,44 +26,83 @@ HandView Hands(ScreenScene& s) {
     return {ani.HandTip1->activeInHierarchy(), ani.HandTip2->activeInHierarchy()};
 }
 
-TEST(HandTip, LevelOneLoopsUntilTheFirstTouch) {
+// The shipped first level: right, then up.
+std::string FirstLevel() { return DrawnLine({"##.", "S.."}); }
+
+// The lesson on show: "right", "up", or "" with the hint panel hidden.
+std::string Lesson(ScreenScene& s) {
+    if (!HintShown(s)) return "";
+    const HandView hands = Hands(s);
+    if (hands.horizontal == hands.vertical) return "both hands";
+    return hands.horizontal ? "right" : "up";
+}
+
+TEST(HandTip, LevelOneTeachesRightThenUpUntilItIsWon) {
     ScreenScene s;
-    s.Load(CorridorLevel() + CorridorLevel());
+    s.Load(FirstLevel() + CorridorLevel());
     s.Tap("Play");
     ASSERT_NE(Tips(s), nullptr);
-    ASSERT_TRUE(HintShown(s));
-    const HandTipAnimation& ani = *Tips(s)->HandAni;
     EXPECT_EQ(Tips(s)->HandTipObj->name(), "HandTip");
     EXPECT_EQ(Tips(s)->HandTipObj->transform()->parent(), s.Play()->ThisPanel()->transform());
+    GameObject* line = Tips(s)->HandTipObj->transform()->Find(TipManager::kTipText)->gameObject();
+    EXPECT_EQ(line->GetComponent<Text>()->text, "SWIPE TO PAINT EVERY TILE");
 
-    // The cycle: horizontal hand 0..1.5 s, vertical hand 1.5..3 s, then again.
+    // "Right", over and over: slide 1 s, fade 0.5 s, from the start again.
+    const HandTipAnimation& ani = *Tips(s)->HandAni;
     const double t0 = Time::time();
     auto at = [&](double t) { s.Seconds(t0 + t - Time::time()); };
     at(0.5);
-    EXPECT_TRUE(Hands(s).horizontal);
-    EXPECT_FALSE(Hands(s).vertical);
+    EXPECT_EQ(Lesson(s), "right");
     EXPECT_NEAR(ani.HandTrf1->localPosition().x, 15.0f, 1.5f);  // halfway from -20 to 50
+    EXPECT_TRUE(line->activeInHierarchy());
     at(1.25);
     EXPECT_NEAR(ani.Group1->alpha, 0.5f, 0.05f);
-    at(2.0);
-    EXPECT_TRUE(Hands(s).vertical);
-    EXPECT_FALSE(Hands(s).horizontal);
-    EXPECT_NEAR(ani.HandTrf2->localPosition().y, -15.0f, 1.5f);
-    EXPECT_EQ(ani.Group1->alpha, 1.0f);
-    for (double cycle : {3.5, 6.5, 9.5}) {
-        at(cycle);
-        EXPECT_TRUE(HintShown(s)) << cycle;
-        EXPECT_TRUE(Hands(s).horizontal) << cycle;
+    for (double t : {2.0, 3.5, 9.5}) {
+        at(t);
+        EXPECT_EQ(Lesson(s), "right") << t;
     }
+    EXPECT_NEAR(ani.HandTrf1->localPosition().x, 15.0f, 1.5f);
 
-    // The hint takes no touch: a swipe right through it moves the block.
+    // A tap, a finger resting, a blocked swipe: the lesson stays.
+    s.TapAt(s.SwipeCentre());
+    EXPECT_EQ(Lesson(s), "right");
+    s.engine->TouchDown(0, s.SwipeCentre());
+    s.Seconds(2);
+    EXPECT_EQ(Lesson(s), "right");
+    s.engine->TouchUp(0);
+    s.Frames(1);
+    s.Swipe(FingerDir::Up);
+    EXPECT_EQ(Lesson(s), "right");
+
+    // The player's right moves it on to "up", from the start of the upward slide.
     s.Swipe(FingerDir::Right);
-    EXPECT_FALSE(HintShown(s));
-    EXPECT_TRUE(s.Moving());
+    EXPECT_EQ(Lesson(s), "up");
+    s.Seconds(0.02);
+    EXPECT_LT(ani.HandTrf2->localPosition().y, -45.0f);
+    s.Seconds(3);
+    EXPECT_EQ(Lesson(s), "up");
 
-    // Level 1 shows it no more, however long the player waits.
-    s.Seconds(130);
-    EXPECT_FALSE(HintShown(s));
+    // Back where the level starts, by a swipe or a restart, it teaches "right" again.
+    s.UntilRest();
+    s.Swipe(FingerDir::Left);
+    EXPECT_EQ(Lesson(s), "right");
+    s.UntilRest();
+    s.Swipe(FingerDir::Right);
+    s.UntilRest();
+    ASSERT_EQ(Lesson(s), "up");
+    s.Tap("Restart");
+    EXPECT_EQ(Lesson(s), "right");
+
+    // Won: gone, and level 2 shows no lesson.
+    s.Swipe(FingerDir::Right);
+    s.UntilRest();
+    s.Swipe(FingerDir::Up);
+    s.Seconds(1.5);
+    ASSERT_EQ(UIManager::TopUI(), "UIStart");
+    s.Tap("Play");
+    EXPECT_EQ(Lesson(s), "");
+    s.Seconds(30);
+    EXPECT_EQ(Lesson(s), "");
 }
 
 TEST(HandTip, LaterLevelsShowOneCycleAfterAMinuteOfIdling) {

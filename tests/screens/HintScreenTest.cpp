@@ -71,7 +71,7 @@ TEST(HintScreen, TheHandStaysUntilTheNextTouchOrTheBoardChanges) {
     const std::string first = s.Play()->HintShown();
     GameObject* hand = ScreenScene::Shown(HintHand::kName);
     ASSERT_NE(hand, nullptr);
-    EXPECT_EQ(ScreenScene::Shown("HandTip"), nullptr) << "never taken for the tutorial";
+    EXPECT_EQ(ScreenScene::Shown("HandTip"), nullptr) << "never taken for the tutorial, which gives way";
     s.Seconds(4);  // it keeps showing the swipe
     EXPECT_EQ(s.Play()->HintShown(), first);
     s.engine->TouchDown(0, Vector2(540.0f, 1000.0f));
@@ -80,6 +80,7 @@ TEST(HintScreen, TheHandStaysUntilTheNextTouchOrTheBoardChanges) {
     EXPECT_EQ(ScreenScene::Shown(HintHand::kName), nullptr);
     s.engine->TouchUp(0);
     s.Frames(1);
+    EXPECT_NE(ScreenScene::Shown("HandTip"), nullptr) << "the tutorial of level 1 is back";
 
     // An arrow key moves the block without a touch: the hint was for the board before.
     Grant();

@@ -62,6 +62,7 @@ protected:
 
 TEST_P(Layout, ButtonsAreReachableAndClearOfEachOther) {
     ScreenScene s(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y));
+    s.UsePhoneServices();  // every row of the settings shown
     s.Load(CorridorLevel());
     UIStart* start = s.Start();
     ExpectButtonsPlaced({start->Play, start->Set, start->Levels, start->Daily}, "UIStart");

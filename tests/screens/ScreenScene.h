@@ -48,6 +48,20 @@ inline std::string TinyLevels(int count) {
 // a fourth swipe, down, wins it.
 inline std::string RingLevel() { return DrawnLine({"..........", ".########.", "S........."}); }
 
+// The desktop stand-in answering for another device: whether it has a store page to open
+// (a phone) and whether it can deliver reminders (not a browser).
+class DeviceServices : public DesktopAndroidBase {
+public:
+    DeviceServices(const std::string& folder, bool storePage, bool reminders)
+        : DesktopAndroidBase(folder), storePage_(storePage), reminders_(reminders) {}
+    bool HasStorePage() const override { return storePage_; }
+    bool CanDeliverReminders() const override { return reminders_; }
+
+private:
+    bool storePage_;
+    bool reminders_;
+};
+
 class ScreenScene {
 public:
     explicit ScreenScene(int width = 1080, int height = 1920, JobMode jobs = JobMode::Inline) {
@@ -71,6 +85,14 @@ public:
 
         RegisterGame();
     }
+
+    // Device services that answer for another device, before Load; a phone has both.
+    void UseDeviceServices(bool storePage, bool reminders) {
+        auto services = std::make_unique<DeviceServices>(FileSystem::DataPath(), storePage, reminders);
+        bridge = services.get();
+        JavaBridge::SetBackend(std::move(services));
+    }
+    void UsePhoneServices() { UseDeviceServices(true, true); }
 
     // Preferences may be set between construction and Load.
     PlayerPrefsManager& Prefs() { return PlayerPrefsManager::Instance(); }

@@ -1,4 +1,5 @@
-// The settings popup: the two switches, rating, and the pop-out.
+// The settings popup: the two switches, rating, what each device is offered, the pop-out,
+// and a tap outside that closes it.
 #include <gtest/gtest.h>
 
 #include "ScreenScene.h"
@@ -83,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Stored, SettingsSwitches,
 
 TEST(SettingsPopup, RateUsOpensTheStorePageAndCloses) {
     ScreenScene s;
+    s.UsePhoneServices();
     s.Load();
     OpenSettings(s);
     s.Tap("RateUs");
@@ -94,7 +96,48 @@ TEST(SettingsPopup, RateUsOpensTheStorePageAndCloses) {
     EXPECT_EQ(s.Start()->PlayText->text, "TAP TO PLAY");
 }
 
-TEST(SettingsPopup, PopsOutOnTopAndSwallowsTouches) {
+// The popup offers what the device can do, the rows closing up under the title and the
+// body ending as far below the last of them.
+TEST(SettingsPopup, OffersOnlyWhatTheDeviceCanDo) {
+    struct Case {
+        const char* device;
+        bool storePage, reminders;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"a phone", true, true, {"Sound", "Notification", "RateUs"}},
+        {"the desktop", false, true, {"Sound", "Notification"}},
+        {"a browser", false, false, {"Sound"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        ScreenScene s;
+        s.UseDeviceServices(c.storePage, c.reminders);
+        s.Load();
+        OpenSettings(s);
+        UISet* set = s.Set();
+        std::vector<std::string> shown;
+        float lowest = 0.0f;
+        for (GameObject* row : {set->Sound, set->Notification, set->Rate}) {
+            if (!row->activeInHierarchy()) continue;
+            shown.push_back(row->name());
+            const RectTransform* rect = row->transform()->rectTransform();
+            // Where the template lays out the rows: 180 units apart from -290, the rate button 30 lower.
+            const float slot = shown.size() == 3 ? -680.0f : -290.0f - 180.0f * static_cast<float>(shown.size() - 1);
+            EXPECT_EQ(rect->anchoredPosition.y, slot) << row->name();
+            lowest = rect->anchoredPosition.y - rect->size().y * 0.5f;
+            Vector2 centre;
+            ASSERT_TRUE(EventSystem::CenterOnScreen(row, centre));
+            EXPECT_TRUE(ScreenScene::IsWithin(EventSystem::RaycastTop(centre), row)) << row->name();
+        }
+        EXPECT_EQ(shown, c.rows);
+        EXPECT_NEAR(set->RootObj->transform()->rectTransform()->size().y, -lowest + 105.0f, 1e-3f);
+        EXPECT_EQ(ScreenScene::Shown("RateUs") != nullptr, c.storePage);
+        EXPECT_EQ(ScreenScene::Shown("Notification") != nullptr, c.reminders);
+    }
+}
+
+TEST(SettingsPopup, PopsOutOnTopAndATapOutsideClosesIt) {
     ScreenScene s;
     s.Load();
     s.Tap("Set");  // the popup is created and focused in the frame of the release
@@ -116,12 +159,20 @@ TEST(SettingsPopup, PopsOutOnTopAndSwallowsTouches) {
     UIManager::ShowUI(UITagType::UISet);
     EXPECT_EQ(body->localScale(), Vector3(1.0f));
 
-    // The start screen's Play lies under the popup's backdrop.
+    // The start screen's Play lies under the popup's backdrop: a drag there, or a tap on
+    // the body, leaves the popup open; a tap closes it, and Play under it stays untouched.
     Vector2 play;
     ASSERT_TRUE(EventSystem::CenterOnScreen(s.Start()->Play, play));
-    s.TapAt(play);
+    s.DragFrom(play, {{20.0f, 0.0f}});
     EXPECT_EQ(UIManager::TopUI(), "UISet");
+    Vector2 inside;
+    ASSERT_TRUE(EventSystem::CenterOnScreen(set->RootObj, inside));
+    s.TapAt(inside + Vector2(0.0f, 300.0f));  // between the title and the rows
+    EXPECT_EQ(UIManager::TopUI(), "UISet");
+    s.TapAt(play);
+    EXPECT_EQ(UIManager::UIStack, std::vector<std::string>{"UIStart"});
     EXPECT_EQ(UIManager::GetUI(UITagType::UIPlay), nullptr);
+    EXPECT_EQ(s.Start()->EnterTime, 1);  // not refocused: no celebration
 }
 
 TEST(SettingsPopup, ClosingDuringThePopOutLeavesTheBodyWholeAndReopeningReplaysIt) {

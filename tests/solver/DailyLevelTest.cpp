@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
 #include <set>
+#include <thread>
 
 #include "core/LevelText.h"
 #include "core/PlayLogic.h"
+#include "solver/BoardGrid.h"
 #include "solver/DailyLevel.h"
+#include "solver/LevelQuality.h"
 #include "solver/SlideSearch.h"
 
 namespace tumblo::test {
@@ -61,9 +66,9 @@ TEST(DailyLevel, OneLevelADayGrowingThroughTheWeek) {
         int32_t y, m, d;
         uint64_t fingerprint;
     } golden[] = {
-        {2026, 3, 2, 10838048157118957543ull},
-        {2026, 3, 8, 15455708608262454661ull},
-        {2030, 7, 14, 15311326790799568936ull},
+        {2026, 3, 2, 4628172240815940ull},
+        {2026, 3, 8, 6555788510720409261ull},
+        {2030, 7, 14, 10151623846611522102ull},
     };
     for (const auto& g : golden) {
         EXPECT_EQ(Fingerprint(LevelLine(MakeDailyLevel(g.y, g.m, g.d).level)), g.fingerprint)
@@ -71,8 +76,8 @@ TEST(DailyLevel, OneLevelADayGrowingThroughTheWeek) {
     }
 }
 
-// Solvable by construction: the carving path wins in the game's own rules, and the solver
-// finds a par no longer than it, quickly, on every day of a year.
+// Every day of a year: the path wins in the game's own rules, and the solver finds the par
+// quickly.
 TEST(DailyLevel, EveryDayOfAYearIsSolvableAndQuickToSolve) {
     size_t worstStates = 0;
     for (int32_t m = 1; m <= 12; ++m) {
@@ -85,12 +90,61 @@ TEST(DailyLevel, EveryDayOfAYearIsSolvableAndQuickToSolve) {
             EXPECT_TRUE(logic.GameSuccess());
             const SolveResult par = SolveLevel(daily.level, kHintLimits);
             ASSERT_EQ(par.status, SolveStatus::Solved);
-            EXPECT_LE(par.moves.size(), daily.path.size());
+            EXPECT_EQ(par.moves.size(), daily.path.size()) << "the path is a shortest solution";
             EXPECT_GE(par.moves.size(), 2u);
             worstStates = std::max(worstStates, par.states);
         }
     }
     EXPECT_LT(worstStates, 400'000u) << "a par within about 100 ms";
+}
+
+// Ten years of daily levels: no board comes back within 365 days (turned or mirrored), and
+// nearly every day meets the shipped levels' targets.
+TEST(DailyLevel, NoBoardRepeatsWithinAYearAndTheDaysMeetTheTargets) {
+    struct Day {
+        int32_t y, m, d;
+        int64_t index;
+        std::string key;
+        bool good = false;
+    };
+    std::vector<Day> days;
+    int64_t index = 0;
+    for (int32_t y = 2026; y <= 2035; ++y) {
+        for (int32_t m = 1; m <= 12; ++m) {
+            for (int32_t d = 1; IsCalendarDate(y, m, d); ++d) days.push_back({y, m, d, index++, "", false});
+        }
+    }
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < days.size(); i = next++) {
+            Day& day = days[i];
+            const DailyLevel daily = MakeDailyLevel(day.y, day.m, day.d);
+            day.key = CanonicalGridKey(GridOf(daily.level));
+            QualityLimits limits;
+            limits.skipHopeless = true;
+            const LevelQuality q = AnalyseLevel(daily.level, limits);
+            day.good = q.complete && q.traps >= 1 && q.deadStates > 0 && q.solutions <= 3 && q.twoStars <= 0.2 &&
+                       WastedArea(daily.level) <= 0.1;
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < std::max(2u, std::thread::hardware_concurrency()); ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+
+    std::map<std::string, int64_t> lastSeen;
+    size_t good = 0;
+    for (const Day& day : days) {
+        const auto [it, added] = lastSeen.emplace(day.key, day.index);
+        if (!added) {
+            EXPECT_GE(day.index - it->second, 365) << day.y << "-" << day.m << "-" << day.d << " repeats a board of "
+                                                   << day.index - it->second << " days before";
+            it->second = day.index;
+        }
+        good += day.good;
+    }
+    EXPECT_EQ(days.size(), 3652u);
+    EXPECT_GE(good * 100, days.size() * 90) << good << " of " << days.size() << " days meet the targets";
 }
 
 }  // namespace

@@ -87,3 +87,25 @@ test("the browser's Back closes the popup, then goes Home; a bump vibrates", asy
   assert.deepEqual(consoleErrors(page), []);
   await context.close();
 });
+
+// The browser's wheel over the canvas scrolls the level list, a notch at a time, and does
+// not scroll the page; `wheel` in a run does the same.
+test("the mouse wheel scrolls the level list", async () => {
+  const context = await web.browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const page = await open(context, web.server.url + "?seed=7");
+  await ready(page);
+  const shown = (name) =>
+    page.evaluate((n) => window.tumblo.run(`tap ${n}`).then(() => true, () => false), name);
+  await page.evaluate(() => window.tumblo.run("tap Levels\nwait 0.5"));
+  assert.equal(await shown("Level60"), false);
+  await page.mouse.move(640, 360);
+  for (let i = 0; i < 10; ++i) await page.mouse.wheel(0, 100);  // ten notches down
+  await page.evaluate(() => window.tumblo.run("wait 0.1"));
+  assert.equal(await shown("Level60"), true, "a locked level further down is in view");
+  assert.equal(await page.evaluate(() => window.scrollY), 0);
+  await page.evaluate(() => window.tumblo.run("wheel -40\nwait 0.1"));
+  assert.equal(await shown("Level1"), true);
+  assert.deepEqual((await page.evaluate(() => window.tumblo.dump())).screens, ["UIPlay"]);
+  assert.deepEqual(consoleErrors(page), []);
+  await context.close();
+});

@@ -46,14 +46,9 @@ const cases = [
       "tap Set\nwait 0.5\ntap Sound\ntap Close\ntap Play\ndump\n",
   },
   {
-    name: "the reminders switch from the play screen",
-    options: { seed: "4", now: "2026-05-02T12:00:00" },
-    script: "tap Play\ntap Set\nwait 0.5\ndump\ntap Notification\ndump\ntap Notification\ndump\ntap Close\ndump\n",
-  },
-  {
-    name: "the hand tip until the first touch",
+    name: "the tutorial stays through a touch on level 1",
     options: { seed: "5", now: "2026-05-02T12:00:00" },
-    script: "dump\ntap Play\nwait 4\ndump\ntouch down 540 1200\ndump\ntouch up\nwait 70\ndump\n",
+    script: "dump\ntap Play\nwait 4\ndump\ntouch down 540 1200\ndump\ntouch up\nwait 3\ndump\n",
   },
 ];
 
@@ -76,7 +71,13 @@ after(async () => {
   await server?.stop();
 });
 
-const timeless = (dumps) => dumps.map(({ time, ...rest }) => rest);
+// The settings popup is laid out apart on purpose (the page offers fewer rows: the last test),
+// so its layout is left out of the comparison while it is open.
+const timeless = (dumps) =>
+  dumps.map(({ time, ...rest }) => {
+    if (rest.screens?.[0] === "UISet") delete rest.layout;
+    return rest;
+  });
 
 for (const c of cases) {
   test(c.name, async () => {
@@ -100,3 +101,23 @@ for (const c of cases) {
     await context.close();
   });
 }
+
+// Where the two differ on purpose: a page can deliver no reminder and has no store page, so
+// its settings offer the sound switch alone; on the desktop the reminders switch is there.
+test("the browser's settings offer neither reminders nor a rate button", async () => {
+  const script = "tap Play\ntap Set\nwait 0.5\ntap Notification\n";
+  const native = runNative(script + "dump\n", ["--seed", "4"]);
+  assert.equal(native.length, 1, "the desktop has the reminders switch");
+
+  const context = await browser.newContext(phone);
+  const page = await open(context, server.url + "?seed=4&paused=1");
+  await ready(page);
+  const reject = (text) => page.evaluate((t) => window.tumblo.run(t).then(() => "resolved", (e) => e.message), text);
+  assert.equal(await reject(script), 'script line 4: tap: no shown object is named "Notification"');
+  assert.equal(await reject("tap RateUs\n"), 'script line 1: tap: no shown object is named "RateUs"');
+  const [sound] = await run(page, "tap Sound\ntap Close\nwait 0.5\ndump\n");
+  assert.equal(sound.prefs.Sound, 0);
+  assert.deepEqual(sound.screens, ["UIPlay"]);
+  assert.deepEqual(consoleErrors(page), []);
+  await context.close();
+});

@@ -34,14 +34,15 @@ test("one key a value, and the reminders survive a reload", async () => {
   const schedule = JSON.parse(stored["tumblo3d.notifications"]);
   assert.equal(schedule.pending.length, 6);
 
-  // Reminders off, then a reload: the schedule read back is the empty one.
-  await run(page, "tap Set\nwait 0.5\ntap Notification\ntap Close\nwait 0.5\n");
+  // A reload reads the same schedule back (the page offers no switch for it: it cannot
+  // deliver reminders).
+  const [before] = await run(page, "dump\n");
   await page.reload();
   await ready(page);
   const back = await page.evaluate(() => window.tumblo.dump());
-  assert.equal(back.prefs.Notify, 0);
   assert.equal(back.level, 2);
-  assert.deepEqual(back.notifications, []);
+  assert.equal(back.notifications.length, 6);
+  assert.deepEqual(back.notifications, before.notifications);
   assert.equal(back.errors, 0);
   await context.close();
 });

@@ -19,6 +19,9 @@ public:
     // False when what the store holds could not be read at start-up: its reads are then
     // empty although values may be stored, so nothing may be written over them this run.
     virtual bool Usable() const { return true; }
+    // False while the store is known not to take writes (it could only be read as it is on
+    // disk): the run's values then live in memory only, and the player is told so.
+    virtual bool TakesWrites() const { return Usable(); }
     // Several writes as one: after BeginWrites the Set... calls take effect together at
     // EndWrites(true), or none of them does (EndWrites(false), or a failure on the way).
     // False when the store cannot begin or complete them. A store whose every write is final

@@ -1,5 +1,6 @@
 #include "platform/Device.h"
 
+#include <algorithm>
 #include <limits>
 #include <random>
 
@@ -110,7 +111,22 @@ bool LocalDateTime::Parse(const std::string& text, LocalDateTime& out) {
     return true;
 }
 
-LocalDateTime Clock::Now() { return LocalDateTime::FromMicros(engine::StartTimeMicros() + engine::NowMicros()); }
+LocalDateTime Clock::Now() {
+    // The calendar the game speaks ends with year 9999 (its day texts, the daily level): a
+    // clock started near that end stays on its last moment.
+    static const int64_t kLast = [] {
+        LocalDateTime last;
+        last.year = 9999;
+        last.month = 12;
+        last.day = 31;
+        last.hour = 23;
+        last.minute = 59;
+        last.second = 59;
+        last.microsecond = 999999;
+        return last.ToMicros();
+    }();
+    return LocalDateTime::FromMicros(std::min(engine::StartTimeMicros() + engine::NowMicros(), kLast));
+}
 
 int32_t Random::Range(int32_t minInclusive, int32_t maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;

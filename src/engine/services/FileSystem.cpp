@@ -1,8 +1,12 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -312,23 +316,12 @@ bool FileSystem::Exists(const std::string& path) {
 
 bool FileSystem::Delete(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
-void FileSystem::WriteAllText(const std::string& path, const std::string& text) {
-    Place place = Locate(path, false, "write");
+namespace {
+
+// The text in a temporary file beside the target, flushed, named ".NAME.tmp-XXXXXX": what a
+// kill during a write can leave behind (RemoveStrayTemporaries knows the pattern).
+std::string WriteTemporary(const Place& place, const std::string& path, const std::string& text, mode_t mode) {
     const int folder = place.folder.get();
-
-    // Keep the permissions of the file being replaced, or the usual ones for a new file. In
-    // the data folder only a regular file is replaced: the rename would put ours in place of
-    // a link or a FIFO that someone made there on purpose.
-    struct stat st;
-    const bool exists = ::fstatat(folder, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    if (place.checked && exists && !S_ISREG(st.st_mode)) {
-        throw FileError("cannot write " + path + ": it is " + engine::NonRegularKind(st.st_mode) +
-                        ", and the game replaces only regular files in its data folder");
-    }
-    const mode_t mode = exists && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : NewFileMode();
-
-    // The temporary file sits in the target's folder: a rename is only atomic within one
-    // file system.
     std::string temp;
     Fd out;
     for (int attempt = 0; out.get() < 0; ++attempt) {
@@ -347,6 +340,50 @@ void FileSystem::WriteAllText(const std::string& path, const std::string& text) 
         ::unlinkat(folder, temp.c_str(), 0);
         Fail("write", path, error);
     }
+    return temp;
+}
+
+// Gives the temporary file the target's name unless that name is taken: false then. Atomic
+// where the system allows it (a rename that never replaces, else a hard link).
+bool MoveInUnlessTaken(int folder, const std::string& temp, const std::string& name) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    if (::renameat2(folder, temp.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return false;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (::linkat(folder, temp.c_str(), folder, name.c_str(), 0) == 0) {
+        ::unlinkat(folder, temp.c_str(), 0);
+        return true;
+    }
+    if (errno == EEXIST) return false;
+#endif
+    struct stat st;
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(folder, temp.c_str(), folder, name.c_str()) == 0;
+}
+
+}  // namespace
+
+void FileSystem::WriteAllText(const std::string& path, const std::string& text) {
+    Place place = Locate(path, false, "write");
+    const int folder = place.folder.get();
+
+    // Keep the permissions of the file being replaced, or the usual ones for a new file. In
+    // the data folder only a regular file is replaced: the rename would put ours in place of
+    // a link or a FIFO that someone made there on purpose.
+    struct stat st;
+    const bool exists = ::fstatat(folder, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (place.checked && exists && !S_ISREG(st.st_mode)) {
+        throw FileError("cannot write " + path + ": it is " + engine::NonRegularKind(st.st_mode) +
+                        ", and the game replaces only regular files in its data folder");
+    }
+    const mode_t mode = exists && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : NewFileMode();
+
+    // The temporary file sits in the target's folder: a rename is only atomic within one
+    // file system.
+    const std::string temp = WriteTemporary(place, path, text, mode);
     if (::renameat(folder, temp.c_str(), folder, place.name.c_str()) != 0) {
         const int renameError = errno;
         ::unlinkat(folder, temp.c_str(), 0);
@@ -354,6 +391,44 @@ void FileSystem::WriteAllText(const std::string& path, const std::string& text) 
     }
     // Make the rename itself durable; a folder that cannot be synced is not an error.
     ::fsync(folder);
+}
+
+bool FileSystem::CreateText(const std::string& path, const std::string& text) {
+    Place place = Locate(path, false, "write");
+    const int folder = place.folder.get();
+    struct stat st;
+    if (::fstatat(folder, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return false;
+    const std::string temp = WriteTemporary(place, path, text, NewFileMode());
+    if (!MoveInUnlessTaken(folder, temp, place.name)) {
+        const int error = errno;
+        ::unlinkat(folder, temp.c_str(), 0);
+        if (error == EEXIST) return false;
+        Fail("write", path, error);
+    }
+    ::fsync(folder);
+    return true;
+}
+
+int FileSystem::RemoveStrayTemporaries(const std::string& folder, const std::function<bool(const std::string&)>& ours) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    // A write takes milliseconds: a temporary a minute old is no write's in progress.
+    const time_t stale = ::time(nullptr) - 60;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        const size_t tmp = name.rfind(".tmp-");
+        if (name.size() < 2 || name[0] != '.' || tmp == std::string::npos || name.size() != tmp + 11) continue;
+        bool suffix = true;
+        for (size_t i = tmp + 5; i < name.size(); ++i) suffix = suffix && std::isalnum(static_cast<unsigned char>(name[i]));
+        if (!suffix || !ours(name.substr(1, tmp - 1))) continue;
+        struct stat st;
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (st.st_mtime > stale) continue;
+        if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 std::string FileSystem::ReadAllText(const std::string& path) { return ReadWholeText(path, true, TextBound{}); }

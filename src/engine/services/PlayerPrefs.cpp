@@ -193,6 +193,16 @@ PlayerPrefs::Batch::~Batch() {
     if (--State().batches == 0) Flush();
 }
 
+bool PlayerPrefs::ProgressUnsaved() {
+    const PrefsState& s = State();
+    if (!s.store) return false;
+    try {
+        return !s.store->Usable() || !s.store->TakesWrites() || s.failing;
+    } catch (...) {
+        return true;
+    }
+}
+
 bool PlayerPrefs::StoreUsable() {
     PreferenceStore* store = State().store;
     return !store || Usable(*store);

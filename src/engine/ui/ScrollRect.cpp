@@ -20,7 +20,33 @@ Vector2 Range(const RectTransform* view, const RectTransform* content) {
     return glm::max(content->size() - viewSize, Vector2(0.0f));
 }
 
+// A move that a growing content keeps making room for ends after this many rounds.
+constexpr int kMaxGrowRounds = 10000;
+
 }  // namespace
+
+Vector2 ScrollRect::MoveBy(Vector2 by) {
+    Vector2 left(horizontal ? by.x : 0.0f, vertical ? by.y : 0.0f);
+    for (int round = 0; round < kMaxGrowRounds && left != Vector2(0.0f); ++round) {
+        const Vector2 range = Range(GetComponent<RectTransform>(), content);
+        const Vector2 lo(-range.x, 0.0f);
+        const Vector2 hi(0.0f, range.y);
+        Vector2 p = content->anchoredPosition;
+        bool moved = false;
+        for (int axis = 0; axis < 2; ++axis) {
+            if (left[axis] == 0.0f) continue;
+            const float want = p[axis] + left[axis];
+            const float to = std::clamp(want, lo[axis], hi[axis]);
+            moved = moved || to != p[axis];
+            left[axis] = to == want ? 0.0f : want - to;  // what lies beyond the end
+            p[axis] = to;
+        }
+        if (!moved) break;
+        // The listeners hear of it at once: a recycling list grows its content as it goes.
+        SetContentPosition(p);
+    }
+    return left;
+}
 
 void ScrollRect::AddValueChangedListener(ValueChanged listener) {
     if (listener) listeners_.push_back(std::move(listener));
@@ -54,14 +80,10 @@ void ScrollRect::OnPointerDown(PointerEventData& eventData) {
 void ScrollRect::OnScroll(PointerEventData& eventData) {
     if (!content) return;
     velocity = Vector2(0.0f);
-    const Vector2 range = Range(GetComponent<RectTransform>(), content);
     // Down the wheel is down the list: a vertical list's content moves up; a sideways
     // wheel moves a horizontal list's content left.
     const Vector2 step = eventData.scrollDelta * kWheelLineUnits;
-    Vector2 p = content->anchoredPosition;
-    if (vertical) p.y = std::clamp(p.y + step.y, 0.0f, range.y);
-    if (horizontal) p.x = std::clamp(p.x - step.x, -range.x, 0.0f);
-    SetContentPosition(p);
+    MoveBy(Vector2(-step.x, step.y));
 }
 
 void ScrollRect::OnDrag(PointerEventData& eventData) {
@@ -80,12 +102,7 @@ void ScrollRect::OnDrag(PointerEventData& eventData) {
     }
     if (!dragging_) lastFramePosition_ = content->anchoredPosition;
     dragging_ = true;
-    const Vector2 travel = now - before;
-    const Vector2 range = Range(GetComponent<RectTransform>(), content);
-    Vector2 p = content->anchoredPosition;
-    if (horizontal) p.x = std::clamp(p.x + travel.x, -range.x, 0.0f);
-    if (vertical) p.y = std::clamp(p.y + travel.y, 0.0f, range.y);
-    SetContentPosition(p);
+    MoveBy(now - before);
 }
 
 void ScrollRect::OnEndDrag(PointerEventData& /*eventData*/) {
@@ -103,23 +120,16 @@ void ScrollRect::Update() {
             velocity = glm::mix(velocity, measured, std::min(dt * 10.0f, 1.0f));
         }
     } else if (inertia && velocity != Vector2(0.0f) && dt > 0.0f) {
-        const Vector2 range = Range(GetComponent<RectTransform>(), content);
-        Vector2 p = content->anchoredPosition;
         const float keep = std::pow(decelerationRate, dt);
         for (int axis = 0; axis < 2; ++axis) {
             const bool enabledAxis = axis == 0 ? horizontal : vertical;
             velocity[axis] *= keep;
-            if (!enabledAxis || std::fabs(velocity[axis]) < 1.0f) {
-                velocity[axis] = 0.0f;
-                continue;
-            }
-            const float lo = axis == 0 ? -range.x : 0.0f;
-            const float hi = axis == 0 ? 0.0f : range.y;
-            const float moved = p[axis] + velocity[axis] * dt;
-            p[axis] = std::clamp(moved, lo, hi);
-            if (p[axis] != moved) velocity[axis] = 0.0f;  // stopped at an end
+            if (!enabledAxis || std::fabs(velocity[axis]) < 1.0f) velocity[axis] = 0.0f;
         }
-        SetContentPosition(p);
+        const Vector2 beyond = MoveBy(velocity * dt);
+        for (int axis = 0; axis < 2; ++axis) {
+            if (beyond[axis] != 0.0f) velocity[axis] = 0.0f;  // stopped at an end
+        }
     }
     // A move made by someone else (the content placed from code) is a change too.
     if (content->anchoredPosition != lastReportedPosition_) NotifyChanged();

@@ -27,6 +27,8 @@ public:
     std::unique_ptr<JavaClass> FindClass(const std::string& fullyQualifiedName) override;
     void BeginBatch() override;
     void EndBatch(bool keep) override;
+    // The schedule is kept and shown on the desktop; there is no store to open.
+    bool CanDeliverReminders() const override { return true; }
 
     // As the schedule file holds it now, by increasing id.
     std::vector<PendingNotification> Pending();

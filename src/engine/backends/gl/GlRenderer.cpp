@@ -111,10 +111,33 @@ void main() {
 }
 )";
 
-// Flat sprites and particles: the colour as given. A soft sprite fades in from its edges
-// (uSoftEdge world units wide, the corners rounded by as much), most of it close to the
-// edge, as the shade at the foot of a solid does.
+// Flat sprites and particles: the colour as given, nothing else (most of a board is these).
 const char* kFlatVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColor;
+uniform mat4 uViewProjection;
+flat out vec4 vColor;
+void main() {
+    vColor = iColor;
+    gl_Position = uViewProjection * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kFlatFragment = R"(#version 300 es
+precision highp float;
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// Soft sprites: they fade in from their edges (uSoftEdge world units wide, the corners
+// rounded by as much), most of it close to the edge, as the shade at the foot of a solid
+// does.
+const char* kSoftVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 iModel0;
 layout(location = 3) in vec4 iModel1;
@@ -134,7 +157,7 @@ void main() {
 }
 )";
 
-const char* kFlatFragment = R"(#version 300 es
+const char* kSoftFragment = R"(#version 300 es
 precision highp float;
 flat in vec4 vColor;
 in vec2 vFace;
@@ -142,13 +165,9 @@ flat in vec2 vHalf;
 uniform float uSoftEdge;
 out vec4 fragColor;
 void main() {
-    float a = vColor.a;
-    if (uSoftEdge > 0.0) {
-        vec2 outside = max(abs(vFace) - max(vHalf - uSoftEdge, 0.0), 0.0);
-        float k = clamp(1.0 - length(outside) / uSoftEdge, 0.0, 1.0);
-        a *= k * k;
-    }
-    fragColor = vec4(vColor.rgb, a);
+    vec2 outside = max(abs(vFace) - max(vHalf - uSoftEdge, 0.0), 0.0);
+    float k = clamp(1.0 - length(outside) / uSoftEdge, 0.0, 1.0);
+    fragColor = vec4(vColor.rgb, vColor.a * k * k);
 }
 )";
 
@@ -288,10 +307,10 @@ struct UiVertex {
 constexpr int kRing = 3;
 
 struct GlRenderer::Impl {
-    GLuint litProgram = 0, flatProgram = 0, uiProgram = 0;
+    GLuint litProgram = 0, flatProgram = 0, softProgram = 0, uiProgram = 0;
     GLint litViewProjection = -1, litLight = -1, litAmbient = -1, litDiffuse = -1;
     GLint litRim = -1, litRimShade = -1, litFootShade = -1, litBevel = -1, litBevelLight = -1, litBevelShade = -1;
-    GLint flatViewProjection = -1, flatSoftEdge = -1;
+    GLint flatViewProjection = -1, softViewProjection = -1, softEdge = -1;
     GLint uiProjection = -1, uiAtlas = -1;
     GLuint cubeBuffer = 0, quadBuffer = 0, uiIndexBuffer = 0;
     GLuint instanceBuffers[kRing] = {}, uiBuffers[kRing] = {};
@@ -347,6 +366,7 @@ struct GlRenderer::Impl {
     ~Impl() {
         glDeleteProgram(litProgram);
         glDeleteProgram(flatProgram);
+        glDeleteProgram(softProgram);
         glDeleteProgram(uiProgram);
         const GLuint buffers[] = {cubeBuffer, quadBuffer, uiIndexBuffer};
         glDeleteBuffers(3, buffers);
@@ -379,6 +399,7 @@ struct GlRenderer::Impl {
 
 bool GlRenderer::Impl::Init(std::string& error) {
     if (!FinishProgram(litProgram, "lit mesh", error) || !FinishProgram(flatProgram, "flat", error) ||
+        !FinishProgram(softProgram, "soft sprite", error) ||
         !FinishProgram(uiProgram, "overlay", error)) {
         return false;
     }
@@ -393,7 +414,8 @@ bool GlRenderer::Impl::Init(std::string& error) {
     litBevelLight = glGetUniformLocation(litProgram, "uBevelLight");
     litBevelShade = glGetUniformLocation(litProgram, "uBevelShade");
     flatViewProjection = glGetUniformLocation(flatProgram, "uViewProjection");
-    flatSoftEdge = glGetUniformLocation(flatProgram, "uSoftEdge");
+    softViewProjection = glGetUniformLocation(softProgram, "uViewProjection");
+    softEdge = glGetUniformLocation(softProgram, "uSoftEdge");
     uiProjection = glGetUniformLocation(uiProgram, "uProjection");
     uiAtlas = glGetUniformLocation(uiProgram, "uAtlas");
 
@@ -603,10 +625,12 @@ void GlRenderer::Impl::Issue(const Pass& pass, GLuint instanceBuffer) {
         glUniform1f(litBevelShade, kBevelShade);
         glUseProgram(flatProgram);
         glUniformMatrix4fv(flatViewProjection, 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
+        glUseProgram(softProgram);
+        glUniformMatrix4fv(softViewProjection, 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         for (const InstancedDraw& d : pass.world) {
-            glUseProgram(d.lit ? litProgram : flatProgram);
-            if (!d.lit) glUniform1f(flatSoftEdge, d.softEdge);
+            glUseProgram(d.lit ? litProgram : d.softEdge > 0.0f ? softProgram : flatProgram);
+            if (d.softEdge > 0.0f) glUniform1f(softEdge, d.softEdge);
             // Meshes are opaque and write depth; flats are tested against them and never
             // write it.
             glDepthMask(d.lit ? GL_TRUE : GL_FALSE);
@@ -886,7 +910,8 @@ GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GlRenderer::~GlRenderer() = default;
 
 GlRenderer::FontFiles GlRenderer::BundledFonts() {
-    return {Resources::FileOf(kRegularFontResource, ".ttf"), Resources::FileOf(kBoldFontResource, ".ttf")};
+    return {Resources::FileOf(kRegularFontResource, ".ttf"), Resources::FileOf(kBoldFontResource, ".ttf"),
+            Resources::FileOf(kFallbackFontResource, ".ttf")};
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error) { return Create(error, BundledFonts()); }
@@ -900,8 +925,9 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error, const FontFil
     }
     impl->litProgram = StartProgram(kLitVertex, kLitFragment);
     impl->flatProgram = StartProgram(kFlatVertex, kFlatFragment);
+    impl->softProgram = StartProgram(kSoftVertex, kSoftFragment);
     impl->uiProgram = StartProgram(kUiVertex, kUiFragment);
-    if (!impl->atlas.LoadFonts(fonts.regular, fonts.bold, error)) return nullptr;
+    if (!impl->atlas.LoadFonts(fonts.regular, fonts.bold, fonts.fallback, error)) return nullptr;
     if (!impl->Init(error)) return nullptr;
     return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
 }

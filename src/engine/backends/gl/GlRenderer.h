@@ -16,16 +16,21 @@ class GameObject;
 
 class GlRenderer : public FrameRenderer {
 public:
-    // The two faces every label is drawn in: files, not names, so that every host (a
-    // browser has no font folder) reads the same glyphs.
+    // The faces every label is drawn in: files, not names, so that every host (a browser
+    // has no font folder) reads the same glyphs. A label marked bold takes the display
+    // face; a character a face lacks comes from the fallback.
     struct FontFiles {
         std::string regular;
         std::string bold;
+        std::string fallback;
     };
     // The game's own fonts among the resources (assets/Fonts, cut to the characters the
-    // game draws by scripts/subset-fonts), under the resource root as it is at the call.
+    // game draws by scripts/subset-fonts), under the resource root as it is at the call:
+    // DejaVu Sans, the rounded Quicksand Bold for titles and buttons, and DejaVu Sans Bold
+    // for the stars Quicksand lacks.
     static constexpr const char* kRegularFontResource = "Fonts\\DejaVuSans";
-    static constexpr const char* kBoldFontResource = "Fonts\\DejaVuSans-Bold";
+    static constexpr const char* kBoldFontResource = "Fonts\\Quicksand-Bold";
+    static constexpr const char* kFallbackFontResource = "Fonts\\DejaVuSans-Bold";
     static FontFiles BundledFonts();
 
     // nullptr with the reason when the context is not ES 3 or a font cannot be read.

@@ -84,18 +84,27 @@ bool GlyphAtlas::LoadFace(const std::string& path, std::unique_ptr<Face>& face, 
     return true;
 }
 
-bool GlyphAtlas::LoadFonts(const std::string& regularPath, const std::string& boldPath, std::string& error) {
-    // The bold face is read when a bold label first needs it (most screens have none);
-    // that it is there is checked now, so a missing file is reported at start.
-    std::FILE* bold = std::fopen(boldPath.c_str(), "rb");
-    if (!bold) {
-        error = "cannot read font " + boldPath + ": " + std::strerror(errno);
-        return false;
+bool GlyphAtlas::LoadFonts(const std::string& regularPath, const std::string& boldPath,
+                           const std::string& fallbackPath, std::string& error) {
+    // The bold and fallback faces are read when a label first needs them; that they are
+    // there is checked now, so a missing file is reported at start.
+    std::vector<std::string> later{boldPath};
+    if (!fallbackPath.empty()) later.push_back(fallbackPath);
+    for (const std::string& path : later) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) {
+            error = "cannot read font " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        std::fclose(f);
     }
-    std::fclose(bold);
     if (!LoadFace(regularPath, regular_, error)) return false;
     bold_.reset();
+    boldFailed_ = false;
     boldPath_ = boldPath;
+    fallback_.reset();
+    fallbackFailed_ = fallbackPath.empty();
+    fallbackPath_ = fallbackPath;
     Reset(size_);
     return true;
 }
@@ -107,6 +116,26 @@ const GlyphAtlas::Face& GlyphAtlas::FaceOf(bool bold) const {
         if (!LoadFace(boldPath_, bold_, error)) boldFailed_ = true;  // drawn in the regular face
     }
     return bold_ ? *bold_ : *regular_;
+}
+
+const GlyphAtlas::Face* GlyphAtlas::Fallback() const {
+    if (!fallback_ && !fallbackFailed_) {
+        std::string error;
+        if (!LoadFace(fallbackPath_, fallback_, error)) fallbackFailed_ = true;  // missing-glyph boxes
+    }
+    return fallback_.get();
+}
+
+const GlyphAtlas::Face& GlyphAtlas::FaceFor(uint32_t codepoint, bool bold, bool& fallback) const {
+    const Face& own = FaceOf(bold);
+    fallback = false;
+    if (stbtt_FindGlyphIndex(&own.info, static_cast<int>(codepoint)) != 0) return own;
+    const Face* other = Fallback();
+    if (other && stbtt_FindGlyphIndex(&other->info, static_cast<int>(codepoint)) != 0) {
+        fallback = true;
+        return *other;
+    }
+    return own;
 }
 
 void GlyphAtlas::Reset(int newSize) {
@@ -133,7 +162,9 @@ void GlyphAtlas::Grow() {
 }
 
 bool GlyphAtlas::HasGlyph(uint32_t codepoint, bool bold) const {
-    return regular_ && stbtt_FindGlyphIndex(&FaceOf(bold).info, static_cast<int>(codepoint)) != 0;
+    if (!regular_) return false;
+    bool fallback = false;
+    return stbtt_FindGlyphIndex(&FaceFor(codepoint, bold, fallback).info, static_cast<int>(codepoint)) != 0;
 }
 
 GlyphAtlas::Metrics GlyphAtlas::FontMetrics(int pixelSize, bool bold) const {
@@ -150,8 +181,9 @@ GlyphAtlas::Metrics GlyphAtlas::FontMetrics(int pixelSize, bool bold) const {
 }
 
 float GlyphAtlas::Kerning(const Glyph& left, const Glyph& right, int pixelSize, bool bold) const {
-    if (!regular_) return 0.0f;
-    const Face& face = FaceOf(bold);
+    if (!regular_ || left.fallback != right.fallback) return 0.0f;  // no pairs across faces
+    const Face* fallback = left.fallback ? Fallback() : nullptr;
+    const Face& face = fallback ? *fallback : FaceOf(bold);
     const float scale = stbtt_ScaleForMappingEmToPixels(&face.info, static_cast<float>(pixelSize));
     return stbtt_GetGlyphKernAdvance(&face.info, static_cast<int>(left.glyphIndex), static_cast<int>(right.glyphIndex)) *
            scale;
@@ -159,7 +191,7 @@ float GlyphAtlas::Kerning(const Glyph& left, const Glyph& right, int pixelSize, 
 
 GlyphAtlas::Glyph GlyphAtlas::Measure(uint32_t codepoint, int pixelSize, bool bold) const {
     Glyph g;
-    const Face& face = FaceOf(bold);
+    const Face& face = FaceFor(codepoint, bold, g.fallback);
     const float scale = stbtt_ScaleForMappingEmToPixels(&face.info, static_cast<float>(pixelSize));
     g.glyphIndex = static_cast<uint32_t>(stbtt_FindGlyphIndex(&face.info, static_cast<int>(codepoint)));
     int advance = 0, bearing = 0;
@@ -178,7 +210,8 @@ GlyphAtlas::Glyph GlyphAtlas::Measure(uint32_t codepoint, int pixelSize, bool bo
 
 void GlyphAtlas::Render(const Glyph& glyph, int pixelSize, bool bold) {
     if (glyph.width == 0 || glyph.height == 0) return;
-    const Face& face = FaceOf(bold);
+    const Face* fallback = glyph.fallback ? Fallback() : nullptr;
+    const Face& face = fallback ? *fallback : FaceOf(bold);
     const float scale = stbtt_ScaleForMappingEmToPixels(&face.info, static_cast<float>(pixelSize));
     unsigned char* target = pixels_.data() + static_cast<size_t>(glyph.y) * size_ + glyph.x;
     stbtt_MakeGlyphBitmap(&face.info, target, glyph.width, glyph.height, size_, scale, scale,

@@ -34,6 +34,8 @@ public:
     // The support class's own batch of schedule changes (BeginChanges / EndChanges).
     void BeginBatch() override;
     void EndBatch(bool keep) override;
+    // Our desktop Java class keeps the schedule as the native stand-in does; no store.
+    bool CanDeliverReminders() const override { return true; }
 
     // Where libjvm.so is looked for, in this order: below JAVA_HOME, the library of the JDK
     // the game was built with, and below the Java home of each java on PATH (links resolved).

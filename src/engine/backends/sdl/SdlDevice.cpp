@@ -134,7 +134,7 @@ std::unique_ptr<SdlDevice> SdlDevice::Create(const SdlDeviceOptions& options, st
     // A window asks its display for a multisampled drawable and, where that is refused,
     // opens without one (the renderer then smooths edges in a buffer of its own). An
     // offscreen surface is a pbuffer, which drivers seldom multisample: the renderer's own
-    // buffer serves it from the start.
+    // buffer serves it.
     for (const int samples : {options.offscreen ? 0 : kSamples, 0}) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
@@ -159,7 +159,9 @@ std::unique_ptr<SdlDevice> SdlDevice::Create(const SdlDeviceOptions& options, st
 
     impl->renderer = GlRenderer::Create(error);
     if (!impl->renderer) return nullptr;
-    impl->renderer->SetMultisampling(kSamples);
+    // A window's frames are seen: smooth edges in all of them. Offscreen, only the frames
+    // read back are (ReadFrame).
+    if (!options.offscreen) impl->renderer->SetMultisampling(kSamples);
     impl->UpdateDrawable();
     return std::unique_ptr<SdlDevice>(new SdlDevice(std::move(impl)));
 }
@@ -296,12 +298,20 @@ bool SdlDevice::PumpEvents(Engine& engine) {
 
 bool SdlDevice::ReadFrame(FramePixels& frame, std::string&) {
     Impl& d = *impl_;
-    // A swapped back buffer holds nothing dependable: draw the same scene again first.
-    if (d.presentedAny && d.presentedFrame == d.renderer->framesRendered()) d.renderer->RenderFrame();
-    if (d.renderer->framesRendered() == 0) d.renderer->RenderFrame();
+    if (d.offscreen) {
+        // No one sees an offscreen frame but the one read: that one is drawn again,
+        // multisampled, and the samples' memory goes with it.
+        d.renderer->SetMultisampling(kSamples);
+        d.renderer->RenderFrame();
+    } else if ((d.presentedAny && d.presentedFrame == d.renderer->framesRendered()) ||
+               d.renderer->framesRendered() == 0) {
+        // A swapped back buffer holds nothing dependable: draw the same scene again first.
+        d.renderer->RenderFrame();
+    }
     frame.width = d.renderer->viewportWidth();
     frame.height = d.renderer->viewportHeight();
     frame.rgb = d.renderer->ReadPixels();
+    if (d.offscreen) d.renderer->SetMultisampling(0);
     return true;
 }
 

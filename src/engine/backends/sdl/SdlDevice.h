@@ -56,7 +56,9 @@ public:
     int drawableHeight() const;
     bool offscreen() const;
 
-    // The last rendered frame, drawn again if a swap took it from the back buffer.
+    // The last rendered frame, drawn again if a swap took it from the back buffer. Every
+    // window frame is 4x multisampled where the context offers it; offscreen, where no
+    // frame is seen but the ones read, this one is drawn again multisampled.
     bool ReadFrame(FramePixels& frame, std::string& error) override;
 
     // Swaps the window; offscreen it swaps too, so the driver retires the frame instead

@@ -43,6 +43,12 @@ constexpr const char* kUpsert =
 constexpr int kKindInt = 0;
 constexpr int kKindString = 1;
 
+// The key of a row selected by kSelectAll, as it is stored (a key may hold a NUL).
+std::string KeyOf(sqlite3_stmt* st) {
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    return std::string(key ? key : "", key ? static_cast<size_t>(sqlite3_column_bytes(st, 0)) : 0);
+}
+
 bool IsDamaged(int code) { return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB; }
 bool IsBusy(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
 
@@ -156,7 +162,13 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& dataDir, int bus
     const bool existed = PathExists(file_);
     Arm(startupWaitMs);
     if (!Open() && !unusable_) {
-        if (existed) {
+        if (existed && !IsBusy(openCode_) && ReadAsItIs()) {
+            // The values are known; what the run changes lives in memory until a write finds
+            // the store writable again.
+            readOnly_ = true;
+            lastError_ = "cannot open " + lastError_ + " for writing; it was read as it is on disk";
+            Log::Error("preferences: " + lastError_ + ", and progress is not being saved until it can be written");
+        } else if (existed) {
             // The player's values may be in there: running on defaults is the only choice left,
             // and writing those defaults over them is not.
             Refuse(IsBusy(openCode_) ? file_ + " stayed locked by another program for " + Seconds(startupWaitMs) +
@@ -184,6 +196,17 @@ int SqlitePreferenceStore::OnBusy(void* self, int /*attempts*/) {
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(store->deadline_ - now,
                                                                             std::chrono::milliseconds(5)));
     return 1;
+}
+
+// The kind, integer and text columns of a statement's row, from column `first` on.
+SqlitePreferenceStore::Row SqlitePreferenceStore::RowAt(sqlite3_stmt* st, int first) {
+    Row row;
+    row.kind = sqlite3_column_int(st, first);
+    row.hasInt = sqlite3_column_type(st, first + 1) == SQLITE_INTEGER;
+    row.ivalue = sqlite3_column_int64(st, first + 1);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, first + 2));
+    row.svalue.assign(text ? text : "", text ? static_cast<size_t>(sqlite3_column_bytes(st, first + 2)) : 0);
+    return row;
 }
 
 void SqlitePreferenceStore::Close() {
@@ -246,6 +269,12 @@ bool SqlitePreferenceStore::Open() {
         int code = SQLITE_OK;
         if (Setup(failure, code)) {
             ready_ = true;
+            struct stat st;
+            if (::stat(file_.c_str(), &st) == 0) {
+                openedDev_ = st.st_dev;
+                openedIno_ = st.st_ino;
+            }
+            if (!salvaged_.empty()) CarrySalvage();
             return true;
         }
         lastError_ = file_ + ": " + failure;
@@ -317,14 +346,7 @@ bool SqlitePreferenceStore::LoadSnapshot(std::string& failure, int& code) {
     code = sqlite3_prepare_v2(db_, kSelectAll, -1, &st, nullptr);
     std::map<std::string, Row> rows;
     while (code == SQLITE_OK && (code = sqlite3_step(st)) == SQLITE_ROW) {
-        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        Row row;
-        row.kind = sqlite3_column_int(st, 1);
-        row.hasInt = sqlite3_column_type(st, 2) == SQLITE_INTEGER;
-        row.ivalue = sqlite3_column_int64(st, 2);
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
-        row.svalue.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, 3)));
-        rows[std::string(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)))] = std::move(row);
+        rows[KeyOf(st)] = RowAt(st, 1);
         code = SQLITE_OK;
     }
     sqlite3_finalize(st);
@@ -357,9 +379,123 @@ bool SqlitePreferenceStore::MoveAside(const std::string& reason) {
         const std::string from = file_ + suffix;
         if (PathExists(from)) std::rename(from.c_str(), (aside + suffix).c_str());
     }
+    Salvage(aside);
     Log::Error("preferences: " + file_ + " is damaged (" + reason + "); moved it aside to " + aside +
-               " and started a fresh store");
+               " (kept) and started a fresh store with the " + std::to_string(salvaged_.size()) +
+               " value(s) that could still be read from it");
     return true;
+}
+
+namespace {
+
+// A connection that reads a store without the shared-memory file beside it (exclusive
+// locking from the first read keeps the log's index in memory), writes nothing, and does
+// not fold the log into the file when it closes.
+sqlite3* OpenAsItIs(const std::string& file) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db, 200);
+    if (sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA query_only=1", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    return db;
+}
+
+}  // namespace
+
+void SqlitePreferenceStore::Salvage(const std::string& aside) {
+    salvaged_.clear();
+    sqlite3* db = OpenAsItIs(aside);
+    if (!db) return;
+    sqlite3_stmt* st = nullptr;
+    // Row by row until the first one that cannot be read: whatever came before it is kept.
+    if (sqlite3_prepare_v2(db, kSelectAll, -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            Row row = RowAt(st, 1);
+            if (row.kind != kKindInt && row.kind != kKindString) continue;  // not a value of ours
+            salvaged_[KeyOf(st)] = std::move(row);
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+}
+
+void SqlitePreferenceStore::CarrySalvage() {
+    std::map<std::string, Row> rows = std::move(salvaged_);
+    salvaged_.clear();
+    int code = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    if (code == SQLITE_OK) code = sqlite3_prepare_v2(db_, kUpsert, -1, &st, nullptr);
+    for (auto it = rows.begin(); code == SQLITE_OK && it != rows.end(); ++it) {
+        const Row& row = it->second;
+        sqlite3_bind_text(st, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 2, row.kind);
+        if (row.hasInt) {
+            sqlite3_bind_int64(st, 3, row.ivalue);
+        } else {
+            sqlite3_bind_null(st, 3);
+        }
+        if (row.kind == kKindString) {
+            sqlite3_bind_text(st, 4, row.svalue.data(), static_cast<int>(row.svalue.size()), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_null(st, 4);
+        }
+        code = sqlite3_step(st) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    }
+    sqlite3_finalize(st);
+    if (code == SQLITE_OK && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        for (auto& [key, row] : rows) known_[key] = std::move(row);
+        return;
+    }
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    Log::Error("preferences: the " + std::to_string(rows.size()) + " value(s) read from the damaged store could not be "
+               "stored in the fresh one (" + Describe(db_, code) + "); they are still in the file moved aside");
+}
+
+bool SqlitePreferenceStore::ReadAsItIs() {
+    sqlite3* db = OpenAsItIs(file_);
+    if (!db) return false;
+    std::string failure;
+    int code = SQLITE_OK;
+    sqlite3* own = db_;
+    db_ = db;
+    const bool ours = TableIsOursOrAbsent(db, failure, code);
+    const bool read = ours && LoadSnapshot(failure, code);
+    db_ = own;
+    sqlite3_close_v2(db);
+    return read;
+}
+
+void SqlitePreferenceStore::NoticeReplacement() {
+    if (!ready_ || inTransaction_ || openedIno_ == 0) return;
+    struct stat st;
+    const bool gone = ::stat(file_.c_str(), &st) != 0;
+    if (!gone && st.st_dev == openedDev_ && st.st_ino == openedIno_) return;
+    // Our log is folded into the old file first: left beside the new one, it would be read
+    // as the new file's.
+    Arm(0);
+    sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    struct stat wal;
+    if (::stat((file_ + "-wal").c_str(), &wal) == 0 && wal.st_size > 0) {
+        Log::Error("preferences: " + file_ + " was replaced by another program, but the old file's log is still in "
+                   "use; going on with the old file until it can be let go");
+        return;
+    }
+    Log::Warning("preferences: " + file_ + (gone ? " was removed" : " was replaced") +
+                 " by another program (a sync or a restore); reading the store anew from " +
+                 (gone ? "a fresh file" : "the new file"));
+    Close();
+    known_.clear();
+    openedIno_ = 0;
+    Open();
 }
 
 void SqlitePreferenceStore::Failed(int code, const std::string& what) {
@@ -387,7 +523,9 @@ sqlite3_stmt* SqlitePreferenceStore::Statement(sqlite3_stmt*& slot, const char* 
 }
 
 SqlitePreferenceStore::ReadResult SqlitePreferenceStore::Read(const std::string& key, Row& row) {
-    if (unusable_ || key.size() > INT_MAX) return ReadResult::Failed;
+    // Read as it is on disk: the values read then are the answer until it can be written.
+    if (unusable_ || readOnly_ || key.size() > INT_MAX) return ReadResult::Failed;
+    NoticeReplacement();
     // Once a lock has been met, nothing waits for it again until a write goes through.
     Arm(locked_ ? 0 : busyTimeoutMs_);
     if (!Open()) return ReadResult::Failed;  // reopens after a damaged file was moved aside
@@ -404,13 +542,7 @@ SqlitePreferenceStore::ReadResult SqlitePreferenceStore::Read(const std::string&
     }
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     code = sqlite3_step(st);
-    if (code == SQLITE_ROW) {
-        row.kind = sqlite3_column_int(st, 0);
-        row.hasInt = sqlite3_column_type(st, 1) == SQLITE_INTEGER;
-        row.ivalue = sqlite3_column_int64(st, 1);
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-        row.svalue.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, 2)));
-    }
+    if (code == SQLITE_ROW) row = RowAt(st, 0);
     const std::string message = code == SQLITE_ROW || code == SQLITE_DONE ? "" : Describe(db_, code);
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
@@ -436,6 +568,8 @@ bool SqlitePreferenceStore::Write(const std::string& key, const int32_t* intValu
         lastError_ = "value too large for " + file_;
         return false;
     }
+    if (!WritableAgain()) return false;
+    NoticeReplacement();
     // A damaged file found by the write is moved aside and the write goes to the fresh
     // store: one more try, no more.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -485,8 +619,18 @@ bool SqlitePreferenceStore::Write(const std::string& key, const int32_t* intValu
     return false;
 }
 
+bool SqlitePreferenceStore::WritableAgain() {
+    if (!readOnly_) return true;
+    if (!Open()) return false;  // lastError_ says why
+    readOnly_ = false;
+    Log::Info("preferences: " + file_ + " can be written again; what waited in memory is stored");
+    return true;
+}
+
 bool SqlitePreferenceStore::BeginWrites() {
     if (unusable_ || inTransaction_) return false;
+    if (!WritableAgain()) return false;
+    NoticeReplacement();
     Arm(locked_ ? 0 : busyTimeoutMs_);
     if (!Open()) {
         if (IsBusy(openCode_)) MetLock(lastError_);

@@ -5,7 +5,13 @@
 //
 // What can go wrong, and what the store then does:
 // - the file is corrupt or not a database: it is moved aside to prefs.sqlite3.corrupt-<n>
-//   (with its journal) and a fresh store is made; logged.
+//   (with its journal) and kept, a fresh store is made, and every value that can still be
+//   read from the damaged file is carried into it; logged, with how many were kept.
+// - the file is replaced by another program (a sync or restore tool renames another file
+//   over it): noticed by its identity before each read and write, and read anew; logged.
+// - the file can be read but not opened for writing (no room for the shared-memory file
+//   beside it, a nearly full disk): it is read as it is on disk, once, and the run goes on
+//   with those values, storing nothing until a later write finds it writable again; logged.
 // - the file cannot be read at start-up (another program holds it locked past the start-up
 //   wait, or it is not a regular file): the store is not Usable() for the run: it reads
 //   nothing and writes nothing, so the values it holds are not overwritten; logged.
@@ -15,6 +21,8 @@
 // - the folder or disk refuses writes: writes return false with the reason in LastError();
 //   reads go on where they can.
 // Nothing here throws.
+#include <sys/types.h>
+
 #include <chrono>
 #include <map>
 #include <string>
@@ -44,6 +52,7 @@ public:
     bool SetString(const std::string& key, const std::string& value) override;
     std::string LastError() const override { return lastError_; }
     bool Usable() const override { return !unusable_; }
+    bool TakesWrites() const override { return !unusable_ && !readOnly_; }
     bool BeginWrites() override;
     bool EndWrites(bool commit) override;
 
@@ -59,12 +68,25 @@ private:
         std::string svalue;
     };
     enum class ReadResult { Found, Absent, Failed };
+    static Row RowAt(sqlite3_stmt* st, int first);
 
     bool Open();  // true when the store is open and its table ready
     bool Setup(std::string& failure, int& code);
     bool LoadSnapshot(std::string& failure, int& code);
     void Close();
     bool MoveAside(const std::string& reason);
+    // Reads every row that can still be read from a damaged file moved aside.
+    void Salvage(const std::string& aside);
+    // Stores what Salvage read into the fresh store, in one transaction.
+    void CarrySalvage();
+    // The file as it is on disk, read through a connection that needs no shared memory and
+    // writes nothing; false when even that fails.
+    bool ReadAsItIs();
+    // Before a read or a write: when another program has put another file in the store's
+    // place, the old one is let go and the new one read.
+    void NoticeReplacement();
+    // A store read as it is on disk tries to open for writing again; false while it cannot.
+    bool WritableAgain();
     ReadResult Read(const std::string& key, Row& row);
     bool Write(const std::string& key, const int32_t* intValue, const std::string* stringValue);
     // Handles a failed SQLite call: remembers why, and moves a damaged file aside.
@@ -81,6 +103,10 @@ private:
     sqlite3* db_ = nullptr;
     bool ready_ = false;
     bool unusable_ = false;
+    bool readOnly_ = false;    // read as it is on disk at start-up; not writable yet
+    dev_t openedDev_ = 0;      // the identity of the file opened
+    ino_t openedIno_ = 0;
+    std::map<std::string, Row> salvaged_;  // read from a damaged file, for the fresh one
     bool locked_ = false;
     bool inTransaction_ = false;
     std::map<std::string, Row> knownBefore_;  // known_ when the transaction began

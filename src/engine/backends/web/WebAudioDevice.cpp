@@ -26,7 +26,7 @@ EM_JS(int, tumblo_audio_open, (), {
 EM_JS(void, tumblo_audio_close, (), {
     var audio = Module.tumbloAudio;
     if (!audio) return;
-    audio.voices.forEach(function(v) { try { v.stop(); } catch (e) {} });
+    audio.voices.forEach(function(v) { try { v.source.stop(); } catch (e) {} });
     audio.context.close();
     Module.tumbloAudio = undefined;
 });
@@ -49,30 +49,50 @@ EM_JS(int, tumblo_audio_upload, (int id, const int16_t* samples, int count, int 
     }
 });
 
-// The voice id, or 0 when nothing starts.
-EM_JS(int, tumblo_audio_play, (int id, double volume, int loop), {
+// The voice id, or 0 when nothing starts. A voice keeps its gain, so that it can fade.
+EM_JS(int, tumblo_audio_play, (int id, double volume, int loop, double pitch), {
     var audio = Module.tumbloAudio;
     var buffer = audio.buffers.get(id);
     if (!buffer || (!loop && audio.context.state !== "running")) return 0;
     var source = audio.context.createBufferSource();
     source.buffer = buffer;
     source.loop = !!loop;
+    source.playbackRate.value = pitch;
     var gain = audio.context.createGain();
     gain.gain.value = volume;
     source.connect(gain).connect(audio.context.destination);
     var voice = audio.next++;
     source.onended = function() { audio.voices.delete(voice); };
-    audio.voices.set(voice, source);
+    audio.voices.set(voice, {source: source, gain: gain});
     source.start();
     return voice;
 });
 
 EM_JS(void, tumblo_audio_stop, (int voice), {
     var audio = Module.tumbloAudio;
-    var source = audio.voices.get(voice);
-    if (!source) return;
+    var v = audio.voices.get(voice);
+    if (!v) return;
     audio.voices.delete(voice);
-    try { source.stop(); } catch (e) {}
+    try { v.source.stop(); } catch (e) {}
+});
+
+// The gain falls along a ramp to nothing and the source stops at its end; the voice plays
+// until then.
+EM_JS(void, tumblo_audio_fade, (int voice, double seconds), {
+    var audio = Module.tumbloAudio;
+    var v = audio.voices.get(voice);
+    if (!v) return;
+    var now = audio.context.currentTime;
+    try {
+        v.gain.gain.cancelScheduledValues(now);
+        v.gain.gain.setValueAtTime(v.gain.gain.value, now);
+        v.gain.gain.linearRampToValueAtTime(0, now + seconds);
+        v.source.loop = false;
+        v.source.stop(now + seconds);
+    } catch (e) {
+        audio.voices.delete(voice);
+        try { v.source.stop(); } catch (e2) {}
+    }
 });
 
 EM_JS(int, tumblo_audio_playing, (int voice), { return Module.tumbloAudio.voices.has(voice) ? 1 : 0; });
@@ -110,15 +130,19 @@ int WebAudioDevice::BufferOf(const AudioClip& clip) {
     return id;
 }
 
-int64_t WebAudioDevice::Play(const AudioClip& clip, float volume, bool loop) {
+int64_t WebAudioDevice::Play(const AudioClip& clip, float volume, bool loop, float pitch) {
     const int buffer = BufferOf(clip);
     if (buffer == 0) return 0;
     if (!std::isfinite(volume)) volume = 0.0f;
-    return tumblo_audio_play(buffer, std::clamp(volume, 0.0f, 1.0f), loop ? 1 : 0);
+    return tumblo_audio_play(buffer, std::clamp(volume, 0.0f, 1.0f), loop ? 1 : 0, pitch);
 }
 
 void WebAudioDevice::Stop(int64_t voice) {
     if (voice > 0) tumblo_audio_stop(static_cast<int>(voice));
+}
+
+void WebAudioDevice::FadeOut(int64_t voice, float seconds) {
+    if (voice > 0) tumblo_audio_fade(static_cast<int>(voice), seconds);
 }
 
 bool WebAudioDevice::IsPlaying(int64_t voice) const { return voice > 0 && tumblo_audio_playing(static_cast<int>(voice)); }

@@ -1,7 +1,8 @@
 #pragma once
 // Sound through Web Audio: each clip becomes one AudioBuffer (made once, kept), each Play
-// a buffer source through its own gain. Browsers start the context suspended until the
-// player touches the page (the page resumes it then): a one-shot asked for before that is
+// a buffer source through its own gain (a pitch is its playback rate, a fade a ramp of
+// that gain). Browsers start the context suspended until the player touches the page
+// (the page resumes it then): a one-shot asked for before that is
 // not queued to burst out at the first touch, while a loop starts and sounds once the
 // context runs. The engine records one-shots itself, so `sounds` is the same either way.
 #include <cstdint>
@@ -19,8 +20,9 @@ public:
     static std::unique_ptr<WebAudioDevice> Open();
     ~WebAudioDevice() override;
 
-    int64_t Play(const AudioClip& clip, float volume, bool loop) override;
+    int64_t Play(const AudioClip& clip, float volume, bool loop, float pitch) override;
     void Stop(int64_t voice) override;
+    void FadeOut(int64_t voice, float seconds) override;
     bool IsPlaying(int64_t voice) const override;
     void SetPaused(bool paused) override;
 

@@ -78,6 +78,14 @@ struct InputEvent {
     float lines = 0.0f;  // a wheel step, positive down
 };
 
+// The page keeps the reminder schedule as the desktop does, but a closed page shows no
+// reminder, so the game offers none.
+class WebDeviceServices : public DesktopAndroidBase {
+public:
+    using DesktopAndroidBase::DesktopAndroidBase;
+    bool CanDeliverReminders() const override { return false; }
+};
+
 class WebHost : public Host {
 public:
     WebHost(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context, std::unique_ptr<GlRenderer> renderer, const HostOptions& options)
@@ -168,7 +176,7 @@ public:
             error = "the browser has no Java bridge";
             return nullptr;
         }
-        return std::make_unique<DesktopAndroidBase>(std::make_unique<StorageSchedule>(dataDir));
+        return std::make_unique<WebDeviceServices>(std::make_unique<StorageSchedule>(dataDir));
     }
     // No threads in this build: background jobs run in slices of the frames.
     bool threads() const override { return false; }
