@@ -14,6 +14,7 @@
 #include "platform/Resources.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
+#include "platform/UI.h"
 #include "screens/UIPlay.h"
 
 namespace tumblo {
@@ -112,8 +113,22 @@ void TipManager::Update() {
     }
 }
 
+// The line under the hands stands in the screens' bottom band, where the dead end's notice
+// goes: at a fixed distance below the middle it would lie on a board that fills its space
+// on a tall phone.
+void TipManager::PlaceTipLine() {
+    Transform* line = HandTipObj->transform()->Find(kTipText);
+    auto* lineRect = line != nullptr ? line->gameObject()->GetComponent<RectTransform>() : nullptr;
+    const auto* screen = GetComponent<RectTransform>();
+    if (lineRect == nullptr || screen == nullptr || line->parent() == nullptr) return;
+    const Rect r = screen->rect();
+    const Vector3 at = transform()->TransformPoint(Vector3(r.x + r.width * 0.5f, r.y + kTipLine, 0.0f));
+    lineRect->anchoredPosition.y = line->parent()->InverseTransformPoint(at).y - lineRect->AnchorReference().y;
+}
+
 void TipManager::SetHandTipLoop() {
     if (HandTipObj == nullptr || !HandAni) return;
+    PlaceTipLine();
     HandTipObj->SetActive(true);
     HandAni->SetLoopState(true);
     AnimationExtend::PlayAni(HandTipObj, {"HandTipAnimation"});
@@ -121,6 +136,7 @@ void TipManager::SetHandTipLoop() {
 
 void TipManager::SetHandTipAutoKill() {
     if (HandTipObj == nullptr || !HandAni) return;
+    PlaceTipLine();
     HandTipObj->SetActive(true);
     HandAni->SetLoopState(false);
     AnimationExtend::PlayAni(HandTipObj, {"HandTipAnimation"});

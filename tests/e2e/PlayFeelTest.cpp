@@ -202,15 +202,15 @@ struct Shape {
 class NeverOverTheBoard : public ::testing::TestWithParam<Shape> {};
 
 // On phones of 9:16 and 9:19.5, and in windows letterboxed to 9:16 (3:4, landscape), no
-// button and no label lies over a 2x1, a 3x4, a 10x11 or a 16x16 board, and each fills
-// the same share of the space between the bands: not on the start screen, not in play,
-// not in a dead end, not with the result after a win.
+// button and no label lies over a 2x3, a 3x4, a 10x11 or a 16x16 board, and each fills the
+// same share of the space between the bands: not on the start screen, not in play (the
+// tutorial's line included), not in a dead end, not with the result after a win.
 TEST_P(NeverOverTheBoard, OnEveryScreen) {
     const std::string data = FreshFolder("data");
-    const std::string levels =
-        WriteFile(data + "/levels.txt", DrawnLine({"S."}) + OneSwipeBoard(10, 11) + OneSwipeBoard(16, 16) + kLevelFour);
+    const std::string levels = WriteFile(data + "/levels.txt", OneSwipeBoard(2, 3) + OneSwipeBoard(10, 11) +
+                                                                   OneSwipeBoard(16, 16) + kLevelFour);
     const std::string script =
-        "tap Play\nswipe right\nwait 1.2\ndump\n"                   // a 2x1 board won: its result
+        "tap Play\nwait 0.5\ndump\nswipe right\nwait 1.2\ndump\n"  // a 2x3 board: the tutorial, the result
         "tap Play\nwait 0.5\ndump\nswipe right\nwait 1.5\ndump\n"    // 10x11: play, result
         "tap Play\ntap AdClose\nwait 0.5\ndump\n"                   // 16x16 in play (the second Next's advert closed)
         "tap Home\nwait 0.5\ndump\n"                                // 16x16 on the start screen
@@ -218,21 +218,23 @@ TEST_P(NeverOverTheBoard, OnEveryScreen) {
         "tap Play\nwait 0.5\ndump\nswipe up\nwait 0.5\ndump\n";     // level 4: play, a dead end
     const GameRun run = RunGame(script, data, {"--levels", levels, "--screen", GetParam().screen});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    ASSERT_EQ(run.dumps.size(), 8u);
-    const char* what[] = {"2x1 result",   "10x11 in play", "10x11 result", "16x16 in play", "16x16 on the start screen",
-                          "16x16 result", "3x4 in play",   "3x4 dead end"};
+    ASSERT_EQ(run.dumps.size(), 9u);
+    const char* what[] = {"2x3 with the tutorial", "2x3 result",   "10x11 in play", "10x11 result", "16x16 in play",
+                          "16x16 on the start screen", "16x16 result", "3x4 in play", "3x4 dead end"};
     int windowW = 0, windowH = 0;
     ASSERT_EQ(std::sscanf(GetParam().screen, "%dx%d", &windowW, &windowH), 2);
     const std::array<double, 4> area = PlayArea(windowW, windowH);
     for (size_t i = 0; i < run.dumps.size(); ++i) ExpectClearOfTheBoard(run.dumps[i], what[i], area);
-    EXPECT_EQ(run.dumps[2]["play_text"], "TAP TO NEXT");
-    EXPECT_TRUE(run.dumps[2]["layout"].contains("WinText"));
-    EXPECT_EQ(run.dumps[3]["screens"], json::array({"UIPlay"}));
-    EXPECT_EQ(run.dumps[4]["play_text"], "TAP TO PLAY");
-    EXPECT_TRUE(run.dumps[4]["layout"].contains("PlayText"));
-    EXPECT_EQ(run.dumps[5]["screens"][0], "UIStart");
-    EXPECT_EQ(run.dumps[7]["dead_end"], true);
-    EXPECT_TRUE(run.dumps[7]["layout"].contains("DeadEnd"));
+    EXPECT_TRUE(run.dumps[0]["hand_tip"]);
+    EXPECT_TRUE(run.dumps[0]["layout"].contains("TipText"));
+    EXPECT_EQ(run.dumps[3]["play_text"], "TAP TO NEXT");
+    EXPECT_TRUE(run.dumps[3]["layout"].contains("WinText"));
+    EXPECT_EQ(run.dumps[4]["screens"], json::array({"UIPlay"}));
+    EXPECT_EQ(run.dumps[5]["play_text"], "TAP TO PLAY");
+    EXPECT_TRUE(run.dumps[5]["layout"].contains("PlayText"));
+    EXPECT_EQ(run.dumps[6]["screens"][0], "UIStart");
+    EXPECT_EQ(run.dumps[8]["dead_end"], true);
+    EXPECT_TRUE(run.dumps[8]["layout"].contains("DeadEnd"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, NeverOverTheBoard,
