@@ -1,10 +1,12 @@
-// The page around the game: query parameters in, window.tumblo out, the canvas laid out
-// for a phone, the audio resumed on the first touch, and the offline worker.
+// The page around the game: query parameters in, window.tumblo out, the loading screen and
+// the failure sentence, the canvas laid out for a phone, the audio woken by the first
+// touch, and the offline worker.
 (function () {
   "use strict";
 
   var canvas = document.getElementById("canvas");
   var messageBox = document.getElementById("message");
+  var loading = document.getElementById("loading");
   var params = new URLSearchParams(location.search);
   var lastFailure = "";
   var started = false;
@@ -18,38 +20,92 @@
   // unhandled rejection.
   ready.catch(function () {});
 
-  function fail(line) {
-    messageBox.textContent = line;
-    messageBox.style.display = "block";
-    canvas.style.display = "none";
+  // A failed start: the console gets the technical line, the page what a player can act
+  // on (`sentence`; without one, the line itself: a bad parameter is the caller's to mend).
+  // `ready` rejects with what the page shows. The first failure is the one that counts.
+  var failed = false;
+  function fail(line, sentence) {
     if (lastFailure !== line) console.error(line);
     lastFailure = line;
-    rejectReady(new Error(line));
+    if (failed) return;
+    failed = true;
+    var shown = sentence || line;
+    messageBox.textContent = shown;
+    loading.classList.add("failed");
+    loading.classList.remove("gone");
+    canvas.style.display = "none";
+    rejectReady(new Error(shown));
   }
+  var kNoWebGL = "This browser cannot show Tumblo 3D: WebGL2 is turned off.";
+  var kNoWasm = "This browser cannot run Tumblo 3D: it has no WebAssembly.";
+  var kNotLoaded = "Tumblo 3D could not be downloaded. Check the connection, then reload the page.";
+  var kStopped = "Tumblo 3D stopped while starting. Reload the page to try again.";
+  var kStoppedLater = "Tumblo 3D stopped. Reload the page to go on.";
+
+  // The game's files failing to arrive (offline on a first visit, a server error): the
+  // script's own load error, or the data download's, which emscripten throws from its
+  // request's handler.
+  window.addEventListener("error", function (e) {
+    if (started) return;
+    var target = e.target;
+    if (target && target.tagName === "SCRIPT") {
+      fail("tumblo3d: cannot load " + target.src, kNotLoaded);
+    } else if (/NetworkError for:|tumblo3d\.data/.test(String(e.message))) {
+      fail("tumblo3d: " + e.message, kNotLoaded);
+    }
+  }, true);
+  if (typeof WebAssembly !== "object") fail("tumblo3d: this browser has no WebAssembly", kNoWasm);
+
+  // The loading bar: the data file's bytes (the larger download) up to nine tenths, the
+  // rest once the program runs. The loading screen goes with the first frame.
+  var fill = document.getElementById("fill");
+  var bar = document.getElementById("bar");
+  function showProgress(share) {
+    var percent = Math.round(100 * Math.min(1, share));
+    fill.style.width = percent + "%";
+    bar.setAttribute("aria-valuenow", String(percent));
+  }
+  (function watchDownload() {
+    if (started || failed) return;
+    var downloads = window.Module && Module.dataFileDownloads;
+    var loaded = 0, total = 0;
+    for (var url in downloads || {}) {
+      loaded += downloads[url].loaded;
+      total += downloads[url].total;
+    }
+    if (total > 0) showProgress(0.05 + 0.85 * loaded / total);
+    requestAnimationFrame(watchDownload);
+  })();
+  showProgress(0.05);
 
   // screen=WxH fixes the drawing buffer: the canvas keeps its shape, as large as the
-  // viewport lets it, centred. Otherwise it fills the viewport.
+  // safe area lets it, centred in it. Otherwise it fills the safe area (the style sheet).
   var fixed = /^(\d+)x(\d+)$/.exec(params.get("screen") || "");
   function layout() {
     if (!fixed) return;
+    var inset = getComputedStyle(document.getElementById("safe"));
+    var top = parseFloat(inset.paddingTop) || 0, left = parseFloat(inset.paddingLeft) || 0;
+    var width = window.innerWidth - left - (parseFloat(inset.paddingRight) || 0);
+    var height = window.innerHeight - top - (parseFloat(inset.paddingBottom) || 0);
     var w = Number(fixed[1]), h = Number(fixed[2]);
-    var scale = Math.min(window.innerWidth / w, window.innerHeight / h);
+    var scale = Math.min(width / w, height / h);
     canvas.style.width = w * scale + "px";
     canvas.style.height = h * scale + "px";
-    canvas.style.left = (window.innerWidth - w * scale) / 2 + "px";
-    canvas.style.top = (window.innerHeight - h * scale) / 2 + "px";
+    canvas.style.left = left + (width - w * scale) / 2 + "px";
+    canvas.style.top = top + (height - h * scale) / 2 + "px";
   }
   layout();
   window.addEventListener("resize", layout, true);
 
-  // Browsers start Web Audio suspended until a gesture; any touch, click or key resumes it
-  // (a hidden page stays silent: the game suspends it then).
-  function resumeAudio() {
+  // Browsers let Web Audio run only after a gesture: every touch, click or key wakes it
+  // (makes the context the first time, resumes it from any state but running); a hidden
+  // page stays silent, the game suspends it then.
+  function wakeAudio() {
     var audio = window.Module && Module.tumbloAudio;
-    if (audio && audio.context.state === "suspended" && !document.hidden) audio.context.resume();
+    if (audio && !document.hidden) audio.wake();
   }
   ["touchstart", "touchend", "mousedown", "pointerup", "keydown"].forEach(function (type) {
-    window.addEventListener(type, resumeAudio, { capture: true, passive: true });
+    window.addEventListener(type, wakeAudio, { capture: true, passive: true });
   });
   // A long press must not open the browser's menu over the game.
   canvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
@@ -71,17 +127,36 @@
   }
 
   function start() {
+    if (failed) return;
+    showProgress(0.9);
     levels.then(function (text) {
+      if (failed) return;
+      // Checked before the start: emscripten's own test for an old Safari names
+      // WebGLRenderingContext, which a WebKit with WebGL turned off does not have.
+      if (typeof WebGL2RenderingContext === "undefined") {
+        fail("tumblo3d: this browser has no WebGL2 (WebGL2RenderingContext is not defined)", kNoWebGL);
+        return;
+      }
       var pairs = [];
       params.forEach(function (value, name) {
         pairs.push([name, name === "levels" && text !== null ? storeLevels(text) : value]);
       });
-      var status = Module.ccall("tumblo_start", "number", ["string"], [JSON.stringify(pairs)]);
+      var status;
+      try {
+        status = Module.ccall("tumblo_start", "number", ["string"], [JSON.stringify(pairs)]);
+      } catch (e) {
+        fail("tumblo3d: the start failed: " + (e && e.stack || e), kStopped);
+        return;
+      }
       if (status !== 0) {
-        fail(lastFailure || "tumblo3d: the game cannot start");
+        // No context where the class exists: WebGL2 is blocked or off for this page.
+        var noContext = status === 1 && !canvas.getContext("webgl2");
+        fail(lastFailure || "tumblo3d: the game cannot start", noContext ? kNoWebGL : undefined);
         return;
       }
       started = true;
+      showProgress(1);
+      loading.classList.add("gone");
       // The first frame is drawn; the browser shows it with the next animation frame.
       requestAnimationFrame(function () {
         resolveReady();
@@ -140,6 +215,6 @@
       }
     },
     onRuntimeInitialized: start,
-    onAbort: function (what) { fail("tumblo3d: the game stopped: " + what); }
+    onAbort: function (what) { fail("tumblo3d: the game stopped: " + what, started ? kStoppedLater : kStopped); }
   };
 })();
