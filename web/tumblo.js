@@ -167,6 +167,71 @@
     });
   }
 
+  // What a screen reader says (a polite live region), from the game's page state: the
+  // screen, the level, the paint, the result of a win and the hint.
+  var speech = document.getElementById("speech");
+  var said = null;
+  var kHints = { up: "swipe up", down: "swipe down", left: "swipe left", right: "swipe right", restart: "restart the level" };
+  function levelName(state, level) { return state.daily ? "Daily level" : "Level " + level; }
+  function describe(state, before) {
+    var lines = [];
+    if (state.won && !(before && before.won)) {
+      var stars = state.win_stars >= 0 ? ", " + state.win_stars + " of 3 stars" : "";
+      lines.push(levelName(state, state.win_level) + " solved in " + state.win_swipes +
+                 (state.win_swipes === 1 ? " swipe" : " swipes") + stars + ".");
+    }
+    if (!before || state.screen !== before.screen) {
+      if (state.screen === "UIStart") lines.push("Tumblo 3D. Tap to play level " + state.level + ".");
+      else if (state.screen === "UIPlay") lines.push(levelName(state, state.level) + ".");
+      else if (state.screen === "UISet") lines.push("Settings.");
+      else if (state.screen === "UILevels") lines.push("Level list.");
+    }
+    if (state.playing && state.screen === "UIPlay" && state.target > 0 &&
+        (!before || !before.playing || state.painted !== before.painted || state.screen !== before.screen)) {
+      lines.push("Painted " + state.painted + " of " + state.target + ".");
+    }
+    if (state.hint && (!before || state.hint !== before.hint)) lines.push("Hint: " + (kHints[state.hint] || state.hint) + ".");
+    return lines.join(" ");
+  }
+
+  // The screen stays on while a level is in play (Screen Wake Lock, where the browser has
+  // it): released on the start screen and while the page is hidden, asked for again when
+  // the page comes back to a level.
+  var wakeLock = null;  // the promise of the lock asked for, while it is wanted
+  var wantAwake = false;
+  function keepAwake(want) {
+    wantAwake = want;
+    if (!navigator.wakeLock) return;
+    if (want && !wakeLock && !document.hidden) {
+      var asked = navigator.wakeLock.request("screen").then(function (lock) {
+        lock.addEventListener("release", function () { if (wakeLock === asked) wakeLock = null; });
+        if (wakeLock !== asked) lock.release();  // no longer wanted by the time it came
+        return lock;
+      }, function (e) {
+        if (wakeLock === asked) wakeLock = null;
+        console.info("tumblo3d: the screen may dim while playing: " + e.message);
+        return null;
+      });
+      wakeLock = asked;
+    } else if (!want && wakeLock) {
+      var held = wakeLock;
+      wakeLock = null;
+      held.then(function (lock) { if (lock && !lock.released) lock.release(); });
+    }
+  }
+  document.addEventListener("visibilitychange", function () {
+    var want = wantAwake;
+    keepAwake(!document.hidden && want);
+    wantAwake = want;
+  });
+
+  function onPageState(state) {
+    var line = describe(state, said);
+    said = state;
+    if (line) speech.textContent = line;
+    keepAwake(state.playing);
+  }
+
   function registerWorker() {
     // Service workers need a secure origin (https, or this machine's own address).
     if (!("serviceWorker" in navigator)) return;
@@ -215,6 +280,7 @@
       }
     },
     onRuntimeInitialized: start,
+    onPageState: onPageState,
     onAbort: function (what) { fail("tumblo3d: the game stopped: " + what, started ? kStoppedLater : kStopped); }
   };
 })();

@@ -253,16 +253,13 @@ GameLevelMgr& GameLevelMgr::Instance() {
 
 Level GameLevelMgr::LevelFromStr(const std::string& slevel) { return ParseLevelLine(slevel); }
 
-LevelTextResult GameLevelMgr::ParseLevels(const std::string& text) {
+LevelTextResult GameLevelMgr::ParseLevels(const std::string& text, size_t limit) {
     LevelTextResult result;
-    const std::string_view all = text;
-    result.levels.reserve(static_cast<size_t>(std::count(all.begin(), all.end(), '\n')) + 1);
-
-    std::string_view rest = all;
+    std::string_view rest = text;
     bool done = false;
     std::string_view line;
     int32_t lineNumber = 0;
-    while (NextPiece(rest, done, '\n', line)) {
+    while (result.levels.size() < limit && NextPiece(rest, done, '\n', line)) {
         ++lineNumber;
         try {
             result.levels.push_back(ParseLevelLine(line));

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -42,8 +43,10 @@ public:
     // Parses one level line; throws LevelParseError with the reason.
     static Level LevelFromStr(const std::string& slevel);
 
-    // Parses a whole level text with the loading rules (shared by the tool and LoadLevels).
-    static LevelTextResult ParseLevels(const std::string& text);
+    // Parses a whole level text with the loading rules (shared by the tool and LoadLevels),
+    // or its first `limit` levels: ParseLevels(text, 1) finds whether the text holds any
+    // level, and the same fault as the whole parse when it holds none.
+    static LevelTextResult ParseLevels(const std::string& text, size_t limit = SIZE_MAX);
 
     // Level number levelId, 1-based; throws LevelRangeError naming the number and count.
     const Level& GetLevelById(int32_t levelId) const;

@@ -201,6 +201,7 @@ std::string DumpState(const DumpSources& s) {
     out["daily"] = play.DailyInPlay;
     out["level_hash"] = LevelHash(play);
     out["win_text"] = uiStart ? LabelText(uiStart->WinText) : "";
+    out["reduced_motion"] = Motion::reduced();
     out["errors"] = Log::ErrorCount();
     // Whatever else holds bytes that are not UTF-8 is replaced too: the dump never fails.
     return out.dump(-1, ' ', false, Json::error_handler_t::replace);

@@ -86,10 +86,13 @@ void UIStart::OnFocused() {
         PlayNextAnimation();
         ShowWin();
         MusicManager::Instance().PlayShotMusic("SuccessMusic", 1.0f);
-        Effect->SetActive(true);
-        auto* particles = Effect->GetComponent<ParticleSystem>();
-        if (particles == nullptr) throw std::runtime_error("UIStart: \"Effect\" has no ParticleSystem");
-        particles->Play();
+        // Confetti only decorates by moving: none for a player who asked for less motion.
+        if (!Motion::reduced()) {
+            Effect->SetActive(true);
+            auto* particles = Effect->GetComponent<ParticleSystem>();
+            if (particles == nullptr) throw std::runtime_error("UIStart: \"Effect\" has no ParticleSystem");
+            particles->Play();
+        }
         AdsShowManager* ads = AdsShowManager::Instance();
         if (ads == nullptr) throw std::runtime_error("UIStart: the scene has no AdsShowManager");
         ads->ShowInterstitial();
@@ -101,7 +104,9 @@ void UIStart::PlayNextAnimation() {
     PlayText->text = "TAP TO NEXT";
     Transform* label = PlayText->transform();
     label->SetLocalScale(Vector3(0.0f));
-    Tweens::Scale(label, kPopScale, kPopTime).OnComplete([label] { Tweens::Scale(label, 1.0f, kSettleTime); });
+    Tweens::Scale(label, kPopScale, Motion::Duration(kPopTime)).OnComplete([label] {
+        Tweens::Scale(label, 1.0f, Motion::Duration(kSettleTime));
+    });
 }
 
 std::string UIStart::WinLabel(bool daily, int32_t level, int32_t swipes, int32_t stars, bool rated) {
@@ -130,7 +135,9 @@ void UIStart::ShowWin() {
     WinBanner->SetActive(true);
     Transform* banner = WinBanner->transform();
     banner->SetLocalScale(Vector3(0.0f));
-    Tweens::Scale(banner, kPopScale, kPopTime).OnComplete([banner] { Tweens::Scale(banner, 1.0f, kSettleTime); });
+    Tweens::Scale(banner, kPopScale, Motion::Duration(kPopTime)).OnComplete([banner] {
+        Tweens::Scale(banner, 1.0f, Motion::Duration(kSettleTime));
+    });
 }
 
 void UIStart::PlayDailyLevel() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +97,13 @@ TEST(LevelText, FirstBadPieceEndsParsingWithItsLineNumber) {
         EXPECT_EQ(r.errorLine, c.errorLine);
         EXPECT_EQ(r.errorReason, c.reason);
         EXPECT_FALSE(r.endedByEmptyLastPiece);
+        // Parsing only the first level tells as much about a text that holds none.
+        const LevelTextResult first = GameLevelMgr::ParseLevels(c.text, 1);
+        EXPECT_EQ(first.levels.size(), std::min<size_t>(c.levels, 1));
+        if (c.levels == 0) {
+            EXPECT_EQ(first.errorLine, c.errorLine);
+            EXPECT_EQ(first.errorReason, c.reason);
+        }
     }
 }
 

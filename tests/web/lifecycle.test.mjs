@@ -4,18 +4,9 @@ import assert from "node:assert/strict";
 import { test } from "node:test";
 
 import { decodePng } from "./png.mjs";
-import { consoleErrors, open, phone, ready, servedWithBrowser, tap } from "./support.mjs";
+import { consoleErrors, open, phone, ready, servedWithBrowser, setHidden, tap } from "./support.mjs";
 
 const web = servedWithBrowser();
-
-// What the browser does when the tab goes to the background or comes back.
-function setHidden(page, hidden) {
-  return page.evaluate((h) => {
-    Object.defineProperty(document, "hidden", { value: h, configurable: true });
-    Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
-    document.dispatchEvent(new Event("visibilitychange"));
-  }, hidden);
-}
 
 test("audio starts with the first touch; a hidden page pauses frames and audio", async () => {
   const context = await web.browser.newContext(phone);

@@ -108,6 +108,15 @@ export async function ready(page) {
   await page.evaluate(() => window.tumblo.ready);
 }
 
+// What the browser does when the tab goes to the background or comes back.
+export function setHidden(page, hidden) {
+  return page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { value: h, configurable: true });
+    Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
+
 export async function run(page, text) {
   return (await page.evaluate((t) => window.tumblo.run(t), text)).map((line) => JSON.parse(line));
 }
