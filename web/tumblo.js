@@ -42,22 +42,14 @@
   var kStopped = "Tumblo 3D stopped while starting. Reload the page to try again.";
   var kStoppedLater = "Tumblo 3D stopped. Reload the page to go on.";
 
-  // The game's files failing to arrive (offline on a first visit, a server error): the
-  // script's own load error, or the data download's, which emscripten throws from its
-  // request's handler.
+  // The glue script failing to arrive (offline on a first visit, a server error).
   window.addEventListener("error", function (e) {
-    if (started) return;
-    var target = e.target;
-    if (target && target.tagName === "SCRIPT") {
-      fail("tumblo3d: cannot load " + target.src, kNotLoaded);
-    } else if (/NetworkError for:|tumblo3d\.data/.test(String(e.message))) {
-      fail("tumblo3d: " + e.message, kNotLoaded);
-    }
+    if (!started && e.target && e.target.tagName === "SCRIPT") fail("tumblo3d: cannot load " + e.target.src, kNotLoaded);
   }, true);
-  if (typeof WebAssembly !== "object") fail("tumblo3d: this browser has no WebAssembly", kNoWasm);
 
-  // The loading bar: the data file's bytes (the larger download) up to nine tenths, the
-  // rest once the program runs. The loading screen goes with the first frame.
+  // The loading bar: the bytes of the program and its data (their sizes are written in at
+  // make web) up to nine tenths, the rest once the program runs. The loading screen goes
+  // with the first frame.
   var fill = document.getElementById("fill");
   var bar = document.getElementById("bar");
   function showProgress(share) {
@@ -65,18 +57,53 @@
     fill.style.width = percent + "%";
     bar.setAttribute("aria-valuenow", String(percent));
   }
-  (function watchDownload() {
-    if (started || failed) return;
-    var downloads = window.Module && Module.dataFileDownloads;
-    var loaded = 0, total = 0;
-    for (var url in downloads || {}) {
-      loaded += downloads[url].loaded;
-      total += downloads[url].total;
-    }
-    if (total > 0) showProgress(0.05 + 0.85 * loaded / total);
-    requestAnimationFrame(watchDownload);
-  })();
+  var kBytes = { wasm: Number("@WASM_BYTES@") || 1, data: Number("@DATA_BYTES@") || 1 };
+  var received = { wasm: 0, data: 0 };
+  function showDownload() {
+    showProgress(0.05 + 0.85 * (received.wasm + received.data) / (kBytes.wasm + kBytes.data));
+  }
   showProgress(0.05);
+
+  // The program and its data are asked for at once, with the glue script (preloaded by the
+  // page): the program compiles while it arrives, and the glue, which would only then ask
+  // for them, runs once the data is here and takes it from Module.getPreloadedPackage.
+  function download(file, part, type) {
+    return fetch(file, { credentials: "same-origin" }).then(function (response) {
+      if (!response.ok) throw new Error(file + ": " + response.status + " " + response.statusText);
+      if (!response.body || typeof ReadableStream !== "function") return response;
+      var reader = response.body.getReader();
+      return new Response(new ReadableStream({
+        pull: function (controller) {
+          return reader.read().then(function (chunk) {
+            if (chunk.done) return controller.close();
+            received[part] += chunk.value.byteLength;
+            showDownload();
+            controller.enqueue(chunk.value);
+          });
+        }
+      }), { headers: { "Content-Type": type } });
+    });
+  }
+  var program = typeof WebAssembly !== "object" ? Promise.reject(new Error("no WebAssembly")) :
+    download("tumblo3d.wasm", "wasm", "application/wasm").then(function (response) {
+      if (typeof WebAssembly.compileStreaming === "function") return WebAssembly.compileStreaming(response);
+      return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+    });
+  program.catch(function (e) {
+    if (typeof WebAssembly !== "object") fail("tumblo3d: this browser has no WebAssembly", kNoWasm);
+    else fail("tumblo3d: cannot load tumblo3d.wasm (" + e.message + ")", kNotLoaded);
+  });
+  var gameData = null;
+  download("tumblo3d.data", "data", "application/octet-stream").then(function (response) {
+    return response.arrayBuffer();
+  }).then(function (bytes) {
+    gameData = bytes;
+    var glue = document.createElement("script");
+    glue.src = "tumblo3d.js";
+    document.body.appendChild(glue);
+  }, function (e) {
+    fail("tumblo3d: cannot load tumblo3d.data (" + e.message + ")", kNotLoaded);
+  });
 
   // screen=WxH fixes the drawing buffer: the canvas keeps its shape, as large as the
   // safe area lets it, centred in it. Otherwise it fills the safe area (the style sheet).
@@ -126,8 +153,15 @@
     return "/levels/" + name;
   }
 
+  // Marks on the page's timeline (bench/web_budgets.mjs reads them): the program ready to
+  // run, the start done, and the first frame shown.
+  function mark(name) {
+    if (performance.mark) performance.mark("tumblo-" + name);
+  }
+
   function start() {
     if (failed) return;
+    mark("runtime");
     showProgress(0.9);
     levels.then(function (text) {
       if (failed) return;
@@ -155,10 +189,12 @@
         return;
       }
       started = true;
+      mark("started");
       showProgress(1);
       loading.classList.add("gone");
       // The first frame is drawn; the browser shows it with the next animation frame.
       requestAnimationFrame(function () {
+        mark("first-frame");
         resolveReady();
         registerWorker();
       });
@@ -279,6 +315,18 @@
         console.info(line);
       }
     },
+    // The program compiled from the page's own download, and the data it fetched.
+    instantiateWasm: function (imports, receive) {
+      program.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
+      }, function () {
+        // Reported already, as a download that failed.
+      }).catch(function (e) {
+        fail("tumblo3d: the program cannot start: " + e.message, kStopped);
+      });
+      return {};
+    },
+    getPreloadedPackage: function () { return gameData; },
     onRuntimeInitialized: start,
     onPageState: onPageState,
     onAbort: function (what) { fail("tumblo3d: the game stopped: " + what, started ? kStoppedLater : kStopped); }

@@ -19,4 +19,10 @@ void AppState::Awake() {
     GameLevelMgr::Instance().LoadLevels();
 }
 
+// The catalogue beyond the first level, a few levels a frame until it is whole (the first
+// frame needs only the level on the board; a count asked for parses the rest at once).
+void AppState::Update() {
+    if (parsing_) parsing_ = GameLevelMgr::Instance().ParseMore(kLevelsPerFrame);
+}
+
 }  // namespace tumblo

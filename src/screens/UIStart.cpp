@@ -62,7 +62,9 @@ void UIStart::BindUIObjects() {
 
 void UIStart::PlayStoredLevel() {
     const int32_t stored = PlayerPrefsManager::Instance().CurrentLevel();
-    const int32_t level = PlayMgr::ClampStoredLevel(stored, GameLevelMgr::Instance().levelCout());
+    // Outside the catalogue: level 1 (as PlayMgr::ClampStoredLevel), found without parsing
+    // the levels after the stored one.
+    const int32_t level = GameLevelMgr::Instance().HasLevel(stored) ? stored : 1;
     if (level == 1) {
         PlayMgr::Instance().Play(1);
         return;

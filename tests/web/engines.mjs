@@ -222,7 +222,9 @@ class WebDriverSession {
   }
 }
 
-async function webkit() {
+// shaderCache: a folder for the software GL's compiled shaders shared by every page (the
+// machine's own cache, as a browser started afresh finds it), instead of none per page.
+async function webkit({ shaderCache } = {}) {
   const x = await startXvfb();
   const binary = miniBrowser();
   return {
@@ -239,6 +241,7 @@ async function webkit() {
           ...process.env, DISPLAY: x.display, GDK_SCALE: String(scale), HOME: home,
           XDG_DATA_HOME: path.join(home, "data"), XDG_CACHE_HOME: path.join(home, "cache"),
           XDG_CONFIG_HOME: path.join(home, "config"),
+          ...(shaderCache ? { MESA_SHADER_CACHE_DIR: shaderCache } : {}),
         },
       });
       const driverExit = new Promise((resolve) => driver.on("exit", resolve));
@@ -329,9 +332,9 @@ function pointerPage(page) {
   };
 }
 
-export async function launchEngine(name) {
+export async function launchEngine(name, options = {}) {
   if (name === "chromium") return chromium();
   if (name === "firefox") return firefox();
-  if (name === "webkit") return webkit();
+  if (name === "webkit") return webkit(options);
   throw new Error(`unknown engine "${name}" (one of ${engineNames.join(", ")})`);
 }

@@ -84,6 +84,14 @@ test("each file with the best coding the browser takes, and its own type", async
   const head = await get(served.port, "/tumblo3d.wasm", { "accept-encoding": "gzip" }, "HEAD");
   assert.equal(head.headers["content-encoding"], "gzip");
   assert.equal(head.body.length, 0);
+  // The worker installing checks the files the page has just fetched: unchanged, no body.
+  const since = { "if-modified-since": head.headers["last-modified"], "accept-encoding": "gzip" };
+  const again = await get(served.port, "/tumblo3d.wasm", since);
+  assert.equal(again.status, 304);
+  assert.equal(again.body.length, 0);
+  const older = { "if-modified-since": "Thu, 01 Jan 1970 00:00:00 GMT" };
+  assert.equal((await get(served.port, "/tumblo3d.wasm", older)).status, 200);
+  assert.equal((await get(served.port, "/tumblo3d.wasm", { "if-modified-since": "garbage" })).status, 200);
 });
 
 test("nothing outside the served folder, however the path is written", async () => {
