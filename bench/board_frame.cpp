@@ -79,7 +79,7 @@ struct Scene {
         UIManager::RegisterScreen(UITagType::UIStart, [] { return std::make_unique<QuietStart>(); });
         engine->LoadScene("Scenes\\Game");
         engine->StepFrames(1);
-        GameLevelMgr::Instance().levels = {BigLevel()};
+        GameLevelMgr::Instance().ReplaceLevels({BigLevel()});
     }
     ~Scene() {
         // The screen registry outlives scenes; the next scene creates its screens afresh.

@@ -100,7 +100,6 @@ void PlayMgr::Play(int32_t levelId) {
 }
 
 int32_t PlayMgr::PlayShowable(int32_t levelId) {
-    const int32_t count = GameLevelMgr::Instance().levelCout();
     std::string refused;  // the first refusal, logged with the level played in its place
     int32_t level = levelId;
     for (int32_t tried = 1;; ++tried) {
@@ -110,6 +109,9 @@ int32_t PlayMgr::PlayShowable(int32_t levelId) {
             return level;
         } catch (const std::exception& e) {
             if (refused.empty()) refused = e.what();
+            // Counted only now: the count parses the whole catalogue, which a start that
+            // plays its level at once need not wait for.
+            const int32_t count = GameLevelMgr::Instance().levelCout();
             if (tried >= count) throw;
             level = level >= 1 && level < count ? level + 1 : 1;
         }

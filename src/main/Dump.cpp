@@ -208,6 +208,7 @@ std::string DumpState(const DumpSources& s) {
     out["daily"] = play.DailyInPlay;
     out["level_hash"] = LevelHash(play);
     out["win_text"] = uiStart ? LabelText(uiStart->WinText) : "";
+    out["reduced_motion"] = Motion::reduced();
     out["errors"] = Log::ErrorCount();
     const ProgressNotice* notice = ProgressNotice::Instance();
     out["notice"] = notice && !notice->Shown().empty() ? Json(notice->Shown()) : Json(nullptr);

@@ -42,6 +42,8 @@ public:
     // False where the platform has no threads (a browser build without them): background
     // jobs then run in slices of the frames.
     virtual bool threads() const { return true; }
+    // The player asked the system for less motion (the engine's Motion::reduced).
+    virtual bool reducedMotion() const { return false; }
 
     // Hands the platform's pending events (touches, the mouse as touch 0, keys, size and
     // visibility changes) to the engine. False once the player has closed the game.

@@ -18,6 +18,7 @@
 
 #include "main/GameSession.h"
 #include "main/Options.h"
+#include "main/PageState.h"
 #include "main/Script.h"
 
 namespace tumblo {
@@ -115,9 +116,26 @@ char* Copy(const std::string& text) {
     return out;
 }
 
+// The page hears of what it says to a screen reader and of when a level is in play
+// (Module.onPageState), only when that changed.
+EM_JS(void, tumblo_page_state, (const char* json), {
+    if (Module.onPageState) Module.onPageState(JSON.parse(UTF8ToString(json)));
+});
+
+void TellPage() {
+    static PageState told;
+    static bool first = true;
+    const PageState now = ReadPageState();
+    if (!first && now == told) return;
+    first = false;
+    told = now;
+    tumblo_page_state(now.ToJson().c_str());
+}
+
 void Tick() {
     if (gHeld || !gSession) return;
     if (!gSession->Frame()) emscripten_cancel_main_loop();
+    TellPage();
 }
 
 }  // namespace
@@ -141,6 +159,7 @@ EMSCRIPTEN_KEEPALIVE int tumblo_start(const char* parameters) {
     if (const int status = session->Start(); status != 0) return status;
     gSession = std::move(session);
     gHeld = held;
+    TellPage();
     emscripten_set_main_loop(Tick, 0, false);
     return 0;
 }
@@ -158,6 +177,7 @@ EMSCRIPTEN_KEEPALIVE char* tumblo_run(const char* text) {
     if (error.empty()) {
         error = gSession->RunScriptText(script, [&](const std::string& line) { result["lines"].push_back(line); });
     }
+    TellPage();
     result["error"] = error;
     return Copy(result.dump());
 }
