@@ -47,7 +47,7 @@ test("the first touch's click plays once a slowly resuming context runs", async 
       return context;
     };
   });
-  await tap(p, { x: 180, y: 0.71 * 640 });  // TAP TO PLAY: its click is asked for at once
+  await tap(p, { x: 180, y: 0.8 * 640 });  // TAP TO PLAY: its click is asked for at once
   await p.waitForFunction(() => window.tumblo.dump().screens[0] === "UIPlay");
   await p.waitForFunction(() => window.Module.tumbloAudio.context.state === "running");
   await p.waitForFunction(() => window.started.length > 0);

@@ -28,7 +28,12 @@ after(async () => {
 });
 
 // The engine's console recorder, where it needs one, goes into every page served.
-const serveForEngine = () => serve(undefined, servedLevelFiles, { headScript: engine.headScript });
+// A test that fails still lets the run end: its server is stopped with it.
+const serveForEngine = async (t) => {
+  const server = await serve(undefined, servedLevelFiles, { headScript: engine.headScript });
+  t.after(() => server.stop());
+  return server;
+};
 
 async function openPage(server, query) {
   const page = await engine.newPage(kPhone);
@@ -55,8 +60,8 @@ function findPlayButton(shot) {
   return { top, bottom, left, right };
 }
 
-test(`${engineName}: the start screen in the first frame`, async () => {
-  const server = await serveForEngine();
+test(`${engineName}: the start screen in the first frame`, async (t) => {
+  const server = await serveForEngine(t);
   const page = await openPage(server, "?seed=11");
   assert.deepEqual(await page.consoleErrors(), []);
   const layout = await page.evaluate(() => {
@@ -93,8 +98,8 @@ test(`${engineName}: the start screen in the first frame`, async () => {
   await server.stop();
 });
 
-test(`${engineName}: level 1 by ${engineName === "webkit" ? "mouse" : "touch"}; a reload keeps level 2 and the sound setting`, async () => {
-  const server = await serveForEngine();
+test(`${engineName}: level 1 by ${engineName === "webkit" ? "mouse" : "touch"}; a reload keeps level 2 and the sound setting`, async (t) => {
+  const server = await serveForEngine(t);
   const page = await openPage(server, "?seed=7");
   const play = findPlayButton(decodePng(await page.screenshot()));
   const scale = kPhone.scale;
@@ -128,8 +133,8 @@ test(`${engineName}: level 1 by ${engineName === "webkit" ? "mouse" : "touch"}; 
   await server.stop();
 });
 
-test(`${engineName}: a second visit with the server gone still plays`, async () => {
-  const server = await serveForEngine();
+test(`${engineName}: a second visit with the server gone still plays`, async (t) => {
+  const server = await serveForEngine(t);
   const page = await openPage(server, "?seed=3");
   // Installed (every file cached) and in control of the page.
   await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
@@ -148,9 +153,12 @@ test(`${engineName}: a second visit with the server gone still plays`, async () 
   await page.close();
 });
 
-for (const c of cases) {
-  test(`${engineName}: the native dumps: ${c.name}`, async () => {
-    const server = await serveForEngine();
+for (const shared of cases) {
+  // The native run draws at this page's size, so that `layout` speaks of the same pixels.
+  const screen = `${kPhone.width * kPhone.scale}x${kPhone.height * kPhone.scale}`;
+  const c = { ...shared, options: { ...shared.options, screen } };
+  test(`${engineName}: the native dumps: ${c.name}`, async (t) => {
+    const server = await serveForEngine(t);
     const native = nativeDumps(c, nativeFiles);
     const page = await openPage(server, pageQuery(c));
     assertSameDumps(c, await run(page, c.script), native);
