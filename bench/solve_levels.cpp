@@ -157,7 +157,9 @@ void SolveSlices(benchmark::State& state) {
         SlideSearch search(level, kHintLimits);
         for (bool done = false; !done;) {
             const auto start = Clock::now();
-            done = search.StepFor(std::chrono::microseconds(3500));
+            done = search.StepFor(3500, [] {
+                return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+            });
             longest = std::max(longest, Ms(Clock::now() - start));
             ++slices;
         }

@@ -18,7 +18,6 @@
 #include "core/PlayLogic.h"
 #include "core/PlayMgr.h"
 #include "engine/Engine.h"
-#include "engine/backends/desktop/DesktopAndroidBase.h"
 #include "engine/backends/desktop/NotificationSchedule.h"
 #include "engine/backends/desktop/HouseAdPlugin.h"
 #include "main/DumpLayout.h"
@@ -105,7 +104,7 @@ Json Notifications() {
     Json list = Json::array();
     std::string text;
     try {
-        text = JavaBridge::FindClass(DesktopAndroidBase::kClassName)->CallStaticString("PendingNotifications", {});
+        text = JavaBridge::FindClass(JavaBridge::kSupportClass)->CallStaticString("PendingNotifications", {});
     } catch (const std::exception& e) {
         LogOnce(std::string("dump: cannot ask the bridge for the pending notifications: ") + e.what());
         return list;
