@@ -17,7 +17,7 @@
 #include "engine/backends/desktop/DesktopAndroidBase.h"
 #include "engine/backends/desktop/HouseAdPlugin.h"
 #include "engine/backends/gl/GlRenderer.h"
-#include "engine/backends/sdl/SdlDevice.h"
+#include "engine/backends/sdl/SdlHost.h"
 #include "platform/AdPlugin.h"
 #include "platform/Device.h"
 #include "platform/GameObject.h"
@@ -36,7 +36,7 @@ constexpr int kHeight = 1920;
 
 struct Game {
     std::unique_ptr<Engine> engine;
-    std::unique_ptr<SdlDevice> device;
+    std::unique_ptr<SdlHost> device;
 
     bool Open(int level, std::string& error) {
         EngineOptions o;
@@ -45,7 +45,7 @@ struct Game {
         o.quietLog = true;
         o.seed = 7;
         engine = std::make_unique<Engine>(o);
-        device = SdlDevice::CreateOffscreen(kWidth, kHeight, error);
+        device = SdlHost::CreateOffscreen(kWidth, kHeight, error);
         if (!device) return false;
         engine->SetWindowSize(device->drawableWidth(), device->drawableHeight());
         engine->SetRenderer(device->renderer());

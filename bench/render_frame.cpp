@@ -23,7 +23,7 @@
 
 #include "engine/Engine.h"
 #include "engine/backends/gl/GlRenderer.h"
-#include "engine/backends/sdl/SdlDevice.h"
+#include "engine/backends/sdl/SdlHost.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Rendering.h"
@@ -124,7 +124,7 @@ EngineOptions BenchEngineOptions() {
 }
 
 // The offscreen surface every measurement of ours draws into.
-std::unique_ptr<SdlDevice> OpenOffscreen(std::string& error) { return SdlDevice::CreateOffscreen(kWidth, kHeight, error); }
+std::unique_ptr<SdlHost> OpenOffscreen(std::string& error) { return SdlHost::CreateOffscreen(kWidth, kHeight, error); }
 
 // --- the two programs of the first-frame comparison (run as children) ---
 

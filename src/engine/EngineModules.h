@@ -6,7 +6,8 @@
 //   TweenAdvance             running tweens, then due callbacks and delayed calls in order
 //   JobsFrame                background work in slices (only where there are no threads)
 //   (runtime) destruction of objects marked during the frame
-//   ParticleAdvance is part of ParticleSystem::Update.
+//   the renderer's frame (FrameRenderer), skipped when nothing drawn has changed
+// Particles have no module of their own: they move in ParticleSystem::Update, a frame step.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/RewardAdBtnMgr.h"
 #include "app/PlayerPrefsManager.h"
 #include "app/ProgressNotice.h"
 #include "board/BGPanelMgr.h"
@@ -186,7 +187,7 @@ std::string DumpState(const DumpSources& s) {
                     {"Notify", prefs.Notify()},
                     {"Sound", prefs.Sound()},
                     {"PreOfflineTime", Checked(prefs.PreOfflineTime(), "prefs.PreOfflineTime")},
-                    {"Rewarded", PlayerPrefs::GetInt("Rewarded", 0)}};
+                    {RewardAdBtnMgr::kRewarded, PlayerPrefs::GetInt(RewardAdBtnMgr::kRewarded, 0)}};
     out["notifications"] = Notifications();
     out["ads"] = ads;
     out["sounds"] = sounds;
