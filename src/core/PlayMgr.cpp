@@ -41,6 +41,10 @@ PlayMgr& PlayMgr::Instance() {
     return PlainInstance(instance_, [] { return new PlayMgr(); });
 }
 
+int32_t PlayMgr::LevelOnBoard() const {
+    return LevelInPlay > 0 ? LevelInPlay : PlayerPrefsManager::Instance().CurrentLevel();
+}
+
 int32_t PlayMgr::ClampStoredLevel(int32_t stored, int32_t count) {
     return stored >= 1 && stored <= count ? stored : 1;
 }

@@ -111,6 +111,10 @@ public:
     // The number of the level in play, 0 before the first start. It is the stored current
     // level unless that one could not be played and level 1 was played instead.
     int32_t LevelInPlay = 0;
+    // The level on the board, for its label and its hints: the one in play, or the stored
+    // one before any has started (the start screen plays level 1 instead of a stored level
+    // it cannot show, and leaves the stored value alone).
+    int32_t LevelOnBoard() const;
 
     // The level on the board (a copy: the daily level is in no catalogue).
     Level LevelPlayed;

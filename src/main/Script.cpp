@@ -194,6 +194,13 @@ constexpr Command kCommands[] = {
 
 }  // namespace
 
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 bool ParseScriptLine(const std::string& raw, std::optional<ScriptCommand>& command, std::string& error) {
     command.reset();
     std::string line = raw;

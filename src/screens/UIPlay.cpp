@@ -14,6 +14,7 @@
 #include "core/PlayMgr.h"
 #include "hint/StarRating.h"
 #include "input/FingerEvent.h"
+#include "input/Touches.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Transform.h"
@@ -32,13 +33,6 @@ namespace {
 constexpr const char* kScreen = "UIPlay";
 
 std::string LevelLabel(int32_t level) { return "LEVEL " + std::to_string(level); }
-
-// The label names the level on the board, which is the stored one unless that could not be
-// played (UIStart plays level 1 then, and leaves the stored value alone).
-int32_t LevelOnBoard() {
-    const int32_t inPlay = PlayMgr::Instance().LevelInPlay;
-    return inPlay > 0 ? inPlay : PlayerPrefsManager::Instance().CurrentLevel();
-}
 
 struct Arrow {
     Key key;
@@ -112,11 +106,7 @@ void UIPlay::UpdateHint() {
     PlayMgr& play = PlayMgr::Instance();
     // The hint shows until the player's next touch, and never over a board it was not
     // made for (an arrow key moves the block without a touch).
-    if (!HintShown().empty()) {
-        bool touched = Input::GetMouseButtonDown(0);
-        for (int i = 0; i < Input::touchCount(); ++i) touched = touched || Input::GetTouch(i).phase == TouchPhase::Began;
-        if (touched || hintBoard_ != play.BoardRevision) HideHint();
-    }
+    if (!HintShown().empty() && (TouchBegan() || hintBoard_ != play.BoardRevision)) HideHint();
     if (Hint == nullptr) return;
     AdmobManager& ads = AdmobManager::Instance();
     const bool offer = ads.IsRewardVideoReady() || ads.IsRewardVideoShowing();
@@ -212,7 +202,7 @@ void UIPlay::OnFocused() {
     Fevent->IsLocked = false;
     PlayMgr::Instance().SetProgress();
     UpdateSwipesText();
-    LevelText->text = PlayMgr::Instance().DailyInPlay ? std::string(kDailyLabel) : LevelLabel(LevelOnBoard());
+    LevelText->text = PlayMgr::Instance().DailyInPlay ? std::string(kDailyLabel) : LevelLabel(PlayMgr::Instance().LevelOnBoard());
 }
 
 void UIPlay::OnHide() {
