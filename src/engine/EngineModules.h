@@ -86,6 +86,14 @@ void HapticsReset();
 namespace tumblo::engine {
 // runtime/World.cpp: the scene's root objects in sibling order (the renderer walks them).
 std::vector<GameObject*> SceneRoots();
+
+// runtime/Rendering.cpp: a count of the changes to what a frame shows that go through the
+// engine's calls: objects made, destroyed, moved in the tree, shown or hidden; components
+// added, enabled or disabled; a transform placed; a material recoloured; particles moving.
+// The renderer draws a frame again only when it has moved, or when one of the plain fields
+// of the components it drew from (a label's text, an image's colour) holds another value.
+void SceneChanged();
+uint64_t SceneRevision();
 }  // namespace tumblo::engine
 
 namespace tumblo {

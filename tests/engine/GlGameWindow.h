@@ -71,6 +71,7 @@ public:
 
     bool ready() const { return device_ != nullptr; }
     Engine& engine() { return *engine_; }
+    GlRenderer* renderer() { return device_ ? device_->glRenderer() : nullptr; }
 
     // Runs the frames and reads the last, as a screenshot does (multisampled). The frames
     // are not drawn on the way: the game does not depend on drawing, and only the frame
