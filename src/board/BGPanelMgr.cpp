@@ -229,11 +229,9 @@ void BGPanelMgr::SetColor(FingerDir fDir, Vector2Int oriPos, Vector2Int tarPos) 
     }
 }
 
-void BGPanelMgr::PaintTile(BottomItem* item, int32_t k) {
-    PlayMgr& play = PlayMgr::Instance();
-    SpriteOf(*item)->color = play.GameThemeColor();
-    // The sweep's first tile is the one the block started on: already counted.
-    if (k > 0 && item->State == 0) play.SetGameCurProgress(play.GameCurProgress() + 1);
+// Colours only: the progress shown is the rules' count (PlayMgr), not the tiles swept.
+void BGPanelMgr::PaintTile(BottomItem* item, int32_t /*k*/) {
+    SpriteOf(*item)->color = PlayMgr::Instance().GameThemeColor();
     item->State = 1;
 }
 

@@ -143,6 +143,11 @@ bool PlayLogic::GameSuccess() const {
                         [](const CubeItem& cell) { return cell.cubeType == CubeType::None; });
 }
 
+int32_t PlayLogic::CellsToPaint() const {
+    return static_cast<int32_t>(std::count_if(MapState.begin(), MapState.end(),
+                                              [](const CubeItem& cell) { return cell.cubeType == CubeType::None; }));
+}
+
 std::string PlayLogic::LevelToString() {
     for (CubeItem& cell : MapState) {
         if (cell.cubePos == OriCubePos) {

@@ -134,7 +134,6 @@ public:
         Vector2Int block;
         std::vector<CubeItem> map;
         std::vector<int32_t> tiles;  // the floor's paint, in pool order
-        int32_t progress = 0;
     };
     std::vector<BoardState> History;
     // Changes with every level start, swipe and restart: names the board as it stands, so
@@ -165,6 +164,8 @@ private:
     void ShowResult();
     // A swipe that did not move the block, felt.
     void Bumped(FingerDir fDir);
+    // Shows the rules' count of painted target cells as the progress.
+    void ShowRulesProgress();
     Tween winHold_;
 
     UIPlay* uiPlay_ = nullptr;

@@ -41,12 +41,7 @@ using Json = nlohmann::ordered_json;
 
 int PaintedTiles() {
     _3DMgr* board = _3DMgr::Instacne();
-    if (!board || !board->bgPanelMgr) return 0;
-    const BGPanelMgr& panel = *board->bgPanelMgr;
-    const size_t tiles = std::min(panel.Bottoms.size(), static_cast<size_t>(std::max(0, panel.XItems * panel.YItems)));
-    int painted = 0;
-    for (size_t i = 0; i < tiles; ++i) painted += panel.Bottoms[i]->State == 1 ? 1 : 0;
-    return painted;
+    return board && board->bgPanelMgr ? board->bgPanelMgr->PaintedCount() : 0;
 }
 
 std::string LabelText(const Text* label) { return label ? label->text : std::string(); }

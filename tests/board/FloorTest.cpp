@@ -175,11 +175,10 @@ TEST(Floor, SweepPaintsOneTileEvery35Milliseconds) {
             EXPECT_EQ(TileColor(tile), due ? play.GameThemeColor() : BGPanelMgr::UnpaintedColor());
             painted += due ? 1 : 0;
         }
-        EXPECT_EQ(play.GameProgress, painted > 1 ? painted : 1) << t << " us";
+        EXPECT_EQ(play.GameProgress, 4) << "the rules' count from the swipe on, whatever is painted at " << t << " us";
         EXPECT_EQ(scene.panel->PaintedCount(), painted);
         scene.Advance(5000);
     }
-    EXPECT_EQ(play.GameProgress, 4);
 }
 
 TEST(Floor, SweepEdgeCases) {
@@ -196,23 +195,23 @@ TEST(Floor, SweepEdgeCases) {
     scene.Step(10);
     EXPECT_EQ(panel.PaintedCount(), 0);
 
-    // A slide of zero length paints its start tile and counts nothing.
+    // A slide of zero length paints its start tile only.
     panel.SetColor(FingerDir::Up, {0, 1}, {0, 1});
     scene.Step(3);
     EXPECT_EQ(scene.Tile(0, 1).State, 1);
-    EXPECT_EQ(play.GameProgress, 1);
+    EXPECT_EQ(panel.PaintedCount(), 1);
 
-    // Over painted tiles: recoloured, not counted again; then back the other way.
+    // Over painted tiles: recoloured, not painted twice; then back the other way.
     panel.SetColor(FingerDir::Right, {0, 1}, {3, 1});
     scene.Step(10);
-    EXPECT_EQ(play.GameProgress, 4);
+    EXPECT_EQ(panel.PaintedCount(), 4);
     panel.SetColor(FingerDir::Left, {3, 1}, {0, 1});
     scene.Step(10);
-    EXPECT_EQ(play.GameProgress, 4);
+    EXPECT_EQ(panel.PaintedCount(), 4);
     panel.SetColor(FingerDir::Down, {3, 1}, {3, 0});
     scene.Step(10);
-    EXPECT_EQ(play.GameProgress, 5);
     EXPECT_EQ(panel.PaintedCount(), 5);
+    EXPECT_EQ(play.GameProgress, 1) << "the sweep only colours: the progress is the rules'";
 
     // A reset makes every tile of the board unpainted and the next sweep counts again.
     panel.ResetColor();
@@ -220,10 +219,9 @@ TEST(Floor, SweepEdgeCases) {
         EXPECT_EQ(item->State, 0);
         EXPECT_EQ(TileColor(*item), BGPanelMgr::UnpaintedColor());
     }
-    play.SetGameCurProgress(1);
     panel.SetColor(FingerDir::Right, {0, 1}, {3, 1});
     scene.Step(10);
-    EXPECT_EQ(play.GameProgress, 4);
+    EXPECT_EQ(panel.PaintedCount(), 4);
 }
 
 }  // namespace
