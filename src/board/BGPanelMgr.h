@@ -87,6 +87,7 @@ private:
     std::vector<BottomItem*> SetColorDown(Vector2Int oriPos, Vector2Int tarPos) const;
     std::vector<BottomItem*> SetColorLeft(Vector2Int oriPos, Vector2Int tarPos) const;
     std::vector<BottomItem*> SetColorRight(Vector2Int oriPos, Vector2Int tarPos) const;
+    std::vector<BottomItem*> SweepTiles(FingerDir fDir, Vector2Int oriPos, Vector2Int tarPos) const;
 
     void PaintTile(BottomItem* item, int32_t k);
     float BoardWidth() const;

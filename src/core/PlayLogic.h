@@ -47,6 +47,8 @@ private:
     Vector2Int MoveDown() const;
     Vector2Int MoveLeft() const;
     Vector2Int MoveRight() const;
+    // Where the block comes to rest sliding that way (Up, Down, Left or Right).
+    Vector2Int Slide(FingerDir dir) const;
     void UpdateMapState(Vector2Int ori, Vector2Int tar);
 
     Transform* MoveTrf_ = nullptr;

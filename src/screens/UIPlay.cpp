@@ -22,7 +22,6 @@
 #include "platform/UI.h"
 #include "screens/TipManager.h"
 #include "services/MusicManager.h"
-#include "solver/Moves.h"
 #include "ui/UIEventManager.h"
 #include "ui/UIManager.h"
 #include "ui/UITagType.h"
@@ -97,8 +96,11 @@ void UIPlay::ShowHint() {
     if (auto* tips = ThisPanel()->GetComponent<TipManager>(); tips && tips->HandTipObj && tips->HandTipObj->activeSelf()) {
         tips->HandTipObj->SetActive(false);
     }
-    const std::string move = answer->kind == HintKind::Restart ? std::string("restart") : DirName(answer->swipe);
-    hintHand_.Show(move, Restart, Vector2(RestartOriPos.x, RestartOriPos.y));
+    if (answer->kind == HintKind::Restart) {
+        hintHand_.ShowRestart(Restart, Vector2(RestartOriPos.x, RestartOriPos.y));
+    } else {
+        hintHand_.ShowSwipe(answer->swipe);
+    }
 }
 
 void UIPlay::UpdateHint() {
