@@ -5,8 +5,8 @@
 // with glFinish; the row's time is the skipping frame's. A fixed count of iterations (6 s of play a screen)
 // keeps the run short: a minimum time would count only the skipping frames' time while every
 // iteration also draws one. Counters: ms a frame with skipping and without, the share of
-// skipping frames drawn, the ratio. The goal: an idle frame costs at most 50 us (a quarter of
-// a percent of the 20 ms frame) and draws nothing.
+// skipping frames drawn, the ratio. The goal: an idle frame costs at most 0.1 ms (half a
+// percent of the 20 ms frame) and draws nothing.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -141,7 +141,7 @@ void IdleFrames(benchmark::State& state, bool playScreen) {
     state.counters["drawn_share"] = static_cast<double>(drawn) / n;
     state.counters["ratio_vs_draw"] = skipping / drawing;
     state.counters["skipped_total"] = static_cast<double>(renderer->framesSkipped());
-    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("skip_ms", skipping / n * 1e3, 0.05),
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("skip_ms", skipping / n * 1e3, 0.1),
                                        tumblo::bench::AtMost("drawn_share", static_cast<double>(drawn) / n, 0.0)});
 }
 

@@ -114,7 +114,9 @@ void UIPlay::UpdateHint() {
     const bool offer = ads.IsRewardVideoReady() || ads.IsRewardVideoShowing();
     if (Hint->activeSelf() != offer) Hint->SetActive(offer);
     // A waiting reward is handed out (and the hint shown) once the answer for the board as
-    // it stands is known: UpdateDeadEnd asks for it after every move.
+    // it stands is known: UpdateDeadEnd asks for it after every move. The hint button's own
+    // RewardAdBtnMgr does it, the one path a reward takes: its components were made after
+    // the panel manager's, so it runs after this update, in the same frame.
 }
 
 std::optional<bool> UIPlay::DeadEnd() {
