@@ -21,21 +21,27 @@ struct Goal {
 inline Goal AtMost(const char* figure, double value, double bound) { return {figure, value, true, bound}; }
 inline Goal AtLeast(const char* figure, double value, double bound) { return {figure, value, false, bound}; }
 
+// Three significant digits, and whole numbers from 1,000 on (20000, not 2e+04).
+inline std::string Figure(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, value >= 1000.0 || value <= -1000.0 ? "%.0f" : "%.3g", value);
+    return text;
+}
+
 // Puts the goals in the row's label; a figure that misses its goal says so in capitals.
 inline void ReportGoals(benchmark::State& state, std::initializer_list<Goal> goals) {
     std::string label;
     for (const Goal& g : goals) {
         const bool met = g.atMost ? g.value <= g.bound : g.value >= g.bound;
-        char text[160];
-        std::snprintf(text, sizeof text, "%s%s %.3g, goal %s %.3g: %s", label.empty() ? "" : "; ", g.figure, g.value,
-                      g.atMost ? "<=" : ">=", g.bound, met ? "met" : "MISSED");
-        label += text;
+        label += std::string(label.empty() ? "" : "; ") + g.figure + " " + Figure(g.value) + ", goal " +
+                 (g.atMost ? "<= " : ">= ") + Figure(g.bound) + ": " + (met ? "met" : "MISSED");
     }
     state.SetLabel(label);
 }
 
 // The part of each iteration a goal is about, timed beside Google Benchmark's own clock
-// (which a goal cannot read).
+// (which a goal cannot read). Where nothing of an iteration is left out, it times the whole
+// loop at once: a clock read an iteration would weigh on the smallest benchmarks.
 class Stopwatch {
 public:
     void Start() { begin_ = std::chrono::steady_clock::now(); }

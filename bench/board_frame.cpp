@@ -107,8 +107,8 @@ void BM_FrameWhileSlideAndSweepRun(benchmark::State& state) {
     play.Play(1);
     bool right = true;
     tumblo::bench::Stopwatch watch;
+    watch.Start();
     for (auto _ : state) {
-        watch.Start();
         if (play.MState() == MoveState::Stoped) {
             // A new slide across the whole row (29 cells, 1.16 s) and its 30-tile sweep,
             // as the play screen starts it within a frame: counted, once in 59 frames.
@@ -116,8 +116,8 @@ void BM_FrameWhileSlideAndSweepRun(benchmark::State& state) {
             right = !right;
         }
         scene.engine->Frame(20000);
-        watch.Stop();
     }
+    watch.Stop();
     FrameGoal(state, watch);
 }
 BENCHMARK(BM_FrameWhileSlideAndSweepRun);
@@ -127,11 +127,11 @@ void BM_FrameAtRest(benchmark::State& state) {
     PlayMgr::Instance().Play(1);
     scene.engine->StepFrames(10);
     tumblo::bench::Stopwatch watch;
+    watch.Start();
     for (auto _ : state) {
-        watch.Start();
         scene.engine->Frame(20000);
-        watch.Stop();
     }
+    watch.Stop();
     FrameGoal(state, watch);
 }
 BENCHMARK(BM_FrameAtRest);
@@ -140,16 +140,16 @@ void BM_ThemeDraw(benchmark::State& state) {
     Scene scene;
     PlayMgr& play = PlayMgr::Instance();
     tumblo::bench::Stopwatch watch;
+    watch.Start();
     for (auto _ : state) {
-        watch.Start();
         const int32_t theme = Random::Range(0, 7);
         Color floor, block;
         ColorUtility::TryParseHtmlString(play.ColorStr[static_cast<size_t>(theme)], floor);
         ColorUtility::TryParseHtmlString(play.MObjColor[static_cast<size_t>(theme)], block);
         benchmark::DoNotOptimize(floor);
         benchmark::DoNotOptimize(block);
-        watch.Stop();
     }
+    watch.Stop();
     StartGoal(state, watch);
 }
 BENCHMARK(BM_ThemeDraw);
@@ -178,11 +178,11 @@ void BM_BoardBuildWarmPool(benchmark::State& state) {
     const Level level = BigLevel();
     _3DMgr::Instacne()->LoadScene(level);
     tumblo::bench::Stopwatch watch;
+    watch.Start();
     for (auto _ : state) {
-        watch.Start();
         _3DMgr::Instacne()->LoadScene(level);
-        watch.Stop();
     }
+    watch.Stop();
     StartGoal(state, watch);
 }
 BENCHMARK(BM_BoardBuildWarmPool)->Unit(benchmark::kMicrosecond);
@@ -190,13 +190,13 @@ BENCHMARK(BM_BoardBuildWarmPool)->Unit(benchmark::kMicrosecond);
 void BM_RulesLoad(benchmark::State& state) {
     const Level level = BigLevel();
     tumblo::bench::Stopwatch watch;
+    watch.Start();
     for (auto _ : state) {
-        watch.Start();
         auto logic = std::make_unique<PlayLogic>();
         logic->SetMapState(level.cubeItems, level.x, level.y);
         benchmark::DoNotOptimize(logic.get());
-        watch.Stop();
     }
+    watch.Stop();
     StartGoal(state, watch);
 }
 BENCHMARK(BM_RulesLoad)->Unit(benchmark::kMicrosecond);
@@ -207,11 +207,11 @@ void BM_PlayLevelWarmPool(benchmark::State& state) {
     PlayMgr& play = PlayMgr::Instance();
     play.Play(1);
     tumblo::bench::Stopwatch watch;
+    watch.Start();
     for (auto _ : state) {
-        watch.Start();
         play.Play(1);
-        watch.Stop();
     }
+    watch.Stop();
     StartGoal(state, watch);
 }
 BENCHMARK(BM_PlayLevelWarmPool)->Unit(benchmark::kMicrosecond);

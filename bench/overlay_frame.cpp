@@ -59,11 +59,11 @@ void BM_RaycastTop(benchmark::State& state) {
     // The first panel's centre: under every later full-screen panel, so each is tested.
     const Vector2 point(540.0f, 400.0f);
     tumblo::bench::Stopwatch watch;
+    watch.Start();
     for (auto _ : state) {
-        watch.Start();
         benchmark::DoNotOptimize(EventSystem::RaycastTop(point));
-        watch.Stop();
     }
+    watch.Stop();
     state.counters["objects"] = static_cast<double>(1 + state.range(0) * 37);
     // A pointer event's hit test takes half a percent of the 20 ms frame at most.
     tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("us", watch.MicrosecondsEach(state), 100.0)});
@@ -79,11 +79,11 @@ void BM_TweenAdvance(benchmark::State& state) {
     }
     int64_t now = 0;
     tumblo::bench::Stopwatch watch;
+    watch.Start();
     for (auto _ : state) {
-        watch.Start();
         engine::TweenAdvance(now += 20000);
-        watch.Stop();
     }
+    watch.Stop();
     // Even thousands of running tweens take 5 % of the 20 ms frame at most.
     tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("us", watch.MicrosecondsEach(state), 1000.0)});
 }
