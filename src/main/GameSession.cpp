@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <sstream>
 
 #include "core/GameLevelMgr.h"
 #include "core/LevelText.h"
@@ -16,6 +15,7 @@
 #include "engine/backends/PreferenceStore.h"
 #include "engine/backends/desktop/HouseAdPlugin.h"
 #include "main/Dump.h"
+#include "main/Script.h"
 #include "main/ScriptRunner.h"
 #include "platform/AdPlugin.h"
 #include "platform/Device.h"
@@ -58,13 +58,6 @@ void WriteStdoutLine(const std::string& line) {
     if (!written || std::fflush(stdout) != 0) {
         throw OutputError{std::string("cannot write standard output: ") + std::strerror(errno ? errno : EIO)};
     }
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 }  // namespace

@@ -52,15 +52,8 @@ public:
         ++focusCount;
         if (onFocused) onFocused();
     }
-    void Update() override {}
-    void FixedUpdate() override {}
-    void OnShow() override {}
-    void OnLostFocus() override {}
-    void OnHide() override {}
-    void OnDestroy() override {}
 
 protected:
-    void ReceiveMessage() override {}
 };
 
 struct GameScene {

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,13 +27,6 @@ constexpr const char* kDataDir = "/data";  // in memory; what must last is in lo
 
 std::unique_ptr<GameSession> gSession;
 bool gHeld = false;  // paused=1: no frame but those of a run
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 bool ParseSwitch(const std::string& name, const std::string& value, bool& out, std::string& error) {
     if (value == "1" || value.empty()) {

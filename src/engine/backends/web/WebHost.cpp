@@ -167,16 +167,6 @@ public:
         return false;
     }
 
-    void RunLoop(std::function<bool()> frame) override {
-        loop_ = std::move(frame);
-        emscripten_set_main_loop_arg(
-            [](void* self) {
-                auto* host = static_cast<WebHost*>(self);
-                if (!host->loop_()) emscripten_cancel_main_loop();
-            },
-            this, 0, false);
-    }
-
     FrameRenderer* renderer() override { return renderer_.get(); }
     std::unique_ptr<AudioDevice> CreateAudioDevice() override { return WebAudioDevice::Open(); }
     std::unique_ptr<PreferenceStore> CreatePreferenceStore(const std::string& dataDir) override {
@@ -416,7 +406,6 @@ private:
     double lastPace_ = 0;
     std::vector<InputEvent> queue_;
     std::map<long, int> fingers_;
-    std::function<bool()> loop_;
 };
 
 }  // namespace
