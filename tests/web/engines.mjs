@@ -5,18 +5,24 @@
 // WebKit draw into a private Xvfb display; every page gets a profile of its own.
 //
 // An engine: headScript (what the test server must put first into every page it serves,
-// for this engine's sake), newPage({ width, height, scale }) in CSS pixels, close().
-// A page: goto(url), reload(), evaluate(fn, arg) (fn may return a promise; the value
-// must be JSON), waitFor(fn, arg), screenshot() (PNG of the viewport in device pixels),
-// tap(point) and drag(from, to) in CSS pixels (touch where the engine has touch events,
-// else the mouse: `input`), consoleErrors(), close().
+// for this engine's sake), newPage({ width, height, scale }) in CSS pixels, close() (which
+// closes the pages still open too).
+// A page: goto(url), reload() (each resolves once the new document has loaded),
+// evaluate(fn, arg) (fn may return a promise; the value must be JSON), waitFor(fn, arg),
+// screenshot() (PNG of the viewport in device pixels), tap(point) and drag(from, to) in CSS
+// pixels (touch where the engine has touch events, else the mouse: `input`),
+// consoleErrors(), close() (again: nothing).
+//
+// Every call into a browser has a bounded wait (support.mjs, kStepMs): a hang fails the
+// step it hung in, by name, within a minute; TUMBLO_TRACE_FILE logs every step with its
+// time.
 import { spawn } from "node:child_process";
 import { existsSync, mkdtempSync, readdirSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { launch as launchChromium } from "./support.mjs";
+import { bounded, kStepMs, launch as launchChromium, stepName, trace } from "./support.mjs";
 
 export const engineNames = ["chromium", "firefox", "webkit"];
 
@@ -68,12 +74,12 @@ async function startXvfb() {
 }
 
 // Polls fn(arg) in the page until it returns a true value.
-async function waitFor(page, fn, arg, timeout = 60000) {
+async function waitFor(page, fn, arg, timeout = kStepMs) {
   const end = Date.now() + timeout;
   for (;;) {
     const value = await page.evaluate(fn, arg);
     if (value) return value;
-    if (Date.now() > end) throw new Error(`waited ${timeout} ms for ${fn}`);
+    if (Date.now() > end) throw new Error(`waited ${timeout / 1000} s for ${stepName(fn)}`);
     await sleep(50);
   }
 }
@@ -81,7 +87,8 @@ async function waitFor(page, fn, arg, timeout = 60000) {
 // --- Chromium -------------------------------------------------------------------------
 
 async function chromium() {
-  const browser = await launchChromium();
+  const browser = await bounded("chromium: launch", launchChromium());
+  const pages = new Set();
   return {
     name: "chromium",
     headScript: "",
@@ -89,6 +96,7 @@ async function chromium() {
       const context = await browser.newContext({
         viewport: { width, height }, deviceScaleFactor: scale, isMobile: true, hasTouch: true,
       });
+      context.setDefaultTimeout(kStepMs);
       const page = await context.newPage();
       const messages = [];
       page.on("console", (m) => messages.push({ type: m.type(), text: m.text() }));
@@ -100,7 +108,7 @@ async function chromium() {
         const points = p ? [{ x: p.x, y: p.y, id: 1, radiusX: 1, radiusY: 1, force: 1 }] : [];
         await cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
       };
-      return pointerPage({
+      return pointerPage("chromium", {
         input: "touch",
         goto: (url) => page.goto(url).then(() => {}),
         reload: () => page.reload().then(() => {}),
@@ -111,9 +119,12 @@ async function chromium() {
         up: () => touch("touchEnd"),
         consoleErrors: () => messages.filter((m) => m.type === "error" || m.type === "pageerror"),
         close: () => context.close(),
-      });
+      }, pages);
     },
-    close: () => browser.close(),
+    async close() {
+      await closePages(pages);
+      await bounded("chromium: close the browser", browser.close());
+    },
   };
 }
 
@@ -124,29 +135,33 @@ async function firefox() {
   const x = await startXvfb();
   let browser;
   try {
-    browser = await puppeteer.launch({
+    browser = await bounded("firefox: launch", puppeteer.launch({
       browser: "firefox",
+      // Every BiDi call, evaluations included, gives up after this long.
+      protocolTimeout: kStepMs,
       executablePath: process.env.TUMBLO_FIREFOX || "/usr/bin/firefox-esr",
       headless: false,
       env: { ...process.env, DISPLAY: x.display },
       // Touch events are off in desktop Firefox unless asked for.
       extraPrefsFirefox: { "dom.w3c_touch_events.enabled": 1 },
-    });
+    }));
   } catch (e) {
     x.stop();
     throw e;
   }
+  const pages = new Set();
   return {
     name: "firefox",
     headScript: "",
     async newPage({ width, height, scale }) {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
+      page.setDefaultTimeout(kStepMs);
       await page.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: true, isMobile: true });
       const messages = [];
       page.on("console", (m) => messages.push({ type: m.type(), text: m.text() }));
       page.on("pageerror", (e) => messages.push({ type: "pageerror", text: String(e) }));
-      return pointerPage({
+      return pointerPage("firefox", {
         input: "touch",
         goto: (url) => page.goto(url).then(() => {}),
         reload: () => page.reload().then(() => {}),
@@ -157,11 +172,16 @@ async function firefox() {
         up: () => page.touchscreen.touchEnd(),
         consoleErrors: () => messages.filter((m) => m.type === "error" || m.type === "pageerror"),
         close: () => context.close(),
-      });
+      }, pages);
     },
     async close() {
-      await browser.close();
-      x.stop();
+      try {
+        await closePages(pages);
+        await bounded("firefox: close the browser", browser.close());
+      } finally {
+        browser.process()?.kill("SIGKILL");
+        x.stop();
+      }
     },
   };
 }
@@ -189,7 +209,9 @@ export function miniBrowser() {
   return found[found.length - 1];
 }
 
-const kScriptTimeout = 240000;
+// WebKitWebDriver's own limits for a script and a page load, a little under ours, so that
+// its message (a script timeout, a load timeout) is the one that reaches the test.
+const kDriverTimeout = kStepMs - 5000;
 
 // The browser's helper processes may still write their caches for a moment after the
 // browser has gone; the folder is only ours to tidy, never a reason to fail.
@@ -209,15 +231,25 @@ class WebDriverSession {
     this.base = base;
   }
 
-  // A call that hangs fails the test instead of holding it: scripts get the page's
-  // script timeout, anything else half a minute.
-  async call(method, route, body) {
-    const response = await fetch(this.base + route, {
-      method, headers: { "content-type": "application/json" }, body: body === undefined ? undefined : JSON.stringify(body),
-      signal: AbortSignal.timeout(route.startsWith("/execute") ? kScriptTimeout + 10000 : 30000),
-    });
-    const reply = await response.json();
-    if (reply.value && reply.value.error) throw new Error(`WebDriver ${route}: ${reply.value.error}: ${reply.value.message}`);
+  // `step` names what the test was doing, for the message of a call that fails or that
+  // gets no answer in time.
+  async call(method, route, body, step = `${method} ${route}`) {
+    const started = Date.now();
+    trace(`webkit > ${step}`);
+    let reply;
+    try {
+      const response = await fetch(this.base + route, {
+        method, headers: { "content-type": "application/json" }, body: body === undefined ? undefined : JSON.stringify(body),
+        signal: AbortSignal.timeout(kStepMs),
+      });
+      reply = await response.json();
+    } catch (e) {
+      const what = e.name === "TimeoutError" ? `no answer in ${kStepMs / 1000} s` : e.message;
+      throw new Error(`webkit: ${step}: WebDriver ${method} ${route}: ${what}`);
+    } finally {
+      trace(`webkit < ${step} ${Date.now() - started} ms`);
+    }
+    if (reply.value && reply.value.error) throw new Error(`webkit: ${step}: ${reply.value.error}: ${reply.value.message}`);
     return reply.value;
   }
 }
@@ -227,6 +259,7 @@ class WebDriverSession {
 async function webkit({ shaderCache } = {}) {
   const x = await startXvfb();
   const binary = miniBrowser();
+  const pages = new Set();
   return {
     name: "webkit",
     headScript: consoleRecorder,
@@ -245,6 +278,13 @@ async function webkit({ shaderCache } = {}) {
         },
       });
       const driverExit = new Promise((resolve) => driver.on("exit", resolve));
+      // The driver and its folder go however the page ends; a driver left running would
+      // keep the test's process alive after its last test.
+      const stopDriver = async () => {
+        driver.kill();
+        await bounded("webkit: the driver's exit", driverExit, 5000).catch(() => driver.kill("SIGKILL"));
+        await removeHome(home);
+      };
       const root = new WebDriverSession(`http://127.0.0.1:${port}`);
       let session;
       try {
@@ -252,84 +292,143 @@ async function webkit({ shaderCache } = {}) {
           try {
             session = await root.call("POST", "/session", {
               capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation"] } } },
-            });
+            }, "start a browser");
           } catch (e) {
-            if (i > 100) throw e;
+            if (i > 100 || driver.exitCode !== null) throw e;
             await sleep(50);  // the driver is not listening yet
           }
         }
       } catch (e) {
-        driver.kill();
-        await removeHome(home);
+        await stopDriver();
         throw e;
       }
       const wd = new WebDriverSession(`http://127.0.0.1:${port}/session/${session.sessionId}`);
-      await wd.call("POST", "/timeouts", { script: kScriptTimeout, pageLoad: kScriptTimeout });
-      // The window around the page (MiniBrowser's toolbar) is measured, then the window
-      // set so that the page gets the size asked for.
-      await wd.call("POST", "/window/rect", { width, height });
-      const inner = await wd.call("POST", "/execute/sync", { script: "return [innerWidth, innerHeight]", args: [] });
-      await wd.call("POST", "/window/rect", { width: 2 * width - inner[0], height: 2 * height - inner[1] });
-
+      const script = (text, step) => wd.call("POST", "/execute/sync", { script: text, args: [] }, step);
       const evaluate = async (fn, arg) => {
-        const script = `const done = arguments[arguments.length - 1];
+        const text = `const done = arguments[arguments.length - 1];
           Promise.resolve().then(() => (${fn})(arguments[0])).then(
             (value) => done({ value: value === undefined ? null : value }),
             (e) => done({ error: String(e && e.message || e) }));`;
-        const result = await wd.call("POST", "/execute/async", { script, args: [arg === undefined ? null : arg] });
+        const result = await wd.call("POST", "/execute/async", { script: text, args: [arg === undefined ? null : arg] },
+                                     `evaluate ${stepName(fn)}`);
         if (result.error !== undefined) throw new Error(result.error);
         return result.value;
       };
-      const pointer = (actions) => wd.call("POST", "/actions", {
+      // WebKitWebDriver may answer a navigation before the new document has taken the old
+      // one's place: a reload of a page that a service worker controls, on a busy machine,
+      // came back in 70 ms with the old page still there, whose scripts then ran. The old
+      // document is marked first, and the step ends once a document without the mark has
+      // loaded.
+      const navigate = async (route, body, step) => {
+        await script("window.tumbloLeft = true", `${step}: mark the page left`);
+        await wd.call("POST", route, body, step);
+        const end = Date.now() + kDriverTimeout;
+        while (!(await script("return !window.tumbloLeft && document.readyState === 'complete'", `${step}: the new document`))) {
+          if (Date.now() > end) throw new Error(`webkit: ${step}: no new document loaded in ${kDriverTimeout / 1000} s`);
+          await sleep(50);
+        }
+      };
+      const pointer = (actions, step) => wd.call("POST", "/actions", {
         actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions }],
-      });
+      }, step);
       const at = (p) => ({ type: "pointerMove", x: Math.round(p.x), y: Math.round(p.y), origin: "viewport" });
-      return pointerPage({
+      const page = pointerPage("webkit", {
         input: "mouse",
-        goto: (url) => wd.call("POST", "/url", { url }),
-        reload: () => wd.call("POST", "/refresh", {}),
+        goto: (url) => navigate("/url", { url }, `goto ${url}`),
+        reload: () => navigate("/refresh", {}, "reload"),
         evaluate,
-        screenshot: async () => Buffer.from(await wd.call("GET", "/screenshot"), "base64"),
-        down: (p) => pointer([at(p), { type: "pointerDown", button: 0 }]),
-        move: (p) => pointer([at(p)]),
-        up: () => pointer([{ type: "pointerUp", button: 0 }]),
+        screenshot: async () => Buffer.from(await wd.call("GET", "/screenshot", undefined, "screenshot"), "base64"),
+        down: (p) => pointer([at(p), { type: "pointerDown", button: 0 }], "mouse down"),
+        move: (p) => pointer([at(p)], "mouse move"),
+        up: () => pointer([{ type: "pointerUp", button: 0 }], "mouse up"),
         consoleErrors: () => evaluate(() => window.tumbloConsole || []),
         async close() {
-          await wd.call("DELETE", "").catch(() => {});
-          driver.kill();
-          await driverExit;
-          await removeHome(home);
+          await wd.call("DELETE", "", undefined, "close the browser").catch(() => {});
+          await stopDriver();
         },
-      });
+      }, pages);
+      try {
+        await wd.call("POST", "/timeouts", { script: kDriverTimeout, pageLoad: kDriverTimeout }, "set the timeouts");
+        // The window around the page (MiniBrowser's toolbar) is measured, then the window
+        // set so that the page gets the size asked for.
+        await wd.call("POST", "/window/rect", { width, height }, "size the window");
+        const inner = await script("return [innerWidth, innerHeight]", "measure the page");
+        await wd.call("POST", "/window/rect", { width: 2 * width - inner[0], height: 2 * height - inner[1] }, "size the window");
+      } catch (e) {
+        await page.close();
+        throw e;
+      }
+      return page;
     },
     async close() {
-      x.stop();
+      try {
+        await closePages(pages);
+      } finally {
+        x.stop();
+      }
     },
   };
 }
 
-// The gestures every engine shares, made of its down, move and up.
-function pointerPage(page) {
-  return {
-    ...page,
+// The pages a test left open (it failed half-way) are closed with their browser.
+async function closePages(pages) {
+  for (const page of [...pages]) await page.close().catch((e) => trace(`closing a page left open: ${e.message}`));
+}
+
+// The page interface over an engine's own calls (`raw`): each call bounded and named, the
+// gestures made of its down, move and up, and the page kept in `pages` until it closes.
+// The bound is a little over the engine's own, whose message (where it has one) is the
+// more telling.
+function pointerPage(engine, raw, pages) {
+  const step = (what, promise) => bounded(`${engine}: ${what}`, promise, kStepMs + 5000);
+  let closed = false;
+  // A navigation's promise may settle while the new document is still being parsed (Firefox
+  // over BiDi, once on a loaded machine: window.tumblo undefined just after a reload). The step
+  // ends once the page's own script has run; an evaluation that lands between the documents
+  // fails and is tried again.
+  const settled = async (what) => {
+    const end = Date.now() + kStepMs;
+    for (;;) {
+      const ok = await raw.evaluate(() => document.readyState === "complete" && typeof window.tumblo === "object")
+        .catch(() => false);
+      if (ok) return;
+      if (Date.now() > end) throw new Error(`${engine}: ${what}: the page's script did not run in ${kStepMs / 1000} s`);
+      await sleep(50);
+    }
+  };
+  const page = {
+    input: raw.input,
+    goto: (url) => step(`goto ${url}`, raw.goto(url)).then(() => settled(`goto ${url}`)),
+    reload: () => step("reload", raw.reload()).then(() => settled("reload")),
+    evaluate: (fn, arg) => step(`evaluate ${stepName(fn)}`, raw.evaluate(fn, arg)),
     waitFor: (fn, arg, timeout) => waitFor(page, fn, arg, timeout),
+    screenshot: () => step("screenshot", raw.screenshot()),
+    consoleErrors: () => step("read the console", Promise.resolve(raw.consoleErrors())),
     // One finger (or the mouse) down and up in one place: held long enough for the game
     // to see the press and the lift in frames of their own.
     async tap(p) {
-      await page.down(p);
+      await step("touch down", raw.down(p));
       await sleep(60);
-      await page.up();
+      await step("touch up", raw.up());
     },
     async drag(from, to, steps = 4) {
-      await page.down(from);
+      await step("touch down", raw.down(from));
       for (let i = 1; i <= steps; ++i) {
         await sleep(20);
-        await page.move({ x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps });
+        await step("touch move", raw.move({ x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps }));
       }
       await sleep(20);
-      await page.up();
+      await step("touch up", raw.up());
+    },
+    async close() {
+      if (closed) return;
+      closed = true;
+      pages.delete(page);
+      await step("close the page", raw.close());
     },
   };
+  pages.add(page);
+  return page;
 }
 
 export async function launchEngine(name, options = {}) {

@@ -35,8 +35,10 @@ const serveForEngine = async (t) => {
   return server;
 };
 
-async function openPage(server, query) {
+// The page closes with its test, however the test ends.
+async function openPage(t, server, query) {
   const page = await engine.newPage(kPhone);
+  t.after(() => page.close());
   await page.goto(server.url + query);
   await page.evaluate(() => window.tumblo.ready);
   return page;
@@ -62,7 +64,7 @@ function findPlayButton(shot) {
 
 test(`${engineName}: the start screen in the first frame`, async (t) => {
   const server = await serveForEngine(t);
-  const page = await openPage(server, "?seed=11");
+  const page = await openPage(t, server, "?seed=11");
   assert.deepEqual(await page.consoleErrors(), []);
   const layout = await page.evaluate(() => {
     const c = document.getElementById("canvas");
@@ -100,7 +102,7 @@ test(`${engineName}: the start screen in the first frame`, async (t) => {
 
 test(`${engineName}: level 1 by ${engineName === "webkit" ? "mouse" : "touch"}; a reload keeps level 2 and the sound setting`, async (t) => {
   const server = await serveForEngine(t);
-  const page = await openPage(server, "?seed=7");
+  const page = await openPage(t, server, "?seed=7");
   const play = findPlayButton(decodePng(await page.screenshot()));
   const scale = kPhone.scale;
   await page.tap({ x: (play.left + play.right) / 2 / scale, y: (play.top + play.bottom) / 2 / scale });
@@ -135,7 +137,7 @@ test(`${engineName}: level 1 by ${engineName === "webkit" ? "mouse" : "touch"}; 
 
 test(`${engineName}: a second visit with the server gone still plays`, async (t) => {
   const server = await serveForEngine(t);
-  const page = await openPage(server, "?seed=3");
+  const page = await openPage(t, server, "?seed=3");
   // Installed (every file cached) and in control of the page.
   await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
   await page.waitFor(() => navigator.serviceWorker.controller !== null);
@@ -160,7 +162,7 @@ for (const shared of cases) {
   test(`${engineName}: the native dumps: ${c.name}`, async (t) => {
     const server = await serveForEngine(t);
     const native = nativeDumps(c, nativeFiles);
-    const page = await openPage(server, pageQuery(c));
+    const page = await openPage(t, server, pageQuery(c));
     assertSameDumps(c, await run(page, c.script), native);
     assert.deepEqual(await page.consoleErrors(), []);
     await page.close();

@@ -2,7 +2,7 @@
 // /game/), Debian's Chromium through playwright-core, a phone-shaped context, real touch
 // drags through the DevTools protocol, and the native game for comparison.
 import { spawnSync } from "node:child_process";
-import { createReadStream, existsSync, readFileSync, statSync } from "node:fs";
+import { appendFileSync, createReadStream, existsSync, readFileSync, statSync } from "node:fs";
 import { createServer } from "node:http";
 import path from "node:path";
 import { after, before } from "node:test";
@@ -34,7 +34,7 @@ export async function serve(folder = site, extra = {}, { headScript = "" } = {})
   if (!existsSync(path.join(folder, "index.html"))) throw new Error(`${folder} has no index.html: run make web`);
   const server = createServer((request, response) => {
     server.requests += 1;
-    if (process.env.TUMBLO_TRACE) console.log(Date.now() % 100000, request.method, request.url, request.headers["service-worker"] || "");
+    trace(`server ${request.method} ${request.url} ${request.headers["service-worker"] || ""}`);
     const url = new URL(request.url, "http://localhost");
     let name = decodeURIComponent(url.pathname);
     if (name in extra) {
@@ -62,6 +62,31 @@ export async function serve(folder = site, extra = {}, { headScript = "" } = {})
   server.url = `http://127.0.0.1:${server.address().port}/`;
   server.stop = () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); });
   return server;
+}
+
+// Every step of driving a browser gets a bounded wait: a browser that stops answering fails
+// its test within a minute, naming the step, instead of holding the run until CTest's
+// timeout. Long enough for the slowest honest step seen on a machine loaded past 100 on
+// 15 cores (a WebKit page's first frame: about 10 s).
+export const kStepMs = 50000;
+
+export function bounded(step, promise, ms = kStepMs) {
+  let timer;
+  const limit = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${step}: no answer in ${ms / 1000} s`)), ms);
+  });
+  return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
+}
+
+// A function's text as a step's name: its first 100 characters on one line.
+export const stepName = (fn) => String(fn).replace(/\s+/g, " ").slice(0, 100);
+
+// Where TUMBLO_TRACE_FILE names a file, each step of the engines' automation and each
+// request of the test server is written there with its time: what a hang that comes once in
+// twenty runs needs to be found.
+const kTraceFile = process.env.TUMBLO_TRACE_FILE;
+export function trace(line) {
+  if (kTraceFile) appendFileSync(kTraceFile, `${process.pid} ${(Date.now() / 1000).toFixed(3)} ${line}\n`);
 }
 
 export async function launch() {
@@ -93,6 +118,7 @@ export const phone = { viewport: { width: 360, height: 640 }, deviceScaleFactor:
 // Opens the page and records its console; `messages` holds every console line and page error.
 export async function open(context, url) {
   const page = await context.newPage();
+  page.setDefaultTimeout(kStepMs);
   page.messages = [];
   page.on("console", (m) => page.messages.push({ type: m.type(), text: m.text() }));
   page.on("pageerror", (e) => page.messages.push({ type: "pageerror", text: String(e) }));
@@ -105,7 +131,7 @@ export function consoleErrors(page) {
 }
 
 export async function ready(page) {
-  await page.evaluate(() => window.tumblo.ready);
+  await bounded("the page's tumblo.ready", page.evaluate(() => window.tumblo.ready));
 }
 
 // What the browser does when the tab goes to the background or comes back.
@@ -118,12 +144,22 @@ export function setHidden(page, hidden) {
 }
 
 export async function run(page, text) {
-  return (await page.evaluate((t) => window.tumblo.run(t), text)).map((line) => JSON.parse(line));
+  const lines = await bounded(`tumblo.run("${stepName(text)}")`, page.evaluate((t) => window.tumblo.run(t), text));
+  return lines.map((line) => JSON.parse(line));
+}
+
+// A DevTools session for touches, each of its calls bounded.
+async function touchSession(page) {
+  const cdp = await bounded("a DevTools session", page.context().newCDPSession(page));
+  return {
+    send: (method, params) => bounded(`DevTools ${method} ${params.type}`, cdp.send(method, params)),
+    detach: () => bounded("DevTools detach", cdp.detach()),
+  };
 }
 
 // One finger drag through the browser's own input pipeline, in CSS pixels.
 export async function drag(page, from, to, steps = 4) {
-  const cdp = await page.context().newCDPSession(page);
+  const cdp = await touchSession(page);
   const point = (p) => [{ x: p.x, y: p.y, id: 1, radiusX: 1, radiusY: 1, force: 1 }];
   await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point(from) });
   for (let i = 1; i <= steps; ++i) {
@@ -138,7 +174,7 @@ export async function drag(page, from, to, steps = 4) {
 
 // One finger down and up in one place (CSS pixels), through the browser's input.
 export async function tap(page, at) {
-  const cdp = await page.context().newCDPSession(page);
+  const cdp = await touchSession(page);
   const point = [{ x: at.x, y: at.y, id: 1, radiusX: 1, radiusY: 1, force: 1 }];
   await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point });
   await page.waitForTimeout(50);
