@@ -188,13 +188,14 @@ bool PlayMgr::Undo() {
     ++BoardRevision;
     Board().UndoTo(was.block, was.tiles);
     SetGameCurProgress(was.progress);
+    MusicManager::Instance().PlayShotMusic("Undo", 1.0f);
     return true;
 }
 
 bool PlayMgr::BoardWon() const { return playLogic && playLogic->GameSuccess(); }
 
-void PlayMgr::Restart() {
-    if (!playLogic || WinHeld()) return;
+bool PlayMgr::Restart() {
+    if (!playLogic || WinHeld()) return false;
     Board().Reset();
     playLogic->Reset();
     Swipes = 0;
@@ -202,6 +203,8 @@ void PlayMgr::Restart() {
     ++BoardRevision;
     GameProgress = 1;
     if (uiPlay_) uiPlay_->SetRate(1, GameTarget);
+    MusicManager::Instance().PlayShotMusic("Restart", 1.0f);
+    return true;
 }
 
 void PlayMgr::SetProgress() {
