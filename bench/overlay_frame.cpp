@@ -1,10 +1,14 @@
 // What the overlay and the tweens cost a frame: the hit test over a panel tree of the
-// size of the game's screens and larger, and a tween pass with many running tweens.
+// size of the game's screens and larger, a tween pass with many running tweens, and
+// baking the hand's shape into the atlas at a size not seen before (the ripple and the
+// trail bake a few sizes on the hand's first strokes; later frames find them baked).
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/assets/ShapeFile.h"
+#include "engine/backends/gl/GlyphAtlas.h"
 #include "engine/EngineModules.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -73,6 +77,20 @@ void BM_TweenAdvance(benchmark::State& state) {
     for (auto _ : state) engine::TweenAdvance(now += 20000);
 }
 BENCHMARK(BM_TweenAdvance)->Arg(16)->Arg(256)->Arg(4096);
+
+// The hand's fill `range(0)` pixels tall (266: a 1080-wide window; 1024: the largest bake).
+void BM_ShapeBake(benchmark::State& state) {
+    const ShapeOutline& hand = LoadShape("Shapes\\Hand");
+    const int height = static_cast<int>(state.range(0));
+    const int width = height * 300 / 420;
+    for (auto _ : state) {
+        state.PauseTiming();
+        GlyphAtlas atlas(2048, 2048);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(atlas.Shape(hand, width, height));
+    }
+}
+BENCHMARK(BM_ShapeBake)->Arg(64)->Arg(266)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tumblo
