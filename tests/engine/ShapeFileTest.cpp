@@ -165,6 +165,12 @@ TEST(ShapeFile, TheAtlasFillsFiguresAsAUnionAndCutsHoles) {
         const Baked two = Bake(atlas, Svg(Circle(50, 40) + Circle(50, 20)), size);
         EXPECT_NEAR(two.Area(), discArea, 0.005 * discArea);
     }
+    // A figure reaching far out of its box is clipped to it, not folded back in.
+    const Baked half = Bake(atlas, Svg("<path d=\"M 50 -90000 L 90000 -90000 L 90000 90000 L 50 90000 Z\"/>"), 40);
+    EXPECT_NEAR(half.Area(), 20.0 * 40.0, 1.0);
+    EXPECT_EQ(half.At(30, 20), 255);
+    EXPECT_EQ(half.At(10, 20), 0);
+
     // Baked once a size, and at its own size: a second ask gets the same texels.
     ShapeOutline shape = ParseShape(Svg(Circle(50, 40)), "test.svg");
     shape.id = 1;

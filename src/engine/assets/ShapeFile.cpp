@@ -1,8 +1,8 @@
 #include "engine/assets/ShapeFile.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "platform/Resources.h"
@@ -68,14 +68,38 @@ public:
         return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.';
     }
 
+    // An SVG number: a sign, digits with a point among or before them, an exponent.
+    // Scanned here and read by strtod (in the C locale the game runs in), the same in the
+    // browser, whose C++ library has no floating-point from_chars.
     float Number(size_t& at, size_t end, const char* what) const {
         if (!Skip(at, end) || !StartsNumber(at, end)) Fail(at, std::string("a number is missing for ") + what);
-        const char* first = text_.data() + at + (text_[at] == '+' ? 1 : 0);
-        float value = 0.0f;
-        const auto [ptr, ec] = std::from_chars(first, text_.data() + end, value);
-        if (ec != std::errc() || !std::isfinite(value)) Fail(at, std::string("a bad number for ") + what);
-        at = static_cast<size_t>(ptr - text_.data());
-        return value;
+        const size_t first = at;
+        size_t i = at;
+        auto digits = [&] {
+            const size_t from = i;
+            while (i < end && std::isdigit(static_cast<unsigned char>(text_[i]))) ++i;
+            return i > from;
+        };
+        if (text_[i] == '+' || text_[i] == '-') ++i;
+        bool any = digits();
+        if (i < end && text_[i] == '.') {
+            ++i;
+            any = digits() || any;
+        }
+        if (any && i < end && (text_[i] == 'e' || text_[i] == 'E')) {
+            size_t j = i + 1;
+            if (j < end && (text_[j] == '+' || text_[j] == '-')) ++j;
+            if (j < end && std::isdigit(static_cast<unsigned char>(text_[j]))) {
+                i = j;
+                digits();
+            }
+        }
+        if (!any) Fail(first, std::string("a bad number for ") + what);
+        const std::string token = text_.substr(first, i - first);
+        const double value = std::strtod(token.c_str(), nullptr);
+        if (!std::isfinite(value) || std::fabs(value) > 1e6) Fail(first, std::string("a bad number for ") + what);
+        at = i;
+        return static_cast<float>(value);
     }
 
     const std::string& text() const { return text_; }

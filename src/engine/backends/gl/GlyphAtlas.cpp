@@ -298,7 +298,10 @@ bool GlyphAtlas::PackShape(const ShapeOutline& shape, int width, int height, uin
     // In the rasteriser's whole units, the viewBox's longer side 8192 of them: well inside
     // its 16-bit coordinates, and finer than any pixel it is drawn at.
     const float units = 8192.0f / std::max(shape.width, shape.height);
-    auto whole = [units](float v) { return static_cast<stbtt_vertex_type>(std::lround(v * units)); };
+    // A point far outside the box is clipped anyway; held to the coordinates' range.
+    auto whole = [units](float v) {
+        return static_cast<stbtt_vertex_type>(std::clamp(std::lround(v * units), -32767l, 32767l));
+    };
     std::vector<stbtt_vertex> vertices;
     vertices.reserve(shape.points.size());
     for (const ShapeOutline::Point& p : shape.points) {
