@@ -41,7 +41,7 @@ public:
         const size_t limit = close == std::string::npos ? text_.size() : close;
         for (size_t at = text_.find(name, element); at != std::string::npos && at < limit;
              at = text_.find(name, at + 1)) {
-            const bool starts = std::isspace(static_cast<unsigned char>(text_[at - 1])) != 0;
+            const bool starts = at > 0 && std::isspace(static_cast<unsigned char>(text_[at - 1])) != 0;
             size_t i = at + name.size();
             while (i < limit && std::isspace(static_cast<unsigned char>(text_[i]))) ++i;
             if (!starts || i >= limit || text_[i] != '=') continue;
