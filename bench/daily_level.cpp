@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include "Goal.h"
 #include "solver/DailyLevel.h"
 #include "solver/SlideSearch.h"
 
@@ -38,6 +39,7 @@ void MakeDailyLevelBench(benchmark::State& state) {
     state.counters["days"] = static_cast<double>(days);
     state.counters["slowest_ms"] = slowest;
     state.counters["per_day"] = benchmark::Counter(static_cast<double>(days), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("slowest_ms", slowest, 500.0)});
 }
 
 void DailyPar(benchmark::State& state) {
@@ -60,6 +62,7 @@ void DailyPar(benchmark::State& state) {
     state.counters["slowest_ms"] = slowest;
     state.counters["slowest_states"] = static_cast<double>(states);
     state.counters["longest_par"] = static_cast<double>(longest);
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("slowest_ms", slowest, 500.0)});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "Goal.h"
 #include "engine/Engine.h"
 #include "engine/assets/ShapeFile.h"
 #include "engine/backends/gl/GlyphAtlas.h"
@@ -61,8 +62,15 @@ void BM_RaycastTop(benchmark::State& state) {
     engine.Frame(20000);
     // The first panel's centre: under every later full-screen panel, so each is tested.
     const Vector2 point(540.0f, 400.0f);
-    for (auto _ : state) benchmark::DoNotOptimize(EventSystem::RaycastTop(point));
+    tumblo::bench::Stopwatch watch;
+    watch.Start();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(EventSystem::RaycastTop(point));
+    }
+    watch.Stop();
     state.counters["objects"] = static_cast<double>(1 + state.range(0) * 37);
+    // A pointer event's hit test takes half a percent of the 20 ms frame at most.
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("us", watch.MicrosecondsEach(state), 100.0)});
 }
 BENCHMARK(BM_RaycastTop)->Arg(3)->Arg(10)->Arg(30);
 
@@ -74,7 +82,14 @@ void BM_TweenAdvance(benchmark::State& state) {
         Tweens::LocalMoveX(t, 100.0f, 1e6f);  // never due while measured
     }
     int64_t now = 0;
-    for (auto _ : state) engine::TweenAdvance(now += 20000);
+    tumblo::bench::Stopwatch watch;
+    watch.Start();
+    for (auto _ : state) {
+        engine::TweenAdvance(now += 20000);
+    }
+    watch.Stop();
+    // Even thousands of running tweens take 5 % of the 20 ms frame at most.
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("us", watch.MicrosecondsEach(state), 1000.0)});
 }
 BENCHMARK(BM_TweenAdvance)->Arg(16)->Arg(256)->Arg(4096);
 
@@ -83,12 +98,18 @@ void BM_ShapeBake(benchmark::State& state) {
     const ShapeOutline& hand = LoadShape("Shapes\\Hand");
     const int height = static_cast<int>(state.range(0));
     const int width = height * 300 / 420;
+    tumblo::bench::Stopwatch watch;
     for (auto _ : state) {
         state.PauseTiming();
         GlyphAtlas atlas(2048, 2048);
         state.ResumeTiming();
+        watch.Start();
         benchmark::DoNotOptimize(atlas.Shape(hand, width, height));
+        watch.Stop();
     }
+    // A size not baked before (a frame of the ripple's or the trail's first stroke, a new
+    // window) takes a tenth of the 20 ms frame at most, even at the largest size.
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("us", watch.MicrosecondsEach(state), 2000.0)});
 }
 BENCHMARK(BM_ShapeBake)->Arg(64)->Arg(266)->Arg(1024)->Unit(benchmark::kMicrosecond);
 

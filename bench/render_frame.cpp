@@ -6,8 +6,9 @@
 //  - the mean frame of a 30x30 board with its overlay against a bare clear and swap, ours
 //    4x multisampled as the game draws and, for comparison, single-sampled.
 // Both sides finish their GPU work (glFinish) inside the timed region. The ratios are the
-// counters "ratio_vs_bare" (the goals: 1.5 or less, and 2 or less, set before the game
-// multisampled: on a software rasteriser 4x multisampling alone costs more than that).
+// counters "ratio_vs_bare"; the goals, printed beside them: 1.5 or less for the first frame,
+// 2 or less for a board frame (set before the game multisampled: on a software rasteriser 4x
+// multisampling alone costs more than that, so the multisampled frame misses it there).
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -21,9 +22,10 @@
 #include <memory>
 #include <string>
 
+#include "Goal.h"
 #include "engine/Engine.h"
 #include "engine/backends/gl/GlRenderer.h"
-#include "engine/backends/sdl/SdlDevice.h"
+#include "engine/backends/sdl/SdlHost.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Rendering.h"
@@ -124,7 +126,7 @@ EngineOptions BenchEngineOptions() {
 }
 
 // The offscreen surface every measurement of ours draws into.
-std::unique_ptr<SdlDevice> OpenOffscreen(std::string& error) { return SdlDevice::CreateOffscreen(kWidth, kHeight, error); }
+std::unique_ptr<SdlHost> OpenOffscreen(std::string& error) { return SdlHost::CreateOffscreen(kWidth, kHeight, error); }
 
 // --- the two programs of the first-frame comparison (run as children) ---
 
@@ -200,6 +202,7 @@ void BM_FirstFrame(benchmark::State& state) {
     state.counters["ours_ms"] = ours / runs * 1e3;
     state.counters["bare_ms"] = bare / runs * 1e3;
     state.counters["ratio_vs_bare"] = ours / bare;
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("ratio_vs_bare", ours / bare, 1.5)});
 }
 BENCHMARK(BM_FirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
@@ -248,6 +251,7 @@ void BM_BoardFrame(benchmark::State& state) {
     state.counters["flats"] = renderer->lastFrame().flats;
     state.counters["ui_quads"] = renderer->lastFrame().uiQuads;
     state.counters["samples"] = renderer->samples();
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("ratio_vs_bare", ours / bare, 2.0)});
 }
 BENCHMARK(BM_BoardFrame)->Arg(4)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

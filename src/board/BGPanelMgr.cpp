@@ -16,17 +16,6 @@
 namespace tumblo {
 namespace {
 
-// Orderings of one sweep, tile at oriPos first. Within one segment the keys differ.
-int CompareUp(const BottomItem* a, const BottomItem* b) { return a->Pos.y - b->Pos.y; }
-int CompareDown(const BottomItem* a, const BottomItem* b) { return b->Pos.y - a->Pos.y; }
-int CompareLeft(const BottomItem* a, const BottomItem* b) { return b->Pos.x - a->Pos.x; }
-int CompareRight(const BottomItem* a, const BottomItem* b) { return a->Pos.x - b->Pos.x; }
-
-void SortBy(std::vector<BottomItem*>& items, int (*compare)(const BottomItem*, const BottomItem*)) {
-    std::sort(items.begin(), items.end(),
-              [compare](const BottomItem* a, const BottomItem* b) { return compare(a, b) < 0; });
-}
-
 SpriteRenderer* SpriteOf(const BottomItem& item) {
     auto* sprite = item.Obj->GetComponent<SpriteRenderer>();
     if (!sprite) throw std::runtime_error("BGPanelMgr: floor tile " + item.Obj->Path() + " has no SpriteRenderer");
@@ -182,38 +171,34 @@ void BGPanelMgr::StopWave() {
 }
 
 std::vector<BottomItem*> BGPanelMgr::SetColorUp(Vector2Int ori, Vector2Int tar) const {
-    std::vector<BottomItem*> out;
-    for (const auto& item : Bottoms) {
-        if (item->Pos.x == ori.x && item->Pos.y >= ori.y && item->Pos.y <= tar.y) out.push_back(item.get());
-    }
-    SortBy(out, CompareUp);
-    return out;
+    return SweepTiles(FingerDir::Up, ori, tar);
 }
-
 std::vector<BottomItem*> BGPanelMgr::SetColorDown(Vector2Int ori, Vector2Int tar) const {
-    std::vector<BottomItem*> out;
-    for (const auto& item : Bottoms) {
-        if (item->Pos.x == ori.x && item->Pos.y >= tar.y && item->Pos.y <= ori.y) out.push_back(item.get());
-    }
-    SortBy(out, CompareDown);
-    return out;
+    return SweepTiles(FingerDir::Down, ori, tar);
 }
-
 std::vector<BottomItem*> BGPanelMgr::SetColorLeft(Vector2Int ori, Vector2Int tar) const {
-    std::vector<BottomItem*> out;
-    for (const auto& item : Bottoms) {
-        if (item->Pos.y == ori.y && item->Pos.x >= tar.x && item->Pos.x <= ori.x) out.push_back(item.get());
-    }
-    SortBy(out, CompareLeft);
-    return out;
+    return SweepTiles(FingerDir::Left, ori, tar);
+}
+std::vector<BottomItem*> BGPanelMgr::SetColorRight(Vector2Int ori, Vector2Int tar) const {
+    return SweepTiles(FingerDir::Right, ori, tar);
 }
 
-std::vector<BottomItem*> BGPanelMgr::SetColorRight(Vector2Int ori, Vector2Int tar) const {
-    std::vector<BottomItem*> out;
+// The tiles of oriPos's line from oriPos to tarPos's place along it, both included, in the
+// order the block passes them; nothing when tarPos lies behind.
+std::vector<BottomItem*> BGPanelMgr::SweepTiles(FingerDir fDir, Vector2Int ori, Vector2Int tar) const {
+    const Vector2Int step = FingerDirStep(fDir);
+    const auto along = [&](Vector2Int p) { return int64_t{p.x - ori.x} * step.x + int64_t{p.y - ori.y} * step.y; };
+    const int64_t length = along(tar);
+    std::vector<std::pair<int64_t, BottomItem*>> found;
     for (const auto& item : Bottoms) {
-        if (item->Pos.y == ori.y && item->Pos.x >= ori.x && item->Pos.x <= tar.x) out.push_back(item.get());
+        const bool inLine = step.x == 0 ? item->Pos.x == ori.x : item->Pos.y == ori.y;
+        const int64_t at = along(item->Pos);
+        if (inLine && at >= 0 && at <= length) found.emplace_back(at, item.get());
     }
-    SortBy(out, CompareRight);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<BottomItem*> out;
+    out.reserve(found.size());
+    for (const auto& f : found) out.push_back(f.second);
     return out;
 }
 
@@ -236,11 +221,11 @@ void BGPanelMgr::SetColor(FingerDir fDir, Vector2Int oriPos, Vector2Int tarPos) 
     }
 }
 
+// Colours only: the progress shown is the rules' count (PlayMgr), not the tiles swept.
 void BGPanelMgr::PaintTile(BottomItem* item, int64_t k, int64_t count) {
     PlayMgr& play = PlayMgr::Instance();
-    // The sweep's first tile is the one the block started on: already counted.
+    // The sweep's first tile is the one the block started on: painted before this slide.
     const bool fresh = item->State == 0;
-    if (k > 0 && fresh) play.SetGameCurProgress(play.GameCurProgress() + 1);
     item->State = 1;
     BoardEvents::TilePainted(k, count, fresh && k > 0);
     if (fresh && kPaintFill) {

@@ -96,6 +96,7 @@ private:
     std::vector<BottomItem*> SetColorDown(Vector2Int oriPos, Vector2Int tarPos) const;
     std::vector<BottomItem*> SetColorLeft(Vector2Int oriPos, Vector2Int tarPos) const;
     std::vector<BottomItem*> SetColorRight(Vector2Int oriPos, Vector2Int tarPos) const;
+    std::vector<BottomItem*> SweepTiles(FingerDir fDir, Vector2Int oriPos, Vector2Int tarPos) const;
 
     void PaintTile(BottomItem* item, int64_t k, int64_t count);
     void Fill(BottomItem* item, Color paint);

@@ -200,15 +200,8 @@ void _3DMgr::Reset() {
 }
 
 void _3DMgr::Bump(FingerDir fDir) {
-    Vector2Int dir(0, 0);
-    switch (fDir) {
-        case FingerDir::Up: dir.y = 1; break;
-        case FingerDir::Down: dir.y = -1; break;
-        case FingerDir::Left: dir.x = -1; break;
-        case FingerDir::Right: dir.x = 1; break;
-        default: return;
-    }
-    Block().Nudge(dir);
+    const Vector2Int dir = FingerDirStep(fDir);
+    if (dir.x != 0 || dir.y != 0) Block().Nudge(dir);
 }
 
 void _3DMgr::UndoTo(Vector2Int cell, const std::vector<int32_t>& tiles) {

@@ -175,12 +175,12 @@ SlideSearch& SlideSearch::operator=(SlideSearch&&) noexcept = default;
 
 bool SlideSearch::Step(size_t work) { return impl_->Step(work); }
 
-bool SlideSearch::StepFor(std::chrono::steady_clock::duration budget) {
+bool SlideSearch::StepFor(int64_t budgetMicros, const std::function<int64_t()>& nowMicros) {
     // A few expansions take some microseconds even on the largest shipped board.
     constexpr size_t kChunk = 16;
-    const auto deadline = std::chrono::steady_clock::now() + budget;
+    const int64_t deadline = nowMicros() + budgetMicros;
     while (!impl_->Step(kChunk)) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        if (nowMicros() >= deadline) return false;
     }
     return true;
 }

@@ -5,7 +5,7 @@
 // For the game (a hint, a par):
 //
 //     SlideSearch search(logic.MapState, logic.MapX, logic.MapY, logic.TrfVec, kHintLimits);
-//     search.StepFor(std::chrono::milliseconds(4));   // a slice a frame, no threads (browser)
+//     search.StepFor(4000, nowMicros);                 // a slice a frame, no threads (browser)
 //     while (!cancelled && !search.Step(4096)) {}      // on a worker thread (desktop)
 //     search.Run();                                    // at once (simulated time)
 //     if (search.Done()) Use(search.Result());
@@ -17,7 +17,7 @@
 // first; nothing is known, in particular it is not a dead end.
 //
 // The object holds the whole search and nothing else: no globals, no threads, no engine,
-// no clock but the one StepFor reads. It may be made on one thread and stepped on another
+// no clock (StepFor reads the one its caller hands it). It may be made on one thread and stepped on another
 // (one thread at a time); dropping it cancels the search. Its memory stays within
 // SolveLimits::maxBytes and is kept until it is dropped (handing back tens of megabytes
 // takes a few milliseconds natively, so drop a large one off the frame; in the browser
@@ -28,9 +28,9 @@
 // few words; states are taken in order of swipes made plus a lower bound of the swipes
 // left (A*, SwipeBound.h), and a state whose missing paint no slide reachable from its stop
 // can add is dropped.
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,10 +85,11 @@ public:
     // Expands at most `work` states (the first call also builds the slide graph, well
     // under a millisecond on a 16x16 board). Returns Done().
     bool Step(size_t work);
-    // Steps until the answer is known or `budget` has passed. The clock is read every few
-    // states, so a call overruns its budget by a fraction of a millisecond (the worst of
-    // the shipped levels: bench_solve_levels SolveSlices); ask for 3.5 ms to stay in 4.
-    bool StepFor(std::chrono::steady_clock::duration budget);
+    // Steps until the answer is known or `budgetMicros` have passed on the caller's clock:
+    // `nowMicros` answers the time in microseconds, from any origin. It is asked every few
+    // states, so a call overruns its budget by a fraction of a millisecond (the worst of the
+    // shipped levels: bench_solve_levels SolveSlices); ask for 3.5 ms to stay in 4.
+    bool StepFor(int64_t budgetMicros, const std::function<int64_t()>& nowMicros);
     // Steps to the answer.
     const SolveResult& Run();
 

@@ -159,8 +159,8 @@ TEST(Floor, PoolIsReusedAcrossBoardsOfDifferentSizes) {
 
 // Slides Up from (2, 1), of 3 and of 10 cells, in 5 ms steps: each tile takes its paint
 // in the first step in which the block stands half over it (the start tile at once), so
-// the paint never runs ahead of the block, and every tile has it, and is counted (the
-// first one not), by the frame the block comes to rest, 0.04 s a cell after the start.
+// the paint never runs ahead of the block, and every tile has it by the frame the block
+// comes to rest, 0.04 s a cell after the start; the count shown is the rules' from the swipe.
 // Then the fills end in the theme colour.
 TEST(Floor, SweepPaintsEachTileAsTheBlockGetsHalfOverIt) {
     for (const int cells : {3, 10}) {
@@ -191,7 +191,7 @@ TEST(Floor, SweepPaintsEachTileAsTheBlockGetsHalfOverIt) {
                     EXPECT_EQ(tile.State, 0) << "tile " << k << " at step " << steps;
                 }
             }
-            EXPECT_EQ(play.GameProgress, painted > 1 ? painted : 1) << "step " << steps;
+            EXPECT_EQ(play.GameProgress, cells + 1) << "the rules' count from the swipe on, at step " << steps;
             EXPECT_EQ(scene.panel->PaintedCount(), painted);
         }
         EXPECT_EQ(steps, cells * 8) << "the slide ends at 0.04 s a cell";
@@ -284,23 +284,23 @@ TEST(Floor, SweepEdgeCases) {
     scene.Step(10);
     EXPECT_EQ(panel.PaintedCount(), 0);
 
-    // A slide of zero length paints its start tile and counts nothing.
+    // A slide of zero length paints its start tile only.
     panel.SetColor(FingerDir::Up, {0, 1}, {0, 1});
     scene.Step(3);
     EXPECT_EQ(scene.Tile(0, 1).State, 1);
-    EXPECT_EQ(play.GameProgress, 1);
+    EXPECT_EQ(panel.PaintedCount(), 1);
 
-    // Over painted tiles: recoloured, not counted again; then back the other way.
+    // Over painted tiles: recoloured, not painted twice; then back the other way.
     panel.SetColor(FingerDir::Right, {0, 1}, {3, 1});
     scene.Step(10);
-    EXPECT_EQ(play.GameProgress, 4);
+    EXPECT_EQ(panel.PaintedCount(), 4);
     panel.SetColor(FingerDir::Left, {3, 1}, {0, 1});
     scene.Step(10);
-    EXPECT_EQ(play.GameProgress, 4);
+    EXPECT_EQ(panel.PaintedCount(), 4);
     panel.SetColor(FingerDir::Down, {3, 1}, {3, 0});
     scene.Step(10);
-    EXPECT_EQ(play.GameProgress, 5);
     EXPECT_EQ(panel.PaintedCount(), 5);
+    EXPECT_EQ(play.GameProgress, 1) << "the sweep only colours: the progress is the rules'";
 
     // A reset makes every tile of the board unpainted and the next sweep counts again.
     panel.ResetColor();
@@ -308,10 +308,9 @@ TEST(Floor, SweepEdgeCases) {
         EXPECT_EQ(item->State, 0);
         EXPECT_EQ(TileColor(*item), BGPanelMgr::UnpaintedColor());
     }
-    play.SetGameCurProgress(1);
     panel.SetColor(FingerDir::Right, {0, 1}, {3, 1});
     scene.Step(10);
-    EXPECT_EQ(play.GameProgress, 4);
+    EXPECT_EQ(panel.PaintedCount(), 4);
 }
 
 }  // namespace

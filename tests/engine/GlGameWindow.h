@@ -37,7 +37,7 @@ public:
         engine_ = std::make_unique<Engine>(o);
         Resources::SetRoot(TUMBLO_ASSETS_DIR);
         std::string error;
-        device_ = SdlDevice::CreateOffscreen(width, height, error);
+        device_ = SdlHost::CreateOffscreen(width, height, error);
         EXPECT_TRUE(device_) << "no offscreen OpenGL ES 3 context: " << error;
         if (!device_) return;
         engine_->SetWindowSize(device_->drawableWidth(), device_->drawableHeight());
@@ -71,6 +71,7 @@ public:
 
     bool ready() const { return device_ != nullptr; }
     Engine& engine() { return *engine_; }
+    GlRenderer* renderer() { return device_ ? device_->glRenderer() : nullptr; }
 
     // Runs the frames and reads the last, as a screenshot does (multisampled). The frames
     // are not drawn on the way: the game does not depend on drawing, and only the frame
@@ -128,7 +129,7 @@ public:
 private:
     int width_, height_;
     std::unique_ptr<Engine> engine_;
-    std::unique_ptr<SdlDevice> device_;
+    std::unique_ptr<SdlHost> device_;
 };
 
 }  // namespace tumblo::test

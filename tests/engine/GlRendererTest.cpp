@@ -390,10 +390,12 @@ TEST_F(GlSceneTest, UnchangedFramesAreSkippedOnlyWhenTheHostAsks) {
     engine_->SetSkipUnchangedFrames(true);
     EXPECT_FALSE(engine_->Frame(20000));
     const uint64_t drawn = renderer->framesRendered();
+    const uint64_t built = renderer->framesBuilt();
     const std::vector<uint8_t> picture = renderer->ReadPixels();
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(engine_->Frame(20000));
     EXPECT_EQ(renderer->framesRendered(), drawn);
     EXPECT_EQ(renderer->framesSkipped(), 6u);
+    EXPECT_EQ(renderer->framesBuilt(), built) << "nothing changed: the scene is not even walked";
     EXPECT_EQ(renderer->ReadPixels(), picture);
 
     auto find = [&](const char* path) { return root->transform()->Find(path)->gameObject(); };
@@ -412,6 +414,15 @@ TEST_F(GlSceneTest, UnchangedFramesAreSkippedOnlyWhenTheHostAsks) {
         {"an image's colour", [&] { find("Canvas/Panel")->GetComponent<Image>()->color = Color(0.3f, 0.3f, 0.9f); }},
         {"the camera's clear colour", [&] { main->backgroundColor = Color(0.5f, 0.1f, 0.1f); }},
         {"the camera moved", [&] { main->transform()->SetLocalPosition(main->transform()->localPosition() + Vector3(0, 0.25f, 0)); }},
+        {"a group's alpha", [&] { find("Canvas/Faded")->GetComponent<CanvasGroup>()->alpha = 1.0f; }},
+        {"a rectangle moved by its anchors", [&] { find("Canvas/Panel")->GetComponent<RectTransform>()->anchoredPosition += Vector2(40.0f, 0.0f); }},
+        {"a rectangle resized", [&] { find("Canvas/Panel")->GetComponent<RectTransform>()->sizeDelta += Vector2(60.0f, 0.0f); }},
+        {"a label's size", [&] { label->fontSize += 12; }},
+        {"a material recoloured", [&] { Material::Get("GlBoxMat")->SetColor("_Diffuse", Color(0.9f, 0.2f, 0.9f)); }},
+        {"a sprite's sorting order", [&] { find("High")->GetComponent<SpriteRenderer>()->sortingOrder = 0; }},
+        {"a sprite disabled", [&] { red->SetEnabled(false); }},
+        {"a nested canvas's sorting order", [&] { find("Canvas/Front")->GetComponent<Canvas>()->sortingOrder = -1; }},
+        {"an object destroyed", [&] { GameObject::Destroy(find("Canvas/Back")); }},
         {"the window resized", [&] { renderer->SetViewport(kWidth, kHeight - 2); }},
     };
     for (const auto& c : changes) {

@@ -76,6 +76,20 @@ TEST(GlText, AtlasBakesEachSizeOnceAndGrowsWhenFull) {
     EXPECT_EQ(atlas.Get(' ', 24, false).width, 0);
     EXPECT_GT(atlas.Get(' ', 24, false).advance, 0.0f);
 
+    // A size's letters are packed together but drawn when first asked for: 'B' has its
+    // place beside 'A' already, and its pixels once it is asked for.
+    const auto ink = [&](const GlyphAtlas::Glyph& g) {
+        int sum = 0;
+        for (int y = g.y; y < g.y + g.height; ++y) {
+            for (int x = g.x; x < g.x + g.width; ++x) sum += atlas.pixels()[static_cast<size_t>(y) * atlas.size() + x];
+        }
+        return sum;
+    };
+    EXPECT_GT(ink(a), 0);
+    const GlyphAtlas::Glyph b = atlas.Get('B', 24, false);
+    EXPECT_GT(ink(b), 0);
+    EXPECT_EQ(atlas.Get('B', 24, false).x, b.x);
+
     // Many big sizes do not fit 128x128: the atlas grows and says so by its generation.
     const uint32_t before = atlas.generation();
     for (int px = 40; px <= 120; px += 20) atlas.Get('W', px, false);

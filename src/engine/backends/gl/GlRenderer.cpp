@@ -15,6 +15,7 @@
 #include "engine/backends/gl/UiDrawList.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/Resources.h"
 
 namespace tumblo {
@@ -305,6 +306,8 @@ struct UiVertex {
 // Every buffer the frame streams comes from a ring: a buffer that queued draws still read
 // is never re-specified (software rasterisers flush the whole frame when that happens).
 constexpr int kRing = 3;
+// Once a second at the game's 50 frames a second, an unchanged frame is built in full anyway.
+constexpr int kFullCheckEvery = 50;
 
 struct GlRenderer::Impl {
     GLuint litProgram = 0, flatProgram = 0, softProgram = 0, uiProgram = 0;
@@ -333,15 +336,34 @@ struct GlRenderer::Impl {
     ScreenRect area{0, 0, 1, 1};  // the game's screen in it, this frame
     uint64_t frames = 0;
     uint64_t skipped = 0;
+    uint64_t built = 0;
     // Everything the last drawn frame put on the screen, as raw words: an identical key
     // means an identical picture.
     std::vector<uint32_t> lastKey, key;
     bool hasLastKey = false;
     Stats stats;
+    // What the last frame built from the scene was made from: the engine's count of marked
+    // changes, the drawable's layout, and the plain fields of the components it read. While
+    // all of them stay, the next frame would be the same and nothing is walked or built.
+    struct DrawnInputs {
+        bool known = false;
+        uint64_t revision = 0;
+        int width = 0, height = 0;
+        ScreenRect area;
+        std::vector<DrawnFrom> from;
+        std::vector<uint32_t> values;
+    } drawn;
+    std::vector<uint32_t> values;  // the fields' values now, for the comparison
+    // Frames skipped on the inputs alone since the last one built in full; every
+    // fullCheckEvery-th is built anyway and compared with the last (see Frame).
+    int quickSkips = 0;
+    int fullCheckEvery = kFullCheckEvery;
+    bool unmarkedLogged = false;
 
     GlyphAtlas atlas;
     SceneDrawList scene;
     UiDrawList ui;
+    std::vector<DrawnFrom> uiDrawnFrom;  // every overlay pass's, this frame
 
     // One frame's draws, recorded first and issued after a single upload of their data.
     struct InstancedDraw {
@@ -387,7 +409,10 @@ struct GlRenderer::Impl {
     void UploadAtlas();
     void BuildKey();
     // Records the frame and draws it, unless `skipUnchanged` and it matches the last one.
-    bool Frame(const std::vector<GameObject*>& roots, bool skipUnchanged);
+    // `scene`: the roots are the engine's scene, whose changes the engine counts.
+    bool Frame(const std::vector<GameObject*>& roots, bool skipUnchanged, bool scene);
+    bool InputsUnchanged();
+    void KeepInputs(bool scene);
     void Draw();
     // The framebuffer a frame is drawn into: the multisampled one, or 0, the drawable.
     GLuint Target();
@@ -540,6 +565,7 @@ void GlRenderer::Impl::RecordWorld(Pass& pass) {
 void GlRenderer::Impl::RecordOverlay(Pass& pass, const std::vector<CanvasDraw>& canvases) {
     if (canvases.empty()) return;
     ui.Build(canvases, area.width, area.height, atlas);
+    uiDrawnFrom.insert(uiDrawnFrom.end(), ui.drawnFrom.begin(), ui.drawnFrom.end());
     pass.uiFirst = uiVertices.size() / 4;
     pass.uiCount = ui.quads.size();
     for (const UiQuad& q : ui.quads) {
@@ -675,6 +701,7 @@ void GlRenderer::Impl::Issue(const Pass& pass, GLuint instanceBuffer) {
 
 void GlRenderer::Impl::Record() {
     stats = Stats{};
+    uiDrawnFrom.clear();
     passes.clear();
     instances.clear();
     uiVertices.clear();
@@ -750,8 +777,45 @@ void GlRenderer::Impl::BuildKey() {
     AppendWords(key, uiVertices.data(), uiVertices.size());
 }
 
-bool GlRenderer::Impl::Frame(const std::vector<GameObject*>& roots, bool skipUnchanged) {
+bool GlRenderer::Impl::InputsUnchanged() {
+    if (!drawn.known || !hasLastKey) return false;
+    // The count first: a component destroyed since is not read.
+    if (engine::SceneRevision() != drawn.revision) return false;
+    if (width != drawn.width || height != drawn.height || !(area == drawn.area)) return false;
+    int first = 0, end = 0;
+    if (atlas.PeekDirtyRows(first, end)) return false;
+    values.clear();
+    for (const DrawnFrom& from : drawn.from) AppendFieldValues(from, values);
+    return values == drawn.values;
+}
+
+void GlRenderer::Impl::KeepInputs(bool fromScene) {
+    drawn.known = fromScene;
+    if (!fromScene) return;
+    drawn.revision = engine::SceneRevision();
+    drawn.width = width;
+    drawn.height = height;
+    drawn.area = area;
+    drawn.from = scene.drawnFrom;
+    drawn.from.insert(drawn.from.end(), uiDrawnFrom.begin(), uiDrawnFrom.end());
+    drawn.values.clear();
+    for (const DrawnFrom& from : drawn.from) AppendFieldValues(from, drawn.values);
+}
+
+bool GlRenderer::Impl::Frame(const std::vector<GameObject*>& roots, bool skipUnchanged, bool fromScene) {
     area = GameArea(width, height);
+    bool checking = false;
+    if (skipUnchanged && fromScene && InputsUnchanged()) {
+        if (++quickSkips < fullCheckEvery) {
+            ++skipped;
+            return false;
+        }
+        // Now and then the frame is built anyway and compared with the last one: a change
+        // that reached the scene unmarked is then drawn all the same, and named in the log.
+        checking = true;
+    }
+    quickSkips = 0;
+    ++built;
     scene.Collect(roots);
     const uint32_t generation = atlas.generation();
     Record();
@@ -765,9 +829,15 @@ bool GlRenderer::Impl::Frame(const std::vector<GameObject*>& roots, bool skipUnc
     const bool same = hasLastKey && !atlasDirty && key == lastKey;
     std::swap(key, lastKey);
     hasLastKey = true;
+    KeepInputs(fromScene);
     if (skipUnchanged && same) {
         ++skipped;
         return false;
+    }
+    if (checking && !unmarkedLogged) {
+        unmarkedLogged = true;
+        Log::Error("renderer: the scene changed without a change the engine counts or a field it reads; drawn "
+                   "late (engine::SceneChanged is missing from a call that changes what is drawn)");
     }
     Draw();
     return true;
@@ -953,9 +1023,10 @@ int GlRenderer::samples() const {
 int GlRenderer::viewportWidth() const { return impl_->width; }
 int GlRenderer::viewportHeight() const { return impl_->height; }
 
-void GlRenderer::RenderFrame() { impl_->Frame(engine::SceneRoots(), false); }
-bool GlRenderer::RenderFrameIfChanged() { return impl_->Frame(engine::SceneRoots(), true); }
-void GlRenderer::Render(const std::vector<GameObject*>& roots) { impl_->Frame(roots, false); }
+void GlRenderer::RenderFrame() { impl_->Frame(engine::SceneRoots(), false, true); }
+bool GlRenderer::RenderFrameIfChanged() { return impl_->Frame(engine::SceneRoots(), true, true); }
+void GlRenderer::Render(const std::vector<GameObject*>& roots) { impl_->Frame(roots, false, false); }
+void GlRenderer::SetFullCheckEvery(int frames) { impl_->fullCheckEvery = std::max(1, frames); }
 
 std::vector<uint8_t> GlRenderer::ReadPixels() const {
     const int w = impl_->width, h = impl_->height;
@@ -978,6 +1049,7 @@ std::vector<uint8_t> GlRenderer::ReadPixels() const {
 
 uint64_t GlRenderer::framesRendered() const { return impl_->frames; }
 uint64_t GlRenderer::framesSkipped() const { return impl_->skipped; }
+uint64_t GlRenderer::framesBuilt() const { return impl_->built; }
 const GlRenderer::Stats& GlRenderer::lastFrame() const { return impl_->stats; }
 
 }  // namespace tumblo

@@ -55,9 +55,16 @@ public:
 
     // Draws the engine's scene.
     void RenderFrame() override;
-    // Draws it only when its draw list (every instance, overlay vertex, camera, clear and
-    // the window's layout) differs from the frame drawn last; the scene is still walked.
+    // Draws it only when it would differ from the frame drawn last. Nothing is walked or
+    // built while nothing the last frame was made from has changed: the engine's count of
+    // changes (engine::SceneRevision), the drawable's layout and the plain fields of the
+    // components it read. Otherwise the frame is built and drawn unless its draw list (every
+    // instance, overlay vertex, camera, clear and the window's layout) equals the last one.
     bool RenderFrameIfChanged() override;
+    // How often a frame skipped on its inputs alone is built in full anyway and compared
+    // with the last (a change the engine did not count is then drawn, and logged as an
+    // error once): every `frames`-th skipped frame; 1 checks every frame (tests).
+    void SetFullCheckEvery(int frames);
     // Draws the given roots (tests draw their own trees).
     void Render(const std::vector<GameObject*>& roots);
 
@@ -66,6 +73,9 @@ public:
     // Frames drawn; a frame skipped as unchanged is not counted.
     uint64_t framesRendered() const;
     uint64_t framesSkipped() const;
+    // Frames whose lists were built from the scene, drawn or found equal to the last one;
+    // a frame skipped on its inputs alone is not counted.
+    uint64_t framesBuilt() const;
 
     struct Stats {
         int drawCalls = 0;

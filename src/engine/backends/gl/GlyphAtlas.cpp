@@ -155,6 +155,7 @@ void GlyphAtlas::Reset(int newSize) {
     }
     glyphs_.clear();
     shapes_.clear();
+    unrendered_.clear();
     prebaked_.clear();
     dirtyFirst_ = 0;
     dirtyEnd_ = size_;
@@ -224,9 +225,11 @@ void GlyphAtlas::Render(const Glyph& glyph, int pixelSize, bool bold) {
     dirtyEnd_ = std::max(dirtyEnd_, glyph.y + glyph.height);
 }
 
-// Packs and renders a set of glyphs of one size and weight in one go (better packing than
-// one by one); false when the atlas has no room for all of them.
-bool GlyphAtlas::PackSet(const std::vector<uint32_t>& codepoints, int pixelSize, bool bold) {
+// Packs a set of glyphs of one size and weight in one go (better packing than one by one),
+// rendering them now or (`render` false) when each is first asked for: rasterising is the
+// dear part, and a screen uses a few letters of each set; false when the atlas has no room
+// for all of them.
+bool GlyphAtlas::PackSet(const std::vector<uint32_t>& codepoints, int pixelSize, bool bold, bool render) {
     std::vector<uint32_t> wanted;
     std::vector<Glyph> measured;
     std::vector<stbrp_rect> rects;
@@ -247,8 +250,13 @@ bool GlyphAtlas::PackSet(const std::vector<uint32_t>& codepoints, int pixelSize,
         Glyph& g = measured[static_cast<size_t>(r.id)];
         g.x = r.x;
         g.y = r.y;
-        Render(g, pixelSize, bold);
-        glyphs_[GlyphKey(wanted[static_cast<size_t>(r.id)], pixelSize, bold)] = g;
+        const uint64_t key = GlyphKey(wanted[static_cast<size_t>(r.id)], pixelSize, bold);
+        if (render) {
+            Render(g, pixelSize, bold);
+        } else {
+            unrendered_.insert(key);
+        }
+        glyphs_[key] = g;
     }
     return true;
 }
@@ -262,13 +270,17 @@ GlyphAtlas::Glyph GlyphAtlas::Get(uint32_t codepoint, int pixelSize, bool bold) 
         if (!prebaked_.count(set)) {
             std::vector<uint32_t> ascii;
             for (uint32_t c = 32; c < 127; ++c) ascii.push_back(c);
-            ok = PackSet(ascii, pixelSize, bold);
+            ok = PackSet(ascii, pixelSize, bold, false);
             if (ok) prebaked_[set] = true;
         }
         if (ok) {
-            auto it = glyphs_.find(GlyphKey(codepoint, pixelSize, bold));
-            if (it != glyphs_.end()) return it->second;
-            ok = PackSet({codepoint}, pixelSize, bold);
+            const uint64_t key = GlyphKey(codepoint, pixelSize, bold);
+            auto it = glyphs_.find(key);
+            if (it != glyphs_.end()) {
+                if (unrendered_.erase(key)) Render(it->second, pixelSize, bold);
+                return it->second;
+            }
+            ok = PackSet({codepoint}, pixelSize, bold, true);
             if (ok) return glyphs_.at(GlyphKey(codepoint, pixelSize, bold));
         }
         Grow();

@@ -1,12 +1,14 @@
 #pragma once
 // Glyphs baked on demand into one single-channel atlas, for every pixel size and weight
-// the overlay actually asks for, and beside them the overlay's vector shapes at the sizes
-// they are shown. Plain memory only: the renderer uploads the pixels, so the same atlas
-// serves GLES and WebGL.
+// the overlay actually asks for: the printable ASCII of a size and weight packed at once,
+// each glyph drawn when first asked for; and beside them the overlay's vector shapes at the
+// sizes they are shown. Plain memory only: the renderer uploads the pixels, so the same
+// atlas serves GLES and WebGL.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tumblo {
@@ -80,7 +82,7 @@ private:
     void Grow();
     Glyph Measure(uint32_t codepoint, int pixelSize, bool bold) const;
     void Render(const Glyph& glyph, int pixelSize, bool bold);
-    bool PackSet(const std::vector<uint32_t>& codepoints, int pixelSize, bool bold);
+    bool PackSet(const std::vector<uint32_t>& codepoints, int pixelSize, bool bold, bool render);
     bool PackShape(const ShapeOutline& shape, int width, int height, uint64_t key);
     const Face& FaceOf(bool bold) const;
     // The face that draws the code point: the weight's own, else the fallback when it has it.
@@ -103,8 +105,9 @@ private:
     struct Packer;
     std::unique_ptr<Packer> packer_;
     std::unordered_map<uint64_t, Glyph> glyphs_;
-    std::unordered_map<uint64_t, Glyph> shapes_;  // by shape id, width and height
-    std::unordered_map<uint32_t, bool> prebaked_;  // (size, bold) sets baked whole
+    std::unordered_map<uint64_t, Glyph> shapes_;   // by shape id, width and height
+    std::unordered_map<uint32_t, bool> prebaked_;  // (size, bold) sets packed whole
+    std::unordered_set<uint64_t> unrendered_;      // packed, not yet drawn into the pixels
     int dirtyFirst_ = 0;
     int dirtyEnd_ = 0;
 };

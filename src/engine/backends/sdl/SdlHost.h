@@ -15,7 +15,7 @@ class Engine;
 class FrameRenderer;
 class GlRenderer;
 
-struct SdlDeviceOptions {
+struct SdlHostOptions {
     int width = 540;   // window size in screen points (the drawable may be larger on high-DPI)
     int height = 960;
     bool offscreen = false;
@@ -23,15 +23,15 @@ struct SdlDeviceOptions {
     std::string title = "Tumblo 3D";
 };
 
-class SdlDevice : public DesktopHost {
+class SdlHost : public DesktopHost {
 public:
     // nullptr with a one-line reason when there is no display, no ES 3 context, no font.
-    static std::unique_ptr<SdlDevice> Create(const SdlDeviceOptions& options, std::string& error);
+    static std::unique_ptr<SdlHost> Create(const SdlHostOptions& options, std::string& error);
     // SDL's offscreen surface of that size (tests and benchmarks draw on it).
-    static std::unique_ptr<SdlDevice> CreateOffscreen(int width, int height, std::string& error);
-    ~SdlDevice() override;
-    SdlDevice(const SdlDevice&) = delete;
-    SdlDevice& operator=(const SdlDevice&) = delete;
+    static std::unique_ptr<SdlHost> CreateOffscreen(int width, int height, std::string& error);
+    ~SdlHost() override;
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
 
     const char* name() const override;
     int surfaceWidth() const override { return drawableWidth(); }
@@ -76,7 +76,7 @@ public:
 
 private:
     struct Impl;
-    explicit SdlDevice(std::unique_ptr<Impl> impl);
+    explicit SdlHost(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
 

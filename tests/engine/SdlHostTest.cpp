@@ -9,14 +9,14 @@
 
 #include "engine/GlTestSupport.h"
 #include "engine/backends/sdl/SdlAudioDevice.h"
-#include "engine/backends/sdl/SdlDevice.h"
+#include "engine/backends/sdl/SdlHost.h"
 #include "platform/Audio.h"
 #include "platform/Input.h"
 
 namespace tumblo::test {
 namespace {
 
-TEST(SdlDevice, WindowPointsBecomeBottomLeftDrawablePixels) {
+TEST(SdlHost, WindowPointsBecomeBottomLeftDrawablePixels) {
     struct Case {
         float x, y;
         int winW, winH, drawW, drawH;
@@ -30,19 +30,19 @@ TEST(SdlDevice, WindowPointsBecomeBottomLeftDrawablePixels) {
     };
     for (const Case& c : cases) {
         float x = -1, y = -1;
-        SdlDevice::WindowToScreen(c.x, c.y, c.winW, c.winH, c.drawW, c.drawH, x, y);
+        SdlHost::WindowToScreen(c.x, c.y, c.winW, c.winH, c.drawW, c.drawH, x, y);
         EXPECT_FLOAT_EQ(x, c.wantX) << c.x << "," << c.y;
         EXPECT_FLOAT_EQ(y, c.wantY) << c.x << "," << c.y;
     }
 }
 
-TEST(SdlDevice, WindowWithoutDisplayFailsWithOneLine) {
+TEST(SdlHost, WindowWithoutDisplayFailsWithOneLine) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
     std::string error;
-    SdlDeviceOptions o;
-    EXPECT_EQ(SdlDevice::Create(o, error), nullptr);
+    SdlHostOptions o;
+    EXPECT_EQ(SdlHost::Create(o, error), nullptr);
     EXPECT_NE(error.find("no display"), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
 }
