@@ -412,6 +412,7 @@ TEST_F(GlSceneTest, UnchangedFramesAreSkippedOnlyWhenTheHostAsks) {
         {"an inactive sprite shown", [&] { find("Off")->SetActive(true); }},
         {"a label's text", [&] { label->text = "CHANGED"; }},
         {"an image's colour", [&] { find("Canvas/Panel")->GetComponent<Image>()->color = Color(0.3f, 0.3f, 0.9f); }},
+        {"an image's shape", [&] { find("Canvas/Panel")->GetComponent<Image>()->shape = "Shapes\\Disc"; }},
         {"the camera's clear colour", [&] { main->backgroundColor = Color(0.5f, 0.1f, 0.1f); }},
         {"the camera moved", [&] { main->transform()->SetLocalPosition(main->transform()->localPosition() + Vector3(0, 0.25f, 0)); }},
         {"a group's alpha", [&] { find("Canvas/Faded")->GetComponent<CanvasGroup>()->alpha = 1.0f; }},
