@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/Device.h"
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
@@ -86,13 +87,16 @@ void HandStroke::Update() {
 
     // Pressed in while it touches; it lets go as it fades.
     const float press = sinceTouch_ >= 0.0f ? std::min(1.0f, sinceTouch_ / kPressTime) * alpha : 0.0f;
-    hand_->SetLocalScale(Vector3(1.0f + (kPressedScale - 1.0f) * EaseOut(press), 1.0f + (kPressedScale - 1.0f) * EaseOut(press), 1.0f));
+    const float scale = 1.0f + (kPressedScale - 1.0f) * EaseOut(press);
+    hand_->SetLocalScale(Vector3(scale, scale, 1.0f));
 
     const bool rippling = sinceTouch_ >= 0.0f && sinceTouch_ < kRippleTime;
     if (ripple_->gameObject()->activeSelf() != rippling) ripple_->gameObject()->SetActive(rippling);
     if (rippling) {
         const float t = sinceTouch_ / kRippleTime;
-        const float size = kRippleFrom + (kRippleTo - kRippleFrom) * EaseOut(t);
+        // For a player who asked for less motion it marks the touch without ringing out.
+        const float grown = Motion::reduced() ? 0.5f : EaseOut(t);
+        const float size = kRippleFrom + (kRippleTo - kRippleFrom) * grown;
         ripple_->SetLocalScale(Vector3(size, size, 1.0f));
         if (rippleImage_ != nullptr) rippleImage_->color.a = rippleAlpha_ * (1.0f - t);
     }

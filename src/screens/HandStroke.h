@@ -5,7 +5,8 @@
 // on glass does:
 //   - the press: as a stroke begins (the object is shown, or its group comes back to full
 //     alpha), the finger presses in (the hand shrinks a little about its fingertip) and a
-//     ripple ("Ripple") rings out from where it touched; the hand lets go as it fades;
+//     ripple ("Ripple") rings out from where it touched (with less motion asked for, it
+//     only fades there); the hand lets go as it fades;
 //   - the trail ("Trail"): a streak from where the finger touched to where it is now, so
 //     that the move reads as a swipe.
 // The template places the trail and the ripple beside the hand: where they stand from it

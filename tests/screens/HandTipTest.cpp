@@ -162,6 +162,27 @@ TEST(HandTip, TheHandPressesRipplesAndTrailsTheSwipe) {
     EXPECT_GT(upTrail->sizeDelta.x, 20.0f);
 }
 
+// With less motion asked for, the ripple marks the touch and fades where it is, without
+// ringing out; the press and the trail, which show the move, stay.
+TEST(HandTip, WithLessMotionTheRippleOnlyFades) {
+    ScreenScene s;
+    s.engine->SetReducedMotion(true);
+    s.Load(FirstLevel() + CorridorLevel());
+    s.Tap("Play");
+    const HandTipAnimation& ani = *Tips(s)->HandAni;
+    GameObject* ripple = ani.HandTip1->transform()->Find("Ripple")->gameObject();
+    const Image* ring = ripple->GetComponent<Image>();
+    s.Seconds(0.1);
+    ASSERT_TRUE(ripple->activeSelf());
+    const float size = ripple->transform()->localScale().x;
+    const float alpha = ring->color.a;
+    s.Seconds(0.2);
+    EXPECT_FLOAT_EQ(ripple->transform()->localScale().x, size);
+    EXPECT_LT(ring->color.a, alpha);
+    EXPECT_FLOAT_EQ(ani.HandTrf1->localScale().x, HandStroke::kPressedScale);
+    EXPECT_GT(ani.HandTip1->transform()->Find("Trail")->rectTransform()->sizeDelta.x, 10.0f);
+}
+
 TEST(HandTip, LaterLevelsShowOneCycleAfterAMinuteOfIdling) {
     ScreenScene s;
     s.Prefs().SetCurrentLevel(2);
