@@ -1,11 +1,15 @@
 // What the overlay and the tweens cost a frame: the hit test over a panel tree of the
-// size of the game's screens and larger, and a tween pass with many running tweens.
+// size of the game's screens and larger, a tween pass with many running tweens, and
+// baking the hand's shape into the atlas at a size not seen before (the ripple and the
+// trail bake a few sizes on the hand's first strokes; later frames find them baked).
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "Goal.h"
 #include "engine/Engine.h"
+#include "engine/assets/ShapeFile.h"
+#include "engine/backends/gl/GlyphAtlas.h"
 #include "engine/EngineModules.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -88,6 +92,26 @@ void BM_TweenAdvance(benchmark::State& state) {
     tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("us", watch.MicrosecondsEach(state), 1000.0)});
 }
 BENCHMARK(BM_TweenAdvance)->Arg(16)->Arg(256)->Arg(4096);
+
+// The hand's fill `range(0)` pixels tall (266: a 1080-wide window; 1024: the largest bake).
+void BM_ShapeBake(benchmark::State& state) {
+    const ShapeOutline& hand = LoadShape("Shapes\\Hand");
+    const int height = static_cast<int>(state.range(0));
+    const int width = height * 300 / 420;
+    tumblo::bench::Stopwatch watch;
+    for (auto _ : state) {
+        state.PauseTiming();
+        GlyphAtlas atlas(2048, 2048);
+        state.ResumeTiming();
+        watch.Start();
+        benchmark::DoNotOptimize(atlas.Shape(hand, width, height));
+        watch.Stop();
+    }
+    // A size not baked before (a frame of the ripple's or the trail's first stroke, a new
+    // window) takes a tenth of the 20 ms frame at most, even at the largest size.
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("us", watch.MicrosecondsEach(state), 2000.0)});
+}
+BENCHMARK(BM_ShapeBake)->Arg(64)->Arg(266)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tumblo

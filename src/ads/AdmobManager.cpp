@@ -6,6 +6,7 @@
 #include "platform/AdPlugin.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Singleton.h"
+#include "services/MusicManager.h"
 
 namespace tumblo {
 namespace {
@@ -42,6 +43,7 @@ void AdmobManager::InitAdmob() {
     // Completes the rewarded path so a granted reward reaches the stored flag.
     Ad->SetRewardedVideoHandler(
         [this](const std::string& eventName, const std::string& msg) { Ad_rewardedVideoEventHandler(eventName, msg); });
+    Ad->SetCloseTappedHandler([] { MusicManager::Instance().PlayShotMusic("Click_1", 1.0f); });
     LoadInterstitial();
 }
 

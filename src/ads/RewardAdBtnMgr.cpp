@@ -3,6 +3,7 @@
 #include "ads/AdmobManager.h"
 #include "platform/GameObject.h"
 #include "platform/PlayerPrefs.h"
+#include "services/MusicManager.h"
 #include "ui/UIEventManager.h"
 
 namespace tumblo {
@@ -12,7 +13,10 @@ void RewardAdBtnMgr::Start() {
 }
 
 // One video at a time: a tap while it plays (it covers the screen) changes nothing.
-void RewardAdBtnMgr::OnClick(GameObject* /*Obj*/) { AdmobManager::Instance().ShowRewardVideo(); }
+void RewardAdBtnMgr::OnClick(GameObject* /*Obj*/) {
+    MusicManager::Instance().PlayShotMusic("Click", 1.0f);
+    AdmobManager::Instance().ShowRewardVideo();
+}
 
 bool RewardAdBtnMgr::RewardWaiting() { return PlayerPrefs::GetInt(kRewarded, 0) == 1; }
 

@@ -15,5 +15,16 @@ void TilePainted(int64_t k, int64_t count, bool fresh);
 // The block comes to rest against the wall or the edge that stopped it; `dir` is the way
 // it was going (one component +1 or -1).
 void Landed(Vector2Int dir);
+// The slide under way is called off without landing (another level is set out).
+void SlideStopped();
+
+// What they sound like: a slide plays Slide from its start and cuts it with a short fade as
+// it lands or is called off; each tile it paints afresh ticks, higher along the slide; the
+// landing knocks (Land, under a blocked swipe's Bump).
+// The voice of the Slide sound under way; 0 when none sounds.
+int64_t SlideVoice();
+// The pitch of the tick of tile k of a slide (1: the first it moves onto): a semitone up
+// each tile, an octave at the most.
+float TickPitch(int64_t k);
 
 }  // namespace tumblo::BoardEvents

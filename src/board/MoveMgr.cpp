@@ -92,6 +92,7 @@ void MoveMgr::Arrive(Vector2Int dir) {
 }
 
 void MoveMgr::StopSlide() {
+    if (slide_.IsActive()) BoardEvents::SlideStopped();
     slide_.Kill();
     slide_ = Tween();
     StopFlourish();

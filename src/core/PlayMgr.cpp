@@ -194,19 +194,22 @@ bool PlayMgr::Undo() {
     ++BoardRevision;
     Board().UndoTo(was.block, was.tiles);
     ShowRulesProgress();
+    MusicManager::Instance().PlayShotMusic("Undo", 1.0f);
     return true;
 }
 
 bool PlayMgr::BoardWon() const { return playLogic && playLogic->GameSuccess(); }
 
-void PlayMgr::Restart() {
-    if (!playLogic || WinHeld()) return;
+bool PlayMgr::Restart() {
+    if (!playLogic || WinHeld()) return false;
     Board().Reset();
     playLogic->Reset();
     Swipes = 0;
     History.clear();
     ++BoardRevision;
     ShowRulesProgress();
+    MusicManager::Instance().PlayShotMusic("Restart", 1.0f);
+    return true;
 }
 
 void PlayMgr::SetProgress() {

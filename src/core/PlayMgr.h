@@ -42,11 +42,13 @@ public:
     // A swipe. One that cannot move the block is a bump: the block leans against the wall,
     // the Bump sound plays, and it is not counted (nor can it be undone).
     void Move(FingerDir fDir);
-    void Restart();
+    // The level back to its start, with the Restart sound; false, silent, while the win is
+    // being shown.
+    bool Restart();
     // Takes back the last move that changed the board: the rules, the block, the painted
-    // tiles and the progress as they were before it, with a short slide back. The swipe
-    // count stays. False when there is nothing to take back (or the win is being shown).
-    // Called at rest, as Move is.
+    // tiles and the progress as they were before it, with a short slide back and the Undo
+    // sound. The swipe count stays. False, silent, when there is nothing to take back (or
+    // the win is being shown). Called at rest, as Move is.
     bool Undo();
     // The moves Undo can take back now.
     int32_t Moves() const { return static_cast<int32_t>(History.size()); }

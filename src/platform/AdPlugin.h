@@ -36,6 +36,11 @@ public:
     virtual bool BackPressed() { return false; }
     using RewardedVideoHandler = std::function<void(const std::string& eventName, const std::string& message)>;
     virtual void SetRewardedVideoHandler(RewardedVideoHandler handler) = 0;
+    // The player tapped an advert's own close button (not Back, not a close at its end):
+    // the game answers it with the sound of its own buttons. A plugin whose adverts are
+    // another app's screen keeps the default and never calls it.
+    using CloseTappedHandler = std::function<void()>;
+    virtual void SetCloseTappedHandler(CloseTappedHandler) {}
 
     // The one shared advert object for the run.
     static AdPlugin& Get();

@@ -89,10 +89,17 @@ public:
     void Fields(FieldVisitor& v) override;
 };
 
-// A filled rectangle in its colour.
+// A filled rectangle in its colour, or a vector shape filling it: `shape` names a shape
+// file of the resources ("Shapes\\Hand", assets/Shapes/Hand.svg; engine/assets/ShapeFile.h
+// tells the format), fitted to the rectangle and drawn anti-aliased at its size on screen.
+// The hit test still takes the whole rectangle. A shape that cannot be read is reported
+// when the image is created, and nothing is drawn for it.
 class Image : public Graphic {
 public:
     TUMBLO_COMPONENT(Image)
+    std::string shape;
+    void Awake() override;
+    void Fields(FieldVisitor& v) override;
 };
 
 enum class TextAnchor : int32_t {

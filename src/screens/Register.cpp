@@ -5,6 +5,7 @@
 #include "app/Register.h"
 #include "board/Register.h"
 #include "platform/ComponentRegistry.h"
+#include "screens/HandStroke.h"
 #include "screens/LevelListItem.h"
 #include "screens/TipManager.h"
 #include "screens/UILevels.h"
@@ -25,6 +26,7 @@ void RegisterScreens() {
     UIManager::RegisterScreen(UILevels::kTag, [] { return std::make_unique<UILevels>(); });
     UIScrollView::RegisterItemClass<LevelListItem>(UILevels::kItemClass);
     ComponentRegistry::Register<TipManager>();
+    ComponentRegistry::Register<HandStroke>();
 }
 
 void RegisterGame() {

@@ -272,12 +272,12 @@ void UIPlay::GoHome() {
     UIManager::ShowUI(UITagType::UIStart);
 }
 
-void UIPlay::UndoPressed() {
+bool UIPlay::UndoPressed() {
     PlayMgr& play = PlayMgr::Instance();
-    if (play.MState() != MoveState::Stoped) return;
+    if (play.MState() != MoveState::Stoped) return false;
     // The swipes still waiting were made on the board being taken back.
     dirPools.clear();
-    play.Undo();
+    return play.Undo();
 }
 
 bool UIPlay::SwipeAreaReachable() const {
@@ -321,20 +321,25 @@ void UIPlay::OnClick(GameObject* Go) {
     if (Go == nullptr) return;
     PlayMgr& play = PlayMgr::Instance();
     const std::string& name = Go->name();
+    MusicManager& music = MusicManager::Instance();
     if (name == "Set") {
-        MusicManager::Instance().PlayShotMusic("Click_1", 1.0f);
+        music.PlayShotMusic("Click_1", 1.0f);
         UIManager::ShowUI(UITagType::UISet);
     } else if (name == "Restart") {
-        if (play.MState() == MoveState::Stoped) play.Restart();
+        // Restart and Undo sound their own action; a press that changes nothing still clicks.
+        if (play.MState() != MoveState::Stoped || !play.Restart()) music.PlayShotMusic("Click_1", 1.0f);
     } else if (name == "Home") {
         GoHome();
     } else if (name == "Undo") {
-        UndoPressed();
+        if (!UndoPressed()) music.PlayShotMusic("Click_1", 1.0f);
     } else if (name == "AddLevel") {
+        music.PlayShotMusic("Click_1", 1.0f);
         play.AddLevel();
     } else if (name == "StoreLevel") {
+        music.PlayShotMusic("Click_1", 1.0f);
         play.StoreGameLevel();
     } else if (name == "NextLevel") {
+        music.PlayShotMusic("Click", 1.0f);
         PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
         const int32_t next = PlayMgr::LevelAfter(prefs.CurrentLevel(), GameLevelMgr::Instance().levelCout());
         // Started before it is stored: a level that cannot be shown leaves the stored

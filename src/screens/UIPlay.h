@@ -49,8 +49,9 @@ public:
     bool TakesBack() const override { return true; }
     // Back to the start screen with the level as it stands (not while a win is on show).
     void GoHome();
-    // Undo, from the button or a key: at rest only, as Restart.
-    void UndoPressed();
+    // Undo, from the button or a key: at rest only, as Restart. False when nothing was taken
+    // back.
+    bool UndoPressed();
     void OnClick(GameObject* Go);
     void OnTouchFinished(FingerDir fDir);
     void Move(FingerDir fDir);

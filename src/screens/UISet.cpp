@@ -94,13 +94,17 @@ void UISet::OnFocused() {
 void UISet::OnClick(GameObject* Go) {
     if (Go == nullptr) return;
     PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();
+    MusicManager& music = MusicManager::Instance();
     const std::string& name = Go->name();
     if (name == "Close" || name == "Backdrop") {
+        music.PlayShotMusic("Click_1", 1.0f);
         UIManager::HideUI(UITagType::UISet);
     } else if (name == "RateUs") {
+        music.PlayShotMusic("Click", 1.0f);
         AndroidBase::JumpToMarket();
         UIManager::HideUI(UITagType::UISet);
     } else if (name == "Notification") {
+        music.PlayShotMusic("Toggle", 1.0f);
         const bool on = !prefs.NotifyOn();
         NBG->SetActive(on);
         if (on) {
@@ -116,7 +120,9 @@ void UISet::OnClick(GameObject* Go) {
             prefs.SetSound(1);
             SoundBG->SetActive(true);
         }
-        MusicManager::Instance().SoundState(IsOn(prefs.Sound()));
+        // Heard only as the sound comes on: the switch that turns it off is the first silence.
+        music.SoundState(IsOn(prefs.Sound()));
+        music.PlayShotMusic("Toggle", 1.0f);
     }
 }
 

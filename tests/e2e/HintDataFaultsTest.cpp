@@ -26,7 +26,7 @@ class OwnSolutions {
 public:
     explicit OwnSolutions(const std::string& solutions) : root_(FreshFolder("assets")) {
         const fs::path shipped = Resources::Root();
-        for (const char* folder : {"Music", "Scenes", "UIPrefab"}) fs::create_directory_symlink(shipped / folder, root_ / folder);
+        for (const char* folder : {"Music", "Scenes", "Shapes", "UIPrefab"}) fs::create_directory_symlink(shipped / folder, root_ / folder);
         fs::create_directory(root_ / "Data");
         WriteFile((root_ / "Data" / "LevelData.txt").string(), std::string(kLevel1) + "\n" + kLevel2 + "\n");
         WriteFile((root_ / "Data" / "LevelSolutions.txt").string(), solutions);

@@ -1,12 +1,14 @@
 // What the player sees, checked pixel by pixel on frames the real renderer drew offscreen
-// (tumblo3d --offscreen --script ... screenshot FILE). No check depends on anti-aliasing:
-// flat colours are counted only where they stand in exactly.
+// (tumblo3d --offscreen --script ... screenshot FILE). Flat colours are counted only where
+// they stand in exactly; only the hand's test looks at the soft edges between them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -206,6 +208,83 @@ TEST(Pixels, TheFrameIsTheBoardsOutlineAndNothingPokesOverIt) {
         EXPECT_GE(frameAlong(x0 + qx, y1 - 3, x1 - qx, y1 - 3), 99) << "near edge";
         EXPECT_GE(frameAlong(x0 + 3, y1 - 12, x0 + 3, y1 - 4), 99) << "left near corner";
         EXPECT_GE(frameAlong(x1 - 3, y1 - 12, x1 - 3, y1 - 4), 99) << "right near corner";
+    }
+}
+
+// The tutorial's hand on level 1, 0.3 s into its first stroke: a hand-shaped white fill
+// (nothing else but the labels is pure white) drawn over the board;
+// scaled with the window (baked at the size it is shown, never a bitmap stretched), and
+// anti-aliased: along the fill's edge the pixels step down through greys to the outline.
+TEST(Pixels, TheTutorialsHandIsAShapedSmoothHandOverTheBoardAtEverySize) {
+    double areaPerWidth = 0.0;
+    for (const char* screen : {"540x960", "1080x1920", "1440x3120"}) {
+        SCOPED_TRACE(screen);
+        const std::string shots = FreshFolder("shots");
+        const GameRun run = RunGame("tap Play\nwait 0.3\nscreenshot " + shots + "/hand.png\ndump\n", FreshFolder("data"),
+                                    {"--seed", "7", "--screen", screen}, /*headless=*/false);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        ASSERT_EQ(run.dumps.size(), 1u);
+        ASSERT_TRUE(run.dumps[0]["hand_tip"]);
+        EXPECT_EQ(run.dumps[0]["errors"], 0);
+        // Every label and button on show is in the layout; what is pure white outside them
+        // is the hand.
+        std::vector<std::array<int, 4>> labels;
+        std::array<int, 4> board{};
+        for (const auto& [name, r] : run.dumps[0]["layout"].items()) {
+            const std::array<int, 4> rect{r[0].get<int>(), r[1].get<int>(), r[0].get<int>() + r[2].get<int>(),
+                                          r[1].get<int>() + r[3].get<int>()};
+            (name == "board" ? board : labels.emplace_back()) = rect;
+        }
+        const Image shot(shots + "/hand.png");
+        auto white = [&](int x, int y) {
+            const Rgb p = shot.At(x, y);
+            return p.r >= 250 && p.g >= 250 && p.b >= 250;
+        };
+        auto inLabel = [&](int x, int y) {
+            return std::any_of(labels.begin(), labels.end(), [&](const std::array<int, 4>& r) {
+                return x >= r[0] - 2 && x < r[2] + 2 && y >= r[1] - 2 && y < r[3] + 2;
+            });
+        };
+        int area = 0, x0 = shot.width, y0 = shot.height, x1 = 0, y1 = 0;
+        for (int y = 0; y < shot.height; ++y) {
+            for (int x = 0; x < shot.width; ++x) {
+                if (!white(x, y) || inLabel(x, y)) continue;
+                ++area;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+            }
+        }
+        EXPECT_TRUE(x0 < board[2] && x1 > board[0] && y0 < board[3] && y1 > board[1]) << "over the board";
+        ASSERT_GT(area, 0) << "no hand on the board";
+        const double fill = static_cast<double>(area) / ((x1 - x0) * (y1 - y0));
+        EXPECT_GT(fill, 0.35) << "a hand, not a few strokes";
+        EXPECT_LT(fill, 0.8) << "a hand's silhouette, not its box";
+        const double perWidth = area / (static_cast<double>(shot.width) * shot.width);
+        if (areaPerWidth == 0.0) areaPerWidth = perWidth;
+        EXPECT_NEAR(perWidth, areaPerWidth, 0.08 * areaPerWidth) << "the same share of the window at every size";
+
+        // The fill's edge: its pixels next to one that is not pure white. Smooth: most of
+        // those neighbours are light greys part way to the outline, not the outline itself.
+        int edge = 0, soft = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                if (!white(x, y)) continue;
+                for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                    if (white(x + dx, y + dy)) continue;
+                    const Rgb p = shot.At(x + dx, y + dy);
+                    ++edge;
+                    soft += std::min({p.r, p.g, p.b}) > 70;
+                }
+            }
+        }
+        EXPECT_GT(soft, edge * 8 / 10) << soft << " of " << edge << " edge pixels between the fill and the outline";
+        // The fingertip is round: the fill's top row is narrow, the finger's width further down
+        // (below the nail, which is not white).
+        auto rowWidth = [&](int y) {
+            int n = 0;
+            for (int x = x0; x < x1; ++x) n += white(x, y) && !inLabel(x, y);
+            return n;
+        };
+        EXPECT_LT(rowWidth(y0), rowWidth(y0 + (y1 - y0) / 4) * 6 / 10) << "a round fingertip";
     }
 }
 

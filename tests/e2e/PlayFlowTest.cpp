@@ -39,7 +39,9 @@ TEST(PlayFlow, WinningLevelOneReturnsToTheStartScreenWithTheNextLevel) {
     EXPECT_EQ(won["progress"], won["target"]);
     EXPECT_EQ(won["painted"], won["target"]);
     EXPECT_EQ(won["play_text"], "TAP TO NEXT");
-    EXPECT_EQ(won["sounds"], nlohmann::json::array({"SuccessMusic"}));
+    // Each slide sounds while it lasts, a tick a tile it paints, a knock as it lands; then the win.
+    EXPECT_EQ(won["sounds"],
+              nlohmann::json::array({"Slide", "Tick", "Tick", "Land", "Slide", "Tick", "Land", "SuccessMusic"}));
 
     const auto& next = run.dumps[3];
     EXPECT_EQ(next["screens"][0], "UIPlay");

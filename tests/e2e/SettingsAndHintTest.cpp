@@ -23,7 +23,7 @@ TEST(SettingsFlow, SoundSwitchFromTheStartScreen) {
     EXPECT_EQ(run.dumps[1]["sounds"], json::array());
     EXPECT_EQ(run.dumps[1]["screens"], json::array({"UIStart"}));
     EXPECT_EQ(run.dumps[2]["prefs"]["Sound"], 1);
-    EXPECT_EQ(run.dumps[2]["sounds"], json::array({"Click"}));
+    EXPECT_EQ(run.dumps[2]["sounds"], json::array({"Toggle", "Click_1", "Click"}));  // the switch heard as it comes on
     EXPECT_EQ(run.dumps[2]["screens"][0], "UIPlay");
 }
 

@@ -8,8 +8,10 @@
 #include <set>
 
 #include "engine/GlTestSupport.h"
+#include "support/TempDir.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/Image.h"
 #include "platform/Rendering.h"
 #include "platform/UI.h"
@@ -156,6 +158,52 @@ TEST_F(GlSceneTest, AtlasRegrowingMidFrameKeepsEarlierLabels) {
     }
     EXPECT_GT(darkNow, 150);
     EXPECT_EQ(same, Area(panel));
+}
+
+// A shape (tests/engine/assets_gl/Shapes/Disc.svg, a disc filling 96 % of its box) is drawn
+// in its rectangle, not as it, here black on white paper: smooth (its edge pixels partly covered, with no
+// multisampling) and crisp at any size, a small one as a big one scaled up four times, since
+// it is baked at the size it is shown. A shape file that cannot be read is logged, naming
+// the file and the line, and draws nothing.
+TEST_F(GlSceneTest, ShapesAreSmoothAndCrispAtTheSizeTheyAreShown) {
+    const TempDir dir;
+    Log::SetFile(dir.path() + "/log.txt");
+    const int errors = Log::ErrorCount();
+    engine_->LoadScene("Scenes\\Shapes");  // tests/engine/assets_gl/Scenes/Shapes.json
+    Log::SetFile("");
+    EXPECT_EQ(Log::ErrorCount(), errors + 1);
+    std::ifstream log(dir.path() + "/log.txt");
+    const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(logged.find("Shapes/Bad.svg:3: the path command 'A'"), std::string::npos) << logged;
+
+    const Frame f = Step("shapes");
+    struct Disc {
+        int cx, cy;
+        float radius;  // pixels
+    };
+    for (const Disc d : {Disc{60, 90, 24.0f}, Disc{135, 315, 96.0f}}) {
+        SCOPED_TRACE(d.radius);
+        EXPECT_EQ(f.At(d.cx, d.cy), Rgb({0, 0, 0}));
+        const int corner = static_cast<int>(d.radius * 0.95f);
+        for (int sx : {-1, 1}) {
+            for (int sy : {-1, 1}) EXPECT_EQ(f.At(d.cx + sx * corner, d.cy + sy * corner), Rgb({255, 255, 255}));
+        }
+        const int box = static_cast<int>(d.radius) + 3;
+        double ink = 0.0;
+        for (int y = d.cy - box; y <= d.cy + box; ++y) {
+            for (int x = d.cx - box; x <= d.cx + box; ++x) ink += (255 - f.At(x, y).r) / 255.0;
+        }
+        EXPECT_NEAR(ink, 3.14159 * d.radius * d.radius, 0.04 * 3.14159 * d.radius * d.radius);
+        // Along the outline, about a pixel in two is partly covered: none would be stepped,
+        // several pixels deep blurred (a bitmap made for a smaller size, magnified).
+        const int between = f.Count(d.cx - box, d.cy - box, d.cx + box + 1, d.cy + box + 1,
+                                    [](const Rgb& p) { return p.r > 8 && p.r < 247; });
+        const float outline = 2.0f * 3.14159f * d.radius;
+        EXPECT_GT(between, 0.5f * outline) << "smooth, not stepped";
+        EXPECT_LT(between, 1.5f * outline) << "crisp, not blurred";
+    }
+    const Box broken = CanvasRect(300, 600, 200, 200);
+    EXPECT_EQ(CountColour(f, broken, Hex(0xFFFFFF)), Area(broken));
 }
 
 // The game's coordinates: the board lies in the x-z plane under a camera tilted down from
@@ -364,6 +412,7 @@ TEST_F(GlSceneTest, UnchangedFramesAreSkippedOnlyWhenTheHostAsks) {
         {"an inactive sprite shown", [&] { find("Off")->SetActive(true); }},
         {"a label's text", [&] { label->text = "CHANGED"; }},
         {"an image's colour", [&] { find("Canvas/Panel")->GetComponent<Image>()->color = Color(0.3f, 0.3f, 0.9f); }},
+        {"an image's shape", [&] { find("Canvas/Panel")->GetComponent<Image>()->shape = "Shapes\\Disc"; }},
         {"the camera's clear colour", [&] { main->backgroundColor = Color(0.5f, 0.1f, 0.1f); }},
         {"the camera moved", [&] { main->transform()->SetLocalPosition(main->transform()->localPosition() + Vector3(0, 0.25f, 0)); }},
         {"a group's alpha", [&] { find("Canvas/Faded")->GetComponent<CanvasGroup>()->alpha = 1.0f; }},

@@ -4,6 +4,7 @@
 
 #include "ScreenScene.h"
 #include "anim/HandTipAnimation.h"
+#include "screens/HandStroke.h"
 #include "screens/TipManager.h"
 
 namespace tumblo::test {
@@ -103,6 +104,83 @@ TEST(HandTip, LevelOneTeachesRightThenUpUntilItIsWon) {
     EXPECT_EQ(Lesson(s), "");
     s.Seconds(30);
     EXPECT_EQ(Lesson(s), "");
+}
+
+// What a finger on glass does, drawn with the hand: it presses in as it touches, a ripple
+// rings out where it touched, a trail runs from there to the fingertip, the way it goes; the
+// trail is gone before the next stroke starts over from the beginning.
+TEST(HandTip, TheHandPressesRipplesAndTrailsTheSwipe) {
+    ScreenScene s;
+    s.Load(FirstLevel() + CorridorLevel());
+    s.Tap("Play");
+    const HandTipAnimation& ani = *Tips(s)->HandAni;
+    Transform* tip = ani.HandTip1->transform();
+    Transform* hand = ani.HandTrf1;
+    GameObject* ripple = tip->Find("Ripple")->gameObject();
+    const RectTransform* trail = tip->Find("Trail")->rectTransform();
+    const float pressX = ani.LeftX;
+    const double t0 = Time::time();
+    auto at = [&](double t) { s.Seconds(t0 + t - Time::time()); };
+    auto trailEnd = [&] { return trail->transform()->localPosition().x; };
+    auto trailStart = [&] { return trailEnd() - trail->sizeDelta.x; };
+
+    at(0.04);
+    ASSERT_EQ(Lesson(s), "right");
+    EXPECT_TRUE(ripple->activeSelf());
+    EXPECT_NEAR(ripple->transform()->localPosition().x, pressX, 1e-3f) << "where it touched";
+    const float rippleStart = ripple->transform()->localScale().x;
+    at(0.3);
+    EXPECT_FLOAT_EQ(hand->localScale().x, HandStroke::kPressedScale) << "pressed in";
+    EXPECT_GT(ripple->transform()->localScale().x, rippleStart) << "the ripple rings out";
+    EXPECT_NEAR(ripple->transform()->localPosition().x, pressX, 1e-3f) << "and stays where it touched";
+    // The trail: from the touch to just past the fingertip (a frame behind it), pointing right.
+    EXPECT_NEAR(trailStart(), pressX, 2.0f);
+    EXPECT_NEAR(trailEnd(), hand->localPosition().x + HandStroke::kTrailLead, 2.0f);
+    EXPECT_NEAR(trail->transform()->localEulerAngles().z, 0.0f, 1e-3f);
+    at(0.7);
+    EXPECT_FALSE(ripple->activeSelf()) << "the ripple has died away";
+    EXPECT_NEAR(trailStart(), pressX, 2.0f);
+    EXPECT_GT(trail->sizeDelta.x, 0.6f * (ani.RightX - ani.LeftX));
+
+    // Fading, it lets go; late in the fade the trail is gone, and the next stroke touches
+    // at the start again.
+    at(1.25);
+    EXPECT_GT(hand->localScale().x, HandStroke::kPressedScale);
+    at(1.47);
+    EXPECT_EQ(trail->sizeDelta.x, 0.0f);
+    at(1.54);
+    EXPECT_TRUE(ripple->activeSelf());
+    EXPECT_NEAR(ripple->transform()->localPosition().x, pressX, 1e-3f);
+    EXPECT_LT(trail->sizeDelta.x, 10.0f);
+
+    // The upward hand's trail points up.
+    s.Swipe(FingerDir::Right);
+    ASSERT_EQ(Lesson(s), "up");
+    s.Seconds(0.5);
+    const RectTransform* upTrail = ani.HandTip2->transform()->Find("Trail")->rectTransform();
+    EXPECT_NEAR(upTrail->transform()->localEulerAngles().z, 90.0f, 1e-3f);
+    EXPECT_GT(upTrail->sizeDelta.x, 20.0f);
+}
+
+// With less motion asked for, the ripple marks the touch and fades where it is, without
+// ringing out; the press and the trail, which show the move, stay.
+TEST(HandTip, WithLessMotionTheRippleOnlyFades) {
+    ScreenScene s;
+    s.engine->SetReducedMotion(true);
+    s.Load(FirstLevel() + CorridorLevel());
+    s.Tap("Play");
+    const HandTipAnimation& ani = *Tips(s)->HandAni;
+    GameObject* ripple = ani.HandTip1->transform()->Find("Ripple")->gameObject();
+    const Image* ring = ripple->GetComponent<Image>();
+    s.Seconds(0.1);
+    ASSERT_TRUE(ripple->activeSelf());
+    const float size = ripple->transform()->localScale().x;
+    const float alpha = ring->color.a;
+    s.Seconds(0.2);
+    EXPECT_FLOAT_EQ(ripple->transform()->localScale().x, size);
+    EXPECT_LT(ring->color.a, alpha);
+    EXPECT_FLOAT_EQ(ani.HandTrf1->localScale().x, HandStroke::kPressedScale);
+    EXPECT_GT(ani.HandTip1->transform()->Find("Trail")->rectTransform()->sizeDelta.x, 10.0f);
 }
 
 TEST(HandTip, LaterLevelsShowOneCycleAfterAMinuteOfIdling) {

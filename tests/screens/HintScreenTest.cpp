@@ -106,15 +106,31 @@ TEST(HintScreen, FromADeadEndTheHandPointsAtRestart) {
     GameObject* hand = hint->transform()->Find("DowToUp")->Find("Hand")->gameObject();
     ASSERT_TRUE(hand->activeInHierarchy());
     s.Seconds(1.0);  // the press has landed
-    // The hand hangs upside down from its fingertip: its middle is half its height above.
+    // The hand hangs upside down from its fingertip, its pivot: its middle stands off from
+    // it by the pivot's offset from the middle of the hand's rectangle, turned over.
     Vector2 centre, button;
     ASSERT_TRUE(EventSystem::CenterOnScreen(hand, centre));
     ASSERT_TRUE(EventSystem::CenterOnScreen(s.Play()->Restart, button));
     const float buttonTop = button.y + s.Play()->Restart->transform()->rectTransform()->rect().height * 0.5f;
-    const float handHalf = 0.5f * hand->transform()->rectTransform()->rect().height *
-                           std::fabs(hand->transform()->parent()->localScale().y);
-    EXPECT_NEAR(centre.x, button.x, 2.0f);
-    EXPECT_NEAR(centre.y, buttonTop + handHalf, 4.0f);
+    const RectTransform* rect = hand->transform()->rectTransform();
+    const Vector3 scale = hand->transform()->parent()->localScale();
+    EXPECT_LT(scale.y, 0.0f) << "turned over";
+    EXPECT_NEAR(centre.x, button.x + (0.5f - rect->pivot.x) * rect->rect().width * scale.x, 2.0f);
+    EXPECT_NEAR(centre.y, buttonTop + (rect->pivot.y - 0.5f) * rect->rect().height * std::fabs(scale.y), 4.0f);
+
+    // A press, not a swipe: no trail; the finger touches, and ripples, once it has come down.
+    Transform* press = hint->transform()->Find("DowToUp");
+    GameObject* ripple = press->Find("Ripple")->gameObject();
+    EXPECT_FALSE(press->Find("Trail")->gameObject()->activeSelf());
+    EXPECT_FALSE(ripple->activeSelf()) << "not on the way down";
+    s.Seconds(0.1);
+    EXPECT_TRUE(ripple->activeSelf());
+    const Vector3 down = hand->transform()->localPosition();
+    EXPECT_NEAR(ripple->transform()->localPosition().x, down.x, 0.5f);
+    EXPECT_NEAR(ripple->transform()->localPosition().y, down.y, 5.0f) << "under the fingertip";
+    s.Seconds(0.4 + 0.3);  // the rest of the fade, then the next press on its way down
+    EXPECT_FALSE(ripple->activeSelf());
+    EXPECT_NE(hand->transform()->localPosition().y, down.y);
 }
 
 TEST(HintScreen, ARewardTheSolverCannotUseStaysStored) {

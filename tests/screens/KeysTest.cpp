@@ -40,7 +40,7 @@ TEST_P(KeyClosesThePopup, AsItsXDoes) {
     Press(s, c.key);
     EXPECT_EQ(UIManager::UIStack, std::vector<std::string>{below});
     EXPECT_FALSE(s.Set()->ThisPanel()->activeSelf());
-    EXPECT_TRUE(s.engine->TakePlayedSounds().empty());
+    EXPECT_EQ(s.engine->TakePlayedSounds(), std::vector<std::string>{"Click_1"});  // the X's click
     Press(s, c.key);  // and again, with no popup: Home from play, nothing on the start screen
     EXPECT_EQ(UIManager::UIStack, std::vector<std::string>{"UIStart"});
     EXPECT_EQ(s.engine->TakePlayedSounds(), c.fromPlay ? std::vector<std::string>{"Click_1"} : std::vector<std::string>{});
@@ -89,7 +89,11 @@ TEST(Keys, EscapeAndBackDoNothingOnTheStartScreenAndGoHomeFromPlay) {
         EXPECT_EQ(s.Block(), Vector2Int(9, 0));
         EXPECT_EQ(PlayMgr::Instance().Swipes, 1);
         EXPECT_EQ(s.Prefs().CurrentLevel(), 1);
-        EXPECT_EQ(s.engine->TakePlayedSounds(), (std::vector<std::string>{"Click", "Click_1", "Click"}));
+        // Play, the slide (its sound and a tick a tile run on behind the start screen), Home,
+        // the landing, Play.
+        EXPECT_EQ(s.engine->TakePlayedSounds(),
+                  (std::vector<std::string>{"Click", "Slide", "Tick", "Click_1", "Tick", "Tick", "Tick", "Tick", "Tick",
+                                            "Tick", "Tick", "Tick", "Land", "Click"}));
         EXPECT_EQ(Log::ErrorCount(), 0);
     }
 }

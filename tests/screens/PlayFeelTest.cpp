@@ -1,6 +1,7 @@
 // What a swipe feels like on the play screen, on simulated time: a blocked swipe leans the
-// block against the wall and back, sounds and buzzes (not with sound off) and is free; an
-// undo slides back; a win is held on the board with its wave and hop before the result.
+// block against the wall and back, sounds and buzzes (not with sound off) and is free; a
+// slide's sound lasts as long as the slide; an undo slides back; a win is held on the board
+// with its wave and hop before the result.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "ScreenScene.h"
+#include "board/BoardEvents.h"
+#include "platform/Audio.h"
 #include "board/MoveMgr.h"
 #include "services/MusicManager.h"
 
@@ -61,6 +64,48 @@ TEST(PlayFeel, ABlockedSwipeLeansAgainstTheWallSoundsAndBuzzesAndIsFree) {
     s.Swipe(FingerDir::Right);
     EXPECT_TRUE(s.engine->TakePlayedSounds().empty());
     EXPECT_TRUE(s.engine->TakeVibrations().empty());
+}
+
+// The whoosh starts with the slide and is cut, with a short fade, as the block lands: it
+// would ring on for 0.66 s, and a nine-cell slide takes 0.36 s. A slide called off by
+// another level stops it too.
+TEST(PlayFeel, ASlidesSoundLastsAsLongAsTheSlide) {
+    ScreenScene s;
+    s.Prefs().SetCurrentLevel(2);  // past the tutorial
+    s.Load(TinyLevels(1) + CorridorLevel() + CorridorLevel());
+    s.Tap("Play");
+    const AudioSource* effects = MusicManager::Instance().ShotClip;
+    ASSERT_GT(MusicManager::Instance().AllMusic.at("Slide")->length(), 0.6f);
+
+    s.Swipe(FingerDir::Right);
+    const int64_t voice = BoardEvents::SlideVoice();
+    ASSERT_NE(voice, 0);
+    int frames = 0;
+    for (; s.Moving() && frames < 50; ++frames) {
+        EXPECT_TRUE(effects->isPlaying(voice)) << "frame " << frames;
+        s.Frames(1);
+    }
+    EXPECT_EQ(BoardEvents::SlideVoice(), 0);
+    s.Frames(3);  // the 0.04 s fade
+    EXPECT_FALSE(effects->isPlaying(voice));
+
+    s.Swipe(FingerDir::Up);
+    const int64_t cut = BoardEvents::SlideVoice();
+    ASSERT_TRUE(effects->isPlaying(cut));
+    PlayMgr::Instance().Play(3);
+    s.Frames(3);
+    EXPECT_FALSE(effects->isPlaying(cut));
+    EXPECT_EQ(BoardEvents::SlideVoice(), 0);
+}
+
+// A tick a freshly painted tile, a semitone higher each tile along the slide, up to an
+// octave (the longest slide, 15 tiles, tops out there).
+TEST(PlayFeel, TicksRiseAlongTheSlideUpToAnOctave) {
+    EXPECT_FLOAT_EQ(BoardEvents::TickPitch(1), 1.0f);
+    EXPECT_NEAR(BoardEvents::TickPitch(2), std::exp2(1.0f / 12.0f), 1e-6f);
+    for (int64_t k = 2; k <= 13; ++k) EXPECT_GT(BoardEvents::TickPitch(k), BoardEvents::TickPitch(k - 1)) << k;
+    EXPECT_FLOAT_EQ(BoardEvents::TickPitch(13), 2.0f);
+    EXPECT_FLOAT_EQ(BoardEvents::TickPitch(15), 2.0f);
 }
 
 TEST(PlayFeel, UndoSlidesBackShortlyAndRestoresTheBoardExactly) {

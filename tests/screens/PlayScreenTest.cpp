@@ -164,7 +164,10 @@ TEST(PlayScreen, RestartWorksOnlyAtRest) {
     EXPECT_EQ(PlayMgr::Instance().GameProgress, 1);
     EXPECT_EQ(play->RateText->text, "1/20");
     EXPECT_EQ(s.Painted(), 0);
-    EXPECT_EQ(s.engine->TakePlayedSounds(), std::vector<std::string>{"Click"});  // Play's, none of Restart
+    // Play's click, the slide's sounds, the refused press's click, the restart's own sound.
+    EXPECT_EQ(s.engine->TakePlayedSounds(),
+              (std::vector<std::string>{"Click", "Slide", "Click_1", "Tick", "Tick", "Tick", "Tick", "Tick", "Tick", "Tick",
+                                        "Tick", "Tick", "Land", "Restart"}));
 }
 
 TEST(PlayScreen, RestartSlidesInFromTheLeftOnEveryShow) {

@@ -40,15 +40,18 @@ TEST_P(SettingsSwitches, SoundFollowsTheStoredValue) {
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->SoundBG->activeSelf(), c.shownOnFocus);
 
+    // The switch's sound is heard as the sound comes on, never as it goes off.
+    const auto toggled = [](bool on) { return on ? std::vector<std::string>{"Toggle"} : std::vector<std::string>{}; };
     s.Tap(set->Sound);
     EXPECT_EQ(s.Prefs().Sound(), c.afterTap);
     EXPECT_EQ(set->SoundBG->activeSelf(), c.afterTap == 1);
     EXPECT_EQ(MusicManager::Instance().ShotClip->enabled(), c.afterTap == 1);
+    EXPECT_EQ(s.engine->TakePlayedSounds(), toggled(c.afterTap == 1));
 
     s.Tap(set->Sound);
     EXPECT_EQ(s.Prefs().Sound(), c.afterTap == 1 ? 0 : 1);
     EXPECT_EQ(MusicManager::Instance().ShotClip->enabled(), c.afterTap != 1);
-    EXPECT_TRUE(s.engine->TakePlayedSounds().empty());  // the popup itself plays no sound
+    EXPECT_EQ(s.engine->TakePlayedSounds(), toggled(c.afterTap != 1));
 }
 
 class ReminderSwitch : public ::testing::TestWithParam<SwitchCase> {};

@@ -54,7 +54,7 @@ TEST(StartScreen, AWinCelebratesOnceAndPlayStartsTheNextLevel) {
     EXPECT_TRUE(PlayMgr::Instance().WinHeld());
     EXPECT_EQ(UIManager::UIStack, std::vector<std::string>{"UIPlay"});
     EXPECT_EQ(s.Prefs().CurrentLevel(), 2);
-    EXPECT_EQ(s.engine->TakePlayedSounds(), std::vector<std::string>{"SuccessMusic"});
+    EXPECT_EQ(s.engine->TakePlayedSounds(), (std::vector<std::string>{"Slide", "Tick", "Land", "SuccessMusic"}));
     int frames = 0;
     for (; frames < 100 && UIManager::TopUI() != "UIStart"; ++frames) s.Frames(1);
     EXPECT_NEAR(frames * 0.02, PlayMgr::kWinHold, 0.1);
@@ -93,7 +93,7 @@ TEST(StartScreen, AWinCelebratesOnceAndPlayStartsTheNextLevel) {
     EXPECT_FALSE(start->Effect->activeSelf());
     EXPECT_EQ(PlayMgr::Instance().GameTarget, 20);  // level 2 started
     EXPECT_EQ(s.Play()->LevelText->text, "LEVEL 2");
-    EXPECT_EQ(s.engine->TakePlayedSounds(), (std::vector<std::string>{"Click_1", "Click"}));
+    EXPECT_EQ(s.engine->TakePlayedSounds(), (std::vector<std::string>{"Click_1", "Click_1", "Click"}));  // Set, Close, Play
     EXPECT_EQ(AdsShowManager::Instance()->SpacedTime, 1);  // TAP TO NEXT asked, once
 }
 

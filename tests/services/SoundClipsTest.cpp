@@ -70,8 +70,8 @@ protected:
 TEST_F(SoundClipsTest, EveryActionHasItsClipSmallAndMono) {
     std::set<std::string> names;
     for (const AudioClip* clip : clips) names.insert(clip->name);
-    EXPECT_EQ(names, (std::set<std::string>{"Bump", "Click", "Click_1", "Restart", "Slide", "SuccessMusic", "Tick",
-                                            "Toggle", "Undo"}))
+    EXPECT_EQ(names, (std::set<std::string>{"Bump", "Click", "Click_1", "Land", "Restart", "Slide", "SuccessMusic",
+                                            "Tick", "Toggle", "Undo"}))
         << "every clip is made, levelled and described by scripts/make-sounds";
     for (const AudioClip* clip : clips) {
         SCOPED_TRACE(clip->name);

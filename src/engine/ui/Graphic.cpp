@@ -1,5 +1,6 @@
 // Drawn elements of the overlay and group alpha: plain data that the renderer draws and
 // the hit test reads.
+#include "engine/assets/ShapeFile.h"
 #include "platform/Tween.h"
 #include "platform/UI.h"
 
@@ -8,6 +9,17 @@ namespace tumblo {
 void Graphic::Fields(FieldVisitor& v) {
     v.Field("color", color);
     v.Field("raycastTarget", raycastTarget);
+}
+
+// Read now, so that a bad shape file is told when the template is built, under every host,
+// not first by a renderer.
+void Image::Awake() {
+    if (!shape.empty()) LoadShape(shape);
+}
+
+void Image::Fields(FieldVisitor& v) {
+    Graphic::Fields(v);
+    v.Field("shape", shape);
 }
 
 void Text::Fields(FieldVisitor& v) {

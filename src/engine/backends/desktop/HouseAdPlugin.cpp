@@ -37,12 +37,7 @@ public:
     HouseAdPlugin* plugin = nullptr;
     bool rewarded = false;  // the rewarded video's button: closing early forfeits the reward
     void OnPointerClick(PointerEventData&) override {
-        if (!plugin) return;
-        if (rewarded) {
-            plugin->CloseRewardedVideo(false);
-        } else {
-            plugin->CloseInterstitial();
-        }
+        if (plugin) plugin->CloseTapped(rewarded);
     }
 };
 
@@ -202,6 +197,16 @@ void HouseAdPlugin::CloseRewardedVideo(bool watched) {
     const RewardedVideoHandler handler = rewardHandler_;
     if (watched) handler(kRewardGranted, "house reward");
     handler(kRewardedVideoClosed, watched ? "watched" : "closed early");
+}
+
+void HouseAdPlugin::CloseTapped(bool rewardedVideo) {
+    // Copied: the handler may replace itself.
+    if (const CloseTappedHandler handler = closeTapped_) handler();
+    if (rewardedVideo) {
+        CloseRewardedVideo(false);
+    } else {
+        CloseInterstitial();
+    }
 }
 
 bool HouseAdPlugin::BackPressed() {

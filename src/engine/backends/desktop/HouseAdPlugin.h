@@ -9,6 +9,7 @@
 // Back close either advert as its "AdClose" does.
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/AdPlugin.h"
 
@@ -27,6 +28,9 @@ public:
     void ShowInterstitial() override;
     bool IsRewardedVideoReady() override;
     void SetRewardedVideoHandler(RewardedVideoHandler handler) override;
+    void SetCloseTappedHandler(CloseTappedHandler handler) override { closeTapped_ = std::move(handler); }
+    // Its X was tapped: the handler hears it, then the advert closes.
+    void CloseTapped(bool rewardedVideo);
 
     void ShowRewardedVideo() override;
     bool IsAdShowing() override { return interstitialShown() || rewardedShown(); }
@@ -56,6 +60,7 @@ private:
     uint64_t rewardToken_ = 0;
     int rewardedCount_ = 0;
     RewardedVideoHandler rewardHandler_;
+    CloseTappedHandler closeTapped_;
     GameObject* overlay_ = nullptr;
     GameObject* banner_ = nullptr;
     GameObject* interstitial_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -18,6 +19,8 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 #pragma GCC diagnostic pop
+
+#include "engine/assets/ShapeFile.h"
 
 namespace tumblo {
 
@@ -151,6 +154,7 @@ void GlyphAtlas::Reset(int newSize) {
         std::fill_n(pixels_.begin() + static_cast<size_t>(y) * size_ + white.x, kWhiteBlock, uint8_t{255});
     }
     glyphs_.clear();
+    shapes_.clear();
     unrendered_.clear();
     prebaked_.clear();
     dirtyFirst_ = 0;
@@ -282,6 +286,76 @@ GlyphAtlas::Glyph GlyphAtlas::Get(uint32_t codepoint, int pixelSize, bool bold) 
         Grow();
     }
     return Glyph{};  // larger than an empty atlas of the largest size
+}
+
+int GlyphAtlas::ShapeBakeSize(float pixels) {
+    if (!std::isfinite(pixels)) return 1;
+    const int whole = std::clamp(static_cast<int>(std::ceil(pixels - 1e-3f)), 1, kMaxShapeSize);
+    if (whole <= 32) return whole;
+    int step = 1;
+    while (step * 32 < whole) step *= 2;
+    return std::min(kMaxShapeSize, (whole + step - 1) / step * step);
+}
+
+bool GlyphAtlas::PackShape(const ShapeOutline& shape, int width, int height, uint64_t key) {
+    stbrp_rect r{};
+    r.w = width + kPadding;
+    r.h = height + kPadding;
+    if (!stbrp_pack_rects(&packer_->context, &r, 1) || !r.was_packed) return false;
+    Glyph g;
+    g.x = r.x;
+    g.y = r.y;
+    g.width = width;
+    g.height = height;
+    // In the rasteriser's whole units, the viewBox's longer side 8192 of them: well inside
+    // its 16-bit coordinates, and finer than any pixel it is drawn at.
+    const float units = 8192.0f / std::max(shape.width, shape.height);
+    // A point far outside the box is clipped anyway; held to the coordinates' range.
+    auto whole = [units](float v) {
+        return static_cast<stbtt_vertex_type>(std::clamp(std::lround(v * units), -32767l, 32767l));
+    };
+    std::vector<stbtt_vertex> vertices;
+    vertices.reserve(shape.points.size());
+    for (const ShapeOutline::Point& p : shape.points) {
+        stbtt_vertex v{};
+        v.x = whole(p.to.x);
+        v.y = whole(p.to.y);
+        v.cx = whole(p.c1.x);
+        v.cy = whole(p.c1.y);
+        v.cx1 = whole(p.c2.x);
+        v.cy1 = whole(p.c2.y);
+        switch (p.step) {
+            case ShapeOutline::Step::Move: v.type = STBTT_vmove; break;
+            case ShapeOutline::Step::Line: v.type = STBTT_vline; break;
+            case ShapeOutline::Step::Quad: v.type = STBTT_vcurve; break;
+            case ShapeOutline::Step::Cubic: v.type = STBTT_vcubic; break;
+        }
+        vertices.push_back(v);
+    }
+    stbtt__bitmap bitmap{width, height, size_, pixels_.data() + static_cast<size_t>(g.y) * size_ + g.x};
+    // The file's y grows down, as the bitmap's rows do: nothing to flip.
+    stbtt_Rasterize(&bitmap, 0.25f, vertices.data(), static_cast<int>(vertices.size()),
+                    static_cast<float>(width) / (shape.width * units), static_cast<float>(height) / (shape.height * units),
+                    0.0f, 0.0f, 0, 0, 0, nullptr);
+    dirtyFirst_ = std::min(dirtyFirst_, g.y);
+    dirtyEnd_ = std::max(dirtyEnd_, g.y + g.height);
+    shapes_[key] = g;
+    return true;
+}
+
+GlyphAtlas::Glyph GlyphAtlas::Shape(const ShapeOutline& shape, int width, int height) {
+    width = std::clamp(width, 1, kMaxShapeSize);
+    height = std::clamp(height, 1, kMaxShapeSize);
+    if (shape.points.empty() || !(shape.width > 0.0f) || !(shape.height > 0.0f)) return Glyph{};
+    const uint64_t key = (static_cast<uint64_t>(shape.id) << 32) | (static_cast<uint64_t>(width) << 16) |
+                         static_cast<uint64_t>(height);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (auto it = shapes_.find(key); it != shapes_.end()) return it->second;
+        if (PackShape(shape, width, height, key)) return shapes_.at(key);
+        if (size_ >= maxSize_ && attempt > 0) break;
+        Grow();
+    }
+    return Glyph{};
 }
 
 bool GlyphAtlas::PeekDirtyRows(int& firstRow, int& endRow) const {

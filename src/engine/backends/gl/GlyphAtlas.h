@@ -1,8 +1,9 @@
 #pragma once
 // Glyphs baked on demand into one single-channel atlas, for every pixel size and weight
 // the overlay actually asks for: the printable ASCII of a size and weight packed at once,
-// each glyph drawn when first asked for. Plain memory only: the renderer uploads the pixels, so
-// the same atlas serves GLES and WebGL.
+// each glyph drawn when first asked for; and beside them the overlay's vector shapes at the
+// sizes they are shown. Plain memory only: the renderer uploads the pixels, so the same
+// atlas serves GLES and WebGL.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace tumblo {
+
+struct ShapeOutline;
 
 class GlyphAtlas {
 public:
@@ -45,6 +48,15 @@ public:
     // A code point the face lacks comes from the fallback face at the same size; one that
     // both lack gets the face's missing-glyph box.
     Glyph Get(uint32_t codepoint, int pixelSize, bool bold);
+    // The coverage of a shape filling `width` x `height` pixels (each clamped to
+    // 1..kMaxShapeSize), baked on first use; only the rectangle of the result is set. An
+    // empty rectangle when it cannot fit even an empty atlas of the largest size.
+    Glyph Shape(const ShapeOutline& shape, int width, int height);
+    static constexpr int kMaxShapeSize = 1024;
+    // The size to bake a shape shown `pixels` wide (or tall) at: exact up to 32, then in
+    // steps of at most 1/16 of the size, so that a shape scaling in a tween bakes a few
+    // sizes, each drawn at most 6 % smaller than it was baked.
+    static int ShapeBakeSize(float pixels);
     // Whether the face or its fallback draws the code point rather than a missing-glyph box.
     bool HasGlyph(uint32_t codepoint, bool bold) const;
     Metrics FontMetrics(int pixelSize, bool bold) const;
@@ -71,6 +83,7 @@ private:
     Glyph Measure(uint32_t codepoint, int pixelSize, bool bold) const;
     void Render(const Glyph& glyph, int pixelSize, bool bold);
     bool PackSet(const std::vector<uint32_t>& codepoints, int pixelSize, bool bold, bool render);
+    bool PackShape(const ShapeOutline& shape, int width, int height, uint64_t key);
     const Face& FaceOf(bool bold) const;
     // The face that draws the code point: the weight's own, else the fallback when it has it.
     const Face& FaceFor(uint32_t codepoint, bool bold, bool& fallback) const;
@@ -92,6 +105,7 @@ private:
     struct Packer;
     std::unique_ptr<Packer> packer_;
     std::unordered_map<uint64_t, Glyph> glyphs_;
+    std::unordered_map<uint64_t, Glyph> shapes_;   // by shape id, width and height
     std::unordered_map<uint32_t, bool> prebaked_;  // (size, bold) sets packed whole
     std::unordered_set<uint64_t> unrendered_;      // packed, not yet drawn into the pixels
     int dirtyFirst_ = 0;

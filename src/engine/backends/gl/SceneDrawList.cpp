@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -36,6 +37,13 @@ void AppendColor(std::vector<uint32_t>& out, const Color& c) {
 void AppendVector(std::vector<uint32_t>& out, const Vector2& v) {
     AppendWord(out, v.x);
     AppendWord(out, v.y);
+}
+
+void AppendText(std::vector<uint32_t>& out, const std::string& text) {
+    out.push_back(static_cast<uint32_t>(text.size()));
+    const size_t begin = out.size();
+    out.resize(begin + (text.size() + 3) / 4);
+    if (!text.empty()) std::memcpy(out.data() + begin, text.data(), text.size());
 }
 
 void AppendPointer(std::vector<uint32_t>& out, const void* p) {
@@ -78,18 +86,18 @@ void AppendFieldValues(const DrawnFrom& from, std::vector<uint32_t>& out) {
             }
             break;
         }
-        case DrawnFrom::Kind::Graphic:
-            AppendColor(out, static_cast<const Graphic*>(c)->color);
+        case DrawnFrom::Kind::Image: {
+            const auto* image = static_cast<const Image*>(c);
+            AppendColor(out, image->color);
+            AppendText(out, image->shape);
             break;
+        }
         case DrawnFrom::Kind::Text: {
             const auto* text = static_cast<const Text*>(c);
             AppendColor(out, text->color);
             out.push_back(static_cast<uint32_t>(text->fontSize));
             out.push_back((text->bold ? 1u : 0u) | static_cast<uint32_t>(text->alignment) << 1);
-            out.push_back(static_cast<uint32_t>(text->text.size()));
-            const size_t begin = out.size();
-            out.resize(begin + (text->text.size() + 3) / 4);
-            if (!text->text.empty()) std::memcpy(out.data() + begin, text->text.data(), text->text.size());
+            AppendText(out, text->text);
             break;
         }
         case DrawnFrom::Kind::Sprite: {

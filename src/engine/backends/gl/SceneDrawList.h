@@ -16,11 +16,11 @@ class Component;
 class GameObject;
 
 // A component a frame was drawn from, with the kind of plain fields the drawing read of it
-// (a label's text, an image's colour, a rectangle's anchors). The renderer reads them again
+// (a label's text, an image's colour and shape, a rectangle's anchors). The renderer reads them again
 // at the next frame to tell, without walking the scene, whether it would look the same;
 // what changes through the engine's calls is counted by engine::SceneRevision instead.
 struct DrawnFrom {
-    enum class Kind : uint8_t { Camera, Canvas, CanvasGroup, Rect, Graphic, Text, Sprite, Mesh };
+    enum class Kind : uint8_t { Camera, Canvas, CanvasGroup, Rect, Image, Text, Sprite, Mesh };
     const Component* component = nullptr;
     Kind kind = Kind::Rect;
 };

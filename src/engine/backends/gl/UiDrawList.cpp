@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/assets/ShapeFile.h"
 #include "engine/backends/gl/GlyphAtlas.h"
 #include "engine/backends/gl/TextLayout.h"
 #include "platform/GameObject.h"
@@ -65,6 +67,32 @@ void UiDrawList::AddRect(size_t layer, const Frame& frame, const Matrix4& m, flo
     layers_[layer].quads.push_back(q);
 }
 
+void UiDrawList::AddShape(size_t layer, const Frame& frame, const Matrix4& m, const Rect& r, const std::string& path,
+                          const Color& color, GlyphAtlas& atlas) {
+    if (color.a <= 0.0f || r.width <= 0.0f || r.height <= 0.0f) return;
+    const ShapeOutline* shape = FindShape(path);
+    if (shape == nullptr) return;
+    UiQuad q;
+    q.corner[0] = frame.ToPixels(m, r.x, r.y);
+    q.corner[1] = frame.ToPixels(m, r.x + r.width, r.y);
+    q.corner[2] = frame.ToPixels(m, r.x, r.y + r.height);
+    q.corner[3] = frame.ToPixels(m, r.x + r.width, r.y + r.height);
+    // Baked at the size it is shown, whatever scales or turns it on the way to the screen.
+    const float width = glm::length(q.corner[1] - q.corner[0]);
+    const float height = glm::length(q.corner[2] - q.corner[0]);
+    if (width < 0.5f || height < 0.5f) return;
+    const GlyphAtlas::Glyph g =
+        atlas.Shape(*shape, GlyphAtlas::ShapeBakeSize(width), GlyphAtlas::ShapeBakeSize(height));
+    if (g.width == 0 || g.height == 0) return;
+    // The file's top row goes with the rectangle's top edge.
+    q.u0 = static_cast<float>(g.x);
+    q.v0 = static_cast<float>(g.y);
+    q.u1 = static_cast<float>(g.x + g.width);
+    q.v1 = static_cast<float>(g.y + g.height);
+    q.color = color;
+    layers_[layer].quads.push_back(q);
+}
+
 namespace {
 
 bool IsTranslationOnly(const Matrix4& m) {
@@ -117,11 +145,15 @@ void UiDrawList::Visit(const GameObject& object, const Matrix4& parent, float al
                 layers_[layer].quads.push_back(q);
             }
         } else if (const auto* image = dynamic_cast<const Image*>(c)) {
-            drawnFrom.push_back({image, DrawnFrom::Kind::Graphic});
+            drawnFrom.push_back({image, DrawnFrom::Kind::Image});
             if (!rt) continue;
             Color color = image->color;
             color.a *= alpha;
-            AddRect(layer, frame, m, r.x, r.y, r.x + r.width, r.y + r.height, color, atlas);
+            if (!image->shape.empty()) {
+                AddShape(layer, frame, m, r, image->shape, color, atlas);
+            } else {
+                AddRect(layer, frame, m, r.x, r.y, r.x + r.width, r.y + r.height, color, atlas);
+            }
         } else if (const auto* effect = dynamic_cast<const ParticleSystem*>(c)) {
             for (const ParticleSystem::Particle& p : effect->particles()) {
                 Color color = p.color;

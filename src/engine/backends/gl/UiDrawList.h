@@ -3,6 +3,7 @@
 // nested canvases that override sorting are layers ordered by their sorting order (ties:
 // hierarchy order); inside a layer, depth first in sibling order, later siblings on top.
 // Group alpha multiplies down the tree; inactive objects and disabled graphics are skipped.
+#include <string>
 #include <vector>
 
 #include "engine/backends/gl/SceneDrawList.h"
@@ -11,6 +12,7 @@
 namespace tumblo {
 
 class GlyphAtlas;
+struct Rect;
 
 struct UiQuad {
     Vector2 corner[4];  // screen pixels, origin bottom-left: bottom-left, bottom-right, top-left, top-right
@@ -43,6 +45,8 @@ private:
                GlyphAtlas& atlas);
     void AddRect(size_t layer, const Frame& frame, const Matrix4& m, float x0, float y0, float x1, float y1,
                  const Color& color, const GlyphAtlas& atlas);
+    void AddShape(size_t layer, const Frame& frame, const Matrix4& m, const Rect& r, const std::string& path,
+                  const Color& color, GlyphAtlas& atlas);
     std::vector<Layer> layers_;
 };
 
