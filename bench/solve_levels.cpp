@@ -19,6 +19,7 @@
 #include "core/GameLevelMgr.h"
 #include "core/LevelText.h"
 #include "core/PlayLogic.h"
+#include "hint/SolveJob.h"
 #include "platform/Resources.h"
 #include "solver/LevelCarver.h"
 #include "solver/PortableRng.h"
@@ -157,7 +158,7 @@ void SolveSlices(benchmark::State& state) {
         SlideSearch search(level, kHintLimits);
         for (bool done = false; !done;) {
             const auto start = Clock::now();
-            done = search.StepFor(std::chrono::microseconds(3500));
+            done = StepWithin(search, std::chrono::microseconds(3500));
             longest = std::max(longest, Ms(Clock::now() - start));
             ++slices;
         }

@@ -4,11 +4,20 @@
 
 namespace tumblo {
 
+bool StepWithin(SlideSearch& search, std::chrono::steady_clock::duration budget) {
+    constexpr size_t kChunk = 16;
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    while (!search.Step(kChunk)) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+    }
+    return true;
+}
+
 void SolveJob::Start(SlideSearch search) {
     Cancel();
     search_ = std::make_shared<Search>(std::move(search));
     std::shared_ptr<Search> owned = search_;
-    job_ = Jobs::Start([owned](std::chrono::microseconds budget) { return owned->search.StepFor(budget); });
+    job_ = Jobs::Start([owned](std::chrono::microseconds budget) { return StepWithin(owned->search, budget); });
 }
 
 void SolveJob::Cancel() {

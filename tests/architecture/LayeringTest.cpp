@@ -50,6 +50,11 @@ std::string Violation(const Include& inc) {
     const std::string to = FirstPart(inc.target);
     const bool game = kGameFolders.count(from) > 0;
     if (inc.angled) {
+        // The solver is stepped by its callers: what runs it on a thread or in slices of
+        // time is theirs (hint/SolveJob.h), so the level tool and tests drive it alike.
+        static const std::set<std::string> kThreadsAndClocks = {"thread", "chrono", "mutex", "condition_variable",
+                                                                "future", "atomic", "ctime"};
+        if (from == "solver" && kThreadsAndClocks.count(inc.target)) return "solver/ holds no threads and reads no clock";
         // Libraries stay behind the engine: the game sees the standard library and GLM only.
         const bool library = inc.target.find('/') != std::string::npos;
         if (!library || from == "engine" || from == "main") return "";
@@ -117,6 +122,10 @@ TEST(Layering, TheRulesCatchWhatTheyAreFor) {
         {{"solver/Solver.cpp", 1, "platform/Log.h", false}, true},
         {{"solver/Solver.cpp", 1, "core/Level.h", false}, false},
         {{"solver/Solver.cpp", 1, "hint/LevelPar.h", false}, true},
+        {{"solver/Solver.cpp", 1, "chrono", true}, true},
+        {{"solver/Solver.h", 1, "thread", true}, true},
+        {{"solver/Solver.h", 1, "vector", true}, false},
+        {{"hint/SolveJob.cpp", 1, "chrono", true}, false},
         {{"hint/LevelPar.cpp", 1, "solver/SlideSearch.h", false}, false},
         {{"hint/LevelPar.cpp", 1, "engine/runtime/World.h", false}, true},
         {{"core/PlayMgr.cpp", 1, "board/_3DMgr.h", false}, false},

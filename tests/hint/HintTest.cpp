@@ -2,6 +2,7 @@
 // level in play and the hint's answer for the board as it stands, inline and in slices.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,10 +14,13 @@
 #include "hint/HintSearch.h"
 #include "hint/LevelPar.h"
 #include "hint/LevelSolutions.h"
+#include "hint/SolveJob.h"
 #include "hint/StarRating.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "solver/LevelCarver.h"
+#include "solver/SlideSearch.h"
 #include "solver/SolutionBook.h"
 #include "support/Boards.h"
 #include "support/QuietEngine.h"
@@ -144,12 +148,16 @@ TEST(HintSearch, AnswersForTheBoardAsItStands) {
         std::vector<FingerDir> played;
         HintKind kind;
         FingerDir swipe;
+        std::optional<bool> deadEnd;
     };
+    Level twoStarts = Drawn({"S.", ".S"});
     const std::vector<Case> cases = {
-        {"from the start", Corner(), {}, HintKind::Swipe, FingerDir::Right},
-        {"half way", Corner(), {FingerDir::Right}, HintKind::Swipe, FingerDir::Up},
-        {"after a wrong swipe", Corner(), {FingerDir::Up}, HintKind::Swipe, FingerDir::Right},
-        {"a dead end", DeadEndAfterUp(), {FingerDir::Up}, HintKind::Restart, FingerDir::None},
+        {"from the start", Corner(), {}, HintKind::Swipe, FingerDir::Right, false},
+        {"half way", Corner(), {FingerDir::Right}, HintKind::Swipe, FingerDir::Up, false},
+        {"after a wrong swipe", Corner(), {FingerDir::Up}, HintKind::Swipe, FingerDir::Right, false},
+        {"a dead end", DeadEndAfterUp(), {FingerDir::Up}, HintKind::Restart, FingerDir::None, true},
+        {"won", Corner(), {FingerDir::Right, FingerDir::Up}, HintKind::Unknown, FingerDir::None, false},
+        {"cells the solver does not model", twoStarts, {}, HintKind::Unknown, FingerDir::None, std::nullopt},
     };
     int64_t board = 0;
     for (const Case& c : cases) {
@@ -160,7 +168,9 @@ TEST(HintSearch, AnswersForTheBoardAsItStands) {
         ASSERT_TRUE(answer) << c.name;
         EXPECT_EQ(answer->kind, c.kind) << c.name;
         EXPECT_EQ(answer->swipe, c.swipe) << c.name;
+        EXPECT_EQ(search.DeadEndFor(board), c.deadEnd) << c.name;
         EXPECT_FALSE(search.AnswerFor(board + 1)) << c.name << ": never for another board";
+        EXPECT_FALSE(search.DeadEndFor(board + 1)) << c.name;
     }
     LevelSolutions::Reset();
 }
@@ -174,16 +184,35 @@ TEST(HintSearch, InSlicesTheAnswerComesWithTheFrames) {
     search.Start(level, logic, 7);
     EXPECT_TRUE(search.Asked(7));
     EXPECT_FALSE(search.AnswerFor(7));
+    EXPECT_FALSE(search.DeadEndFor(7));
     engine.StepFrames(1);
     const std::optional<HintAnswer> answer = search.AnswerFor(7);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->kind, HintKind::Swipe);
+    EXPECT_EQ(search.DeadEndFor(7), false);
     // A new board drops the old question.
     search.Start(level, Played(level, {FingerDir::Up}), 8);
     EXPECT_FALSE(search.AnswerFor(7));
     engine.StepFrames(1);
     EXPECT_EQ(search.AnswerFor(8)->kind, HintKind::Restart);
+    EXPECT_EQ(search.DeadEndFor(8), true);
     LevelSolutions::Reset();
+}
+
+// The time slices the browser's frames give a search end within their budget and reach
+// the same answer as one run.
+TEST(SolveJob, StepsWithinABudgetToTheSameAnswer) {
+    PortableRng rng(3);
+    const Level level = ToLevel(Crop(Carve(rng, 9, 9, 600)));
+    const SolveResult whole = SolveLevel(level);
+    ASSERT_EQ(whole.status, SolveStatus::Solved);
+    SlideSearch sliced(level);
+    int slices = 1;
+    while (!StepWithin(sliced, std::chrono::microseconds(50))) ++slices;
+    EXPECT_EQ(sliced.Result().moves, whole.moves);
+    EXPECT_GT(slices, 1) << "a search of " << whole.states << " states in 50 us";
+    SlideSearch none(level);
+    EXPECT_FALSE(StepWithin(none, std::chrono::microseconds(0))) << "one chunk, then the budget is spent";
 }
 
 TEST(LevelPar, ANewLevelDropsTheSearchOfTheOldOne) {
