@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -128,8 +129,9 @@ std::optional<Candidate> Judge(const GenerateOptions& o, Draft d, AttemptCount& 
 }
 
 // One attempt: a board carved or scattered, then reshaped a cell at a time while that
-// brings it nearer the targets or makes it harder.
-std::optional<Candidate> MakeCandidate(const GenerateOptions& o, uint64_t seed, AttemptCount& count) {
+// brings it nearer the targets or makes it harder. A showpiece (`beat` above 0) reshapes
+// for longer, until it is usable and harder than `beat`, and is usable only then.
+std::optional<Candidate> MakeCandidate(const GenerateOptions& o, uint64_t seed, AttemptCount& count, double beat = 0.0) {
     PortableRng rng(seed);
     const int32_t w = rng.Range(o.minSize.x, o.maxSize.x);
     const int32_t h = rng.Range(o.minSize.y, o.maxSize.y);
@@ -139,11 +141,14 @@ std::optional<Candidate> MakeCandidate(const GenerateOptions& o, uint64_t seed, 
                                             : Scatter(rng, w, h, large ? rng.Range(60, 160) : rng.Range(150, 330));
     std::optional<Candidate> best = Judge(o, Crop(d), count);
     if (!best) return std::nullopt;
-    for (int32_t step = 0; step < o.reshapes && Walked(o, best->draft); ++step) {
+    const auto beaten = [&] { return best->usable && best->difficulty > beat; };
+    const int32_t reshapes = beat > 0.0 ? std::max(o.reshapes, kShowpieceReshapes) : o.reshapes;
+    for (int32_t step = 0; step < reshapes && Walked(o, best->draft); ++step) {
+        if (beat > 0.0 && beaten()) break;
         std::optional<Candidate> next = Judge(o, Reshape(best->draft, rng), count);
         if (next && next->score > best->score) best = std::move(next);
     }
-    if (!best->usable) return std::nullopt;
+    if (!beaten()) return std::nullopt;
     best->key = KeyOfDraft(best->draft);
     return best;
 }
@@ -166,7 +171,13 @@ public:
     LevelJob(const GenerateOptions& o, int32_t level) : o_(o), level_(level) {
         ramp_ = o.maxMoves > 0;
         target_ = o.minMoves + (o.maxMoves - o.minMoves) * (level + 0.5) / static_cast<double>(o.count);
+        beat_ = level == 0 ? o.hardestAbove : 0.0;
     }
+
+    // The level that must beat GenerateOptions::hardestAbove: the first of one usable
+    // candidate is enough, and it is worth every core.
+    bool Showpiece() const { return beat_ > 0.0; }
+    size_t Wanted() const { return Showpiece() ? 1 : static_cast<size_t>(o_.candidates); }
 
     // Attempts until `want` usable candidates are in hand or the level's bound is reached.
     // With `helpers` threads the next attempts are made side by side, then taken in order
@@ -182,7 +193,7 @@ public:
             counts.assign(static_cast<size_t>(n), {});
             const auto attempt = [&](int32_t i) {
                 batch[static_cast<size_t>(i)] =
-                    MakeCandidate(o_, CandidateSeed(o_.seed, level_, attempts_ + i), counts[static_cast<size_t>(i)]);
+                    MakeCandidate(o_, CandidateSeed(o_.seed, level_, attempts_ + i), counts[static_cast<size_t>(i)], beat_);
             };
             if (n == 1) {
                 attempt(0);
@@ -255,6 +266,7 @@ private:
     int32_t level_;
     bool ramp_ = false;
     double target_ = 0.0;
+    double beat_ = 0.0;
     std::vector<Candidate> usable_;
     int32_t attempts_ = 0;
     AttemptCount count_;
@@ -269,7 +281,9 @@ void CheckOptions(const GenerateOptions& o) {
     }
     if (o.maxMoves > 0 && o.maxMoves < o.minMoves) throw GenerateError("the maximum moves are below the minimum moves");
     if (o.candidates < 1) throw GenerateError("at least one candidate per level is needed");
-    if (o.minTraps < 0 || o.maxSolutions < 0 || o.reshapes < 0) throw GenerateError("the targets cannot be negative");
+    if (o.minTraps < 0 || o.maxSolutions < 0 || o.reshapes < 0 || o.hardestAbove < 0.0) {
+        throw GenerateError("the targets cannot be negative");
+    }
 }
 
 int32_t ThreadCount(const GenerateOptions& o) {
@@ -288,6 +302,11 @@ std::string SizeText(Vector2Int s) { return std::to_string(s.x) + "x" + std::to_
 [[noreturn]] void NoLevel(const GenerateOptions& o, int32_t level, const LevelJob& job) {
     std::string moves = o.maxMoves > 0 ? " and " + std::to_string(o.minMoves) + " to " + std::to_string(o.maxMoves) + " swipes"
                         : o.minMoves > 1 ? " and at least " + std::to_string(o.minMoves) + " swipes" : "";
+    if (job.Showpiece()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", o.hardestAbove);
+        moves += " harder than " + std::string(text);
+    }
     throw GenerateError("level " + std::to_string(level + 1) + ": no new level of " + SizeText(o.minSize) + " to " +
                         SizeText(o.maxSize) + moves + " within the bound of " + std::to_string(job.Attempts()) +
                         " attempts (each solved within " + std::to_string(o.maxSearchStates) + " states and " +
@@ -362,7 +381,9 @@ private:
             auto job = std::make_unique<LevelJob>(o_, k);
             std::exception_ptr failure;
             try {
-                job->Run(static_cast<size_t>(o_.candidates), slot.live, stopFlag_, helpers_);
+                // The showpiece may take many long attempts: they run side by side, beside
+                // the other levels.
+                job->Run(job->Wanted(), slot.live, stopFlag_, job->Showpiece() ? std::max(helpers_, ThreadCount(o_)) : helpers_);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -484,8 +505,8 @@ std::vector<GeneratedLevel> GenerateLevels(const GenerateOptions& options,
                 }
             }
             if (chosen || job->Exhausted()) break;
-            want += static_cast<size_t>(options.candidates);
-            job->Run(want, factory.Live(k), factory.Stopping(), factory.Helpers());
+            want += job->Wanted();
+            job->Run(want, factory.Live(k), factory.Stopping(), job->Showpiece() ? ThreadCount(options) : factory.Helpers());
         }
         if (!chosen) {
             factory.Stop();

@@ -1,12 +1,13 @@
 #pragma once
 // New levels for the designer and for the shipped level set.
 //
-// A candidate is carved or scattered at random (solver/LevelCarver.h), cropped, and
-// solved with a bounded search. Among the candidates of one level that meet the options
-// the generator keeps the one whose shortest solution is longest for its number of free
-// cells, and never one that equals an earlier level up to rotation and mirroring. With a
-// maximum of swipes the levels instead climb evenly from the minimum to the maximum, the
-// length first.
+// A candidate is carved or scattered at random (solver/LevelCarver.h), cropped, walked
+// whole (solver/LevelQuality.h) and reshaped a cell at a time while that brings it nearer
+// the targets or makes it harder. Among the candidates of one level that meet the targets
+// the generator keeps the hardest (Difficulty, levels/QualityReport.h), and never one that
+// repeats or nearly repeats an earlier level up to rotation and mirroring. With a maximum
+// of swipes the levels instead climb evenly from the minimum to the maximum, the length
+// first. Boards too large to walk are judged by their shortest solution alone.
 //
 // Levels are made on every core, several levels at once. A level's candidates depend only
 // on the seed and the level's number, and the choice between them is made in level order,
@@ -28,6 +29,7 @@ public:
 };
 
 inline constexpr size_t kDefaultSearchStates = 200'000;
+inline constexpr int32_t kShowpieceReshapes = 200;
 
 struct GenerateOptions {
     int32_t count = 10;
@@ -49,6 +51,12 @@ struct GenerateOptions {
     // Each attempt's board is reshaped this many times, a cell at a time, keeping a change
     // that brings it nearer the targets or makes it harder.
     int32_t reshapes = 12;
+    // The hardest level is harder than this (Difficulty, as `quality` measures it; 0: no
+    // bound), so that bands made one after another can each beat the best of the band
+    // before. The first level is then the set's showpiece: its attempts reshape for longer
+    // (at least kShowpieceReshapes times, stopping once they beat the bound) on every
+    // core, and only a board that beats the bound is usable.
+    double hardestAbove = 0.0;
     // The walk of a board is bounded by states; a board whose graph is larger is dropped,
     // which also bounds every hint's search on it. Boards of more cells than
     // `maxWalkCells` are not walked: the targets do not apply, and they are judged by

@@ -72,6 +72,9 @@ constexpr const char* kHelp =
     "                     board comes nearer the targets or gets harder (default 12)\n"
     "  --max-walk-states N  drop boards with more reachable states (default 100000); this\n"
     "                     bounds every hint's search on the level too\n"
+    "  --hardest-above D  the hardest level is harder than D (difficulty as quality prints\n"
+    "                     it; default 0: no bound): the first level's attempts reshape at\n"
+    "                     least 200 times, on every core, until one is\n"
     "Each level is the one of K usable candidates with the highest difficulty (as quality\n"
     "computes it); with --max-moves, the one nearest its share of the climb from --min-moves to\n"
     "--max-moves. Levels come out easy to hard, every sixth one of the easiest sixth.\n"
@@ -312,6 +315,11 @@ GenerateOptions GenerateOptionsOf(const std::vector<std::string>& args, bool& se
         else if (option == "--max-two-stars") options.maxTwoStars = number(0, 100) / 100.0;
         else if (option == "--max-wasted") options.maxWasted = number(0, 100) / 100.0;
         else if (option == "--reshapes") options.reshapes = number(0, 10000);
+        else if (option == "--hardest-above") {
+            if (!ParseNumber(value, options.hardestAbove) || !(options.hardestAbove >= 0.0 && options.hardestAbove <= 1e6)) {
+                throw UsageError("--hardest-above takes a difficulty in 0..1000000, not \"" + value + "\"");
+            }
+        }
         else if (option == "--max-walk-states") options.maxWalkStates = static_cast<size_t>(number(1000, 100'000'000));
         else if (option == "--threads") options.threads = number(1, 256);
         else if (option == "--avoid") options.avoid = LoadFile(value).levels;

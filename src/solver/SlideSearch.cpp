@@ -176,7 +176,10 @@ private:
             if (!best_ || depth < store_->Depth(*best_)) best_ = index;
             return;
         }
-        if (index == store_->Size() - 1) store_->SetBound(index, (*bound_)(store_->At(index)));
+        if (index == store_->Size() - 1) {
+            const SlideWord* mask = graph_.masks.data() + edge.mask;
+            store_->SetBound(index, bound_->After(store_->At(from), store_->Bound(from), mask, store_->At(index)));
+        }
         Queue(index, depth + store_->Bound(index));
     }
 
