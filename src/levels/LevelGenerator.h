@@ -29,7 +29,7 @@ public:
 };
 
 inline constexpr size_t kDefaultSearchStates = 200'000;
-inline constexpr int32_t kShowpieceReshapes = 200;
+inline constexpr int32_t kShowpieceReshapes = 1000;
 
 struct GenerateOptions {
     int32_t count = 10;

@@ -74,7 +74,7 @@ constexpr const char* kHelp =
     "                     bounds every hint's search on the level too\n"
     "  --hardest-above D  the hardest level is harder than D (difficulty as quality prints\n"
     "                     it; default 0: no bound): the first level's attempts reshape at\n"
-    "                     least 200 times, on every core, until one is\n"
+    "                     least 1000 times, on every core, until one is\n"
     "Each level is the one of K usable candidates with the highest difficulty (as quality\n"
     "computes it); with --max-moves, the one nearest its share of the climb from --min-moves to\n"
     "--max-moves. Levels come out easy to hard, every sixth one of the easiest sixth.\n"
@@ -112,8 +112,11 @@ Vector2Int ParseSize(const std::string& option, const std::string& text) {
 // Everything the user asked for goes through here last: a full disk or a closed output
 // is a failure, never a quiet exit 0.
 void Finish(std::ostream& out, const std::string& target) {
-    errno = 0;
-    out.flush();
+    // Output longer than the stream's buffer may have failed already, leaving its reason.
+    if (out) {
+        errno = 0;
+        out.flush();
+    }
     if (!out) {
         const int error = errno;
         throw ToolError("cannot write " + target + (error ? std::string(": ") + std::strerror(error) : std::string()));

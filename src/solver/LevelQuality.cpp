@@ -16,7 +16,7 @@ constexpr uint32_t kPaints = 0x80000000u;  // on an edge: the swipe paints a new
 constexpr uint32_t kFar = std::numeric_limits<uint32_t>::max();
 // What judging the walked graph takes on top of it, a state: the distances to a win, the
 // count of shortest solutions, and the random player's chances (a double, a flag, and at
-// most one list entry).
+// most one list entry); finding the distances holds less, for a while.
 constexpr size_t kJudgeBytes = 4 + 4 + 8 + 1 + 16;
 
 // The random player's walk ends once this little of its chance is still on the way.
@@ -84,27 +84,42 @@ bool Walk(const SlideGraph& g, StateStore& store, StateGraph& out, const Quality
     return true;
 }
 
-// The fewest swipes to a win from every state (kFar: none), by relaxing in reverse
-// breadth-first order until nothing changes. Most edges lead forward in that order, so a
-// few rounds settle it.
+// The fewest swipes to a win from every state (kFar: none): breadth first from the wins
+// over the edges turned round, held for the while as lists of predecessors (at most 20
+// bytes a state, less than judging holds later).
 std::vector<uint32_t> DistanceToWin(const StateGraph& graph) {
-    std::vector<uint32_t> dist(graph.Size(), kFar);
-    for (size_t s = 0; s < graph.Size(); ++s) {
-        if (graph.solved[s]) dist[s] = 0;
+    const size_t n = graph.Size();
+    // into[v] .. into[v + 1]: where v's predecessors lie in `from`, once filled.
+    std::vector<uint32_t> into(n + 1, 0);
+    for (size_t s = 0; s < n; ++s) {
+        for (size_t d = 0; d < 4; ++d) {
+            if (graph.Moves(s, d)) ++into[graph.To(s, d) + 1];
+        }
     }
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (size_t s = graph.Size(); s-- > 0;) {
-            uint32_t best = dist[s];
-            for (size_t d = 0; d < 4; ++d) {
-                if (!graph.Moves(s, d)) continue;
-                const uint32_t to = dist[graph.To(s, d)];
-                if (to != kFar && to + 1 < best) best = to + 1;
-            }
-            if (best != dist[s]) {
-                dist[s] = best;
-                changed = true;
-            }
+    for (size_t v = 0; v < n; ++v) into[v + 1] += into[v];
+    std::vector<uint32_t> from(into[n]);
+    std::vector<uint32_t> fill(into.begin(), into.end() - 1);
+    for (size_t s = 0; s < n; ++s) {
+        for (size_t d = 0; d < 4; ++d) {
+            if (graph.Moves(s, d)) from[fill[graph.To(s, d)]++] = static_cast<uint32_t>(s);
+        }
+    }
+    std::vector<uint32_t>().swap(fill);
+    std::vector<uint32_t> dist(n, kFar);
+    std::vector<uint32_t> order;
+    for (size_t s = 0; s < n; ++s) {
+        if (graph.solved[s]) {
+            dist[s] = 0;
+            order.push_back(static_cast<uint32_t>(s));
+        }
+    }
+    for (size_t k = 0; k < order.size(); ++k) {
+        const uint32_t v = order[k];
+        for (uint32_t e = into[v]; e < into[v + 1]; ++e) {
+            const uint32_t u = from[e];
+            if (dist[u] != kFar) continue;
+            dist[u] = dist[v] + 1;
+            order.push_back(u);
         }
     }
     return dist;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 
@@ -86,6 +87,45 @@ TEST(LevelGenerator, SameSeedSameLevelsWhateverTheThreads) {
     GenerateOptions shared = few;
     shared.threads = 12;
     EXPECT_EQ(Text(GenerateLevels(few)), Text(GenerateLevels(shared)));
+}
+
+double Hardest(const std::vector<GeneratedLevel>& levels) {
+    double best = 0.0;
+    for (const GeneratedLevel& g : levels) best = std::max(best, g.difficulty);
+    return best;
+}
+
+// A band made after another beats the other's best: its showpiece reshapes until it is
+// harder, the same whatever the threads; a bound no board of the size can beat fails and
+// says so.
+TEST(LevelGenerator, TheHardestLevelBeatsTheBoundAsked) {
+    GenerateOptions plain = Small(21);
+    plain.count = 6;
+    const std::vector<GeneratedLevel> before = GenerateLevels(plain);
+    GenerateOptions beat = plain;
+    beat.hardestAbove = Hardest(before) + 4.0;
+    beat.threads = 1;
+    const std::vector<GeneratedLevel> after = GenerateLevels(beat);
+    ASSERT_EQ(after.size(), 6u);
+    EXPECT_GT(Hardest(after), beat.hardestAbove);
+    EXPECT_TRUE(CheckLevelText(Text(after)).Passed());
+    GenerateOptions many = beat;
+    many.threads = 5;
+    EXPECT_EQ(Text(after), Text(GenerateLevels(many)));
+
+    GenerateOptions hopeless = beat;
+    hopeless.minSize = hopeless.maxSize = {3, 3};
+    hopeless.count = 2;
+    hopeless.hardestAbove = 500.0;
+    hopeless.maxAttempts = 20;
+    try {
+        GenerateLevels(hopeless);
+        ADD_FAILURE() << "a 3x3 level of difficulty 500";
+    } catch (const GenerateError& e) {
+        EXPECT_NE(std::string(e.what()).find("level 1: no new level of 3x3 to 3x3 harder than 500.0 within the bound of 20 attempts"),
+                  std::string::npos)
+            << e.what();
+    }
 }
 
 TEST(LevelGenerator, AvoidsGivenLevelsUpToSymmetry) {
