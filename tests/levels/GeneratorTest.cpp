@@ -7,6 +7,7 @@
 #include "core/LevelText.h"
 #include "levels/LevelCheck.h"
 #include "levels/LevelGenerator.h"
+#include "levels/QualityReport.h"
 #include "support/Boards.h"
 
 namespace tumblo::test {
@@ -44,6 +45,7 @@ TEST(LevelGenerator, LevelsPassCheckAreDistinctAndMeetTheOptions) {
 
     const CheckReport report = CheckLevelText(Text(levels));
     EXPECT_TRUE(report.Passed()) << report.lines.back();
+    for (int32_t near : FindNearDuplicates(report.levels)) EXPECT_EQ(near, 0);
     std::set<std::string> keys;
     for (size_t i = 0; i < levels.size(); ++i) {
         const GeneratedLevel& g = levels[i];
@@ -59,6 +61,7 @@ TEST(LevelGenerator, LevelsPassCheckAreDistinctAndMeetTheOptions) {
         EXPECT_GE(g.quality.traps, 1);
         EXPECT_LE(g.quality.solutions, 3);
         EXPECT_LE(g.quality.twoStars, 0.2);
+        EXPECT_LE(WastedArea(g.level), 0.1);
         // Easy to hard, but for a breather every sixth level.
         if (i > 0 && i % 6 != 5 && (i + 1) % 6 != 0) {
             EXPECT_LE(levels[i - 1].difficulty, g.difficulty + 1e-9) << "level " << i + 1;
