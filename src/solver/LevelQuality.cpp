@@ -126,7 +126,7 @@ std::vector<uint32_t> DistanceToWin(const StateGraph& graph) {
 }
 
 // The painting-first random player, its chance spread over the states step by step.
-void RandomPlayer(const StateGraph& graph, const std::vector<uint32_t>& dist, int32_t par, LevelQuality& q) {
+void RandomPlayer(const StateGraph& graph, const std::vector<uint32_t>& dist, int32_t par, bool toTwoStars, LevelQuality& q) {
     const int64_t twoStarSwipes = par + par / 2;
     std::vector<double> next(graph.Size(), 0.0);
     std::vector<std::pair<uint32_t, double>> now{{0, 1.0}};
@@ -135,7 +135,7 @@ void RandomPlayer(const StateGraph& graph, const std::vector<uint32_t>& dist, in
     double won = 0.0;
     // Wandering without paint can go on for long on a board of many stops; the chance
     // still on the way shrinks geometrically, and past the bound it counts as stuck.
-    const int64_t maxSteps = 100'000;
+    const int64_t maxSteps = toTwoStars ? twoStarSwipes : 100'000;
     for (int64_t step = 1; !now.empty() && step <= maxSteps; ++step) {
         double moving = 0.0;
         reached.clear();
@@ -231,7 +231,7 @@ LevelQuality AnalyseBoard(const SlideBoard& board, const QualityLimits& limits) 
     const std::vector<uint32_t> dist = DistanceToWin(graph);
     Judge(g, store, graph, dist, q);
     if (!q.solvable) q.stuck = 1.0;
-    else if (q.traps >= limits.playerTraps) RandomPlayer(graph, dist, q.par, q);
+    else if (q.traps >= limits.playerTraps) RandomPlayer(graph, dist, q.par, limits.playerToTwoStars, q);
     return q;
 }
 

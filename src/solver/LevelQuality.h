@@ -44,6 +44,10 @@ struct QualityLimits {
     // The states then walked are the most a hint's search (SlideSearch) can store on the
     // level from any board a player reaches, since it drops such states the same way.
     bool skipHopeless = false;
+    // The random player is followed only as far as two stars reach (par + par/2 swipes):
+    // `twoStars` is the same, `stuck` is then its chance not to have won by then, at least
+    // the chance never to win. Its long tail of wandering is what costs most.
+    bool playerToTwoStars = false;
 };
 
 struct LevelQuality {
