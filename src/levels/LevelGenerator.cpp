@@ -84,6 +84,8 @@ double Shortfall(const GenerateOptions& o, const Candidate& c, bool countWaste =
     if (o.maxMoves > 0 && c.moves > o.maxMoves) miss += 3.0 * (c.moves - o.maxMoves);
     const double wasted = WastedArea(c.draft.w, c.draft.h, c.draft.closed);
     if (countWaste && wasted > o.maxWasted) miss += 100.0 * (wasted - o.maxWasted);
+    const int32_t mass = LargestSolidMass(c.draft.w, c.draft.h, c.draft.closed);
+    if (countWaste && mass > o.maxMass) miss += 2.0 * (mass - o.maxMass);
     if (!c.quality.complete) return miss;
     const LevelQuality& q = c.quality;
     if (o.minTraps > 0 && q.deadStates == 0) miss += 8.0;
@@ -299,7 +301,7 @@ void CheckOptions(const GenerateOptions& o) {
     }
     if (o.maxMoves > 0 && o.maxMoves < o.minMoves) throw GenerateError("the maximum moves are below the minimum moves");
     if (o.candidates < 1) throw GenerateError("at least one candidate per level is needed");
-    if (o.minTraps < 0 || o.maxSolutions < 0 || o.reshapes < 0 || o.hardestAbove < 0.0) {
+    if (o.minTraps < 0 || o.maxSolutions < 0 || o.maxMass < 0 || o.reshapes < 0 || o.hardestAbove < 0.0) {
         throw GenerateError("the targets cannot be negative");
     }
 }

@@ -42,12 +42,14 @@ struct GenerateOptions {
     // The targets of a usable level, measured by walking its whole state graph
     // (solver/LevelQuality.h): at least `minTraps` traps (and so a dead end; 0: neither
     // needed), at most `maxSolutions` shortest solutions (0: any number), the painting-first
-    // random player's chance of two stars at most `maxTwoStars`, and obstacles that touch no
-    // tile at most `maxWasted` of the board.
+    // random player's chance of two stars at most `maxTwoStars`, obstacles that touch no
+    // tile at most `maxWasted` of the board, and none of them in a mass of more than
+    // `maxMass` cells.
     int32_t minTraps = 1;
     int32_t maxSolutions = 3;
     double maxTwoStars = 0.2;
     double maxWasted = 0.1;
+    int32_t maxMass = 6;
     // Each attempt's board is reshaped this many times, a cell at a time, keeping a change
     // that brings it nearer the targets or makes it harder.
     int32_t reshapes = 12;

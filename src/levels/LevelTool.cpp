@@ -68,6 +68,7 @@ constexpr const char* kHelp =
     "  --max-two-stars P  the painting-first random player wins two stars at most P% of the time\n"
     "                     (default 20)\n"
     "  --max-wasted P     obstacles touching no tile cover at most P% of the board (default 10)\n"
+    "  --max-mass N       and no more than N of them join edge-on into one solid mass (default 6)\n"
     "  --reshapes R       cells changed one at a time on each attempt's board, kept when the\n"
     "                     board comes nearer the targets or gets harder (default 12)\n"
     "  --max-walk-states N  drop boards with more reachable states (default 100000); this\n"
@@ -317,6 +318,7 @@ GenerateOptions GenerateOptionsOf(const std::vector<std::string>& args, bool& se
         else if (option == "--max-solutions") options.maxSolutions = number(0, 1000);
         else if (option == "--max-two-stars") options.maxTwoStars = number(0, 100) / 100.0;
         else if (option == "--max-wasted") options.maxWasted = number(0, 100) / 100.0;
+        else if (option == "--max-mass") options.maxMass = number(0, 10000);
         else if (option == "--reshapes") options.reshapes = number(0, 10000);
         else if (option == "--hardest-above") {
             if (!ParseNumber(value, options.hardestAbove) || !(options.hardestAbove >= 0.0 && options.hardestAbove <= 1e6)) {

@@ -237,9 +237,11 @@ LevelQuality AnalyseBoard(const SlideBoard& board, const QualityLimits& limits) 
 
 LevelQuality AnalyseLevel(const Level& level, const QualityLimits& limits) { return AnalyseBoard(SlideBoard(level), limits); }
 
-double WastedArea(int32_t w, int32_t h, const std::vector<uint8_t>& closed) {
-    if (w <= 0 || h <= 0) return 0.0;
-    int32_t wasted = 0;
+namespace {
+
+// Per cell: an obstacle with no free neighbour among the eight.
+std::vector<uint8_t> WastedCells(int32_t w, int32_t h, const std::vector<uint8_t>& closed) {
+    std::vector<uint8_t> wasted(closed.size(), 0);
     for (int32_t y = 0; y < h; ++y) {
         for (int32_t x = 0; x < w; ++x) {
             if (!closed[static_cast<size_t>(y * w + x)]) continue;
@@ -250,20 +252,59 @@ double WastedArea(int32_t w, int32_t h, const std::vector<uint8_t>& closed) {
                     if (nx >= 0 && ny >= 0 && nx < w && ny < h && !closed[static_cast<size_t>(ny * w + nx)]) touches = true;
                 }
             }
-            wasted += !touches;
+            wasted[static_cast<size_t>(y * w + x)] = !touches;
         }
     }
-    return static_cast<double>(wasted) / (static_cast<double>(w) * h);
+    return wasted;
 }
 
-double WastedArea(const Level& level) {
+std::vector<uint8_t> ClosedCells(const Level& level) {
     std::vector<uint8_t> closed(static_cast<size_t>(std::max(level.x, 0)) * static_cast<size_t>(std::max(level.y, 0)), 0);
     for (const CubeItem& cell : level.cubeItems) {
         const Vector2Int p = cell.cubePos;
         if (p.x < 0 || p.y < 0 || p.x >= level.x || p.y >= level.y) continue;
         closed[static_cast<size_t>(p.y) * static_cast<size_t>(level.x) + static_cast<size_t>(p.x)] = cell.cubeType == CubeType::Obstacle;
     }
-    return WastedArea(level.x, level.y, closed);
+    return closed;
 }
+
+}  // namespace
+
+double WastedArea(int32_t w, int32_t h, const std::vector<uint8_t>& closed) {
+    if (w <= 0 || h <= 0) return 0.0;
+    const std::vector<uint8_t> wasted = WastedCells(w, h, closed);
+    return static_cast<double>(std::count(wasted.begin(), wasted.end(), 1)) / (static_cast<double>(w) * h);
+}
+
+double WastedArea(const Level& level) { return WastedArea(level.x, level.y, ClosedCells(level)); }
+
+int32_t LargestSolidMass(int32_t w, int32_t h, const std::vector<uint8_t>& closed) {
+    if (w <= 0 || h <= 0) return 0;
+    std::vector<uint8_t> left = WastedCells(w, h, closed);
+    int32_t largest = 0;
+    std::vector<int32_t> todo;
+    for (int32_t first = 0; first < w * h; ++first) {
+        if (!left[static_cast<size_t>(first)]) continue;
+        int32_t mass = 0;
+        left[static_cast<size_t>(first)] = 0;
+        todo.assign(1, first);
+        while (!todo.empty()) {
+            const int32_t at = todo.back();
+            todo.pop_back();
+            ++mass;
+            const int32_t x = at % w, y = at / w;
+            const int32_t next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto& [nx, ny] : next) {
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h || !left[static_cast<size_t>(ny * w + nx)]) continue;
+                left[static_cast<size_t>(ny * w + nx)] = 0;
+                todo.push_back(ny * w + nx);
+            }
+        }
+        largest = std::max(largest, mass);
+    }
+    return largest;
+}
+
+int32_t LargestSolidMass(const Level& level) { return LargestSolidMass(level.x, level.y, ClosedCells(level)); }
 
 }  // namespace tumblo

@@ -76,4 +76,10 @@ LevelQuality AnalyseLevel(const Level& level, const QualityLimits& limits = {});
 double WastedArea(int32_t w, int32_t h, const std::vector<uint8_t>& closed);
 double WastedArea(const Level& level);
 
+// The cells of the largest solid mass: those obstacles joined edge-on. A few in one place
+// read as a thick wall; a dozen make a slab that only fills the board, however little of
+// the rest is wasted.
+int32_t LargestSolidMass(int32_t w, int32_t h, const std::vector<uint8_t>& closed);
+int32_t LargestSolidMass(const Level& level);
+
 }  // namespace tumblo

@@ -62,6 +62,7 @@ TEST(LevelGenerator, LevelsPassCheckAreDistinctAndMeetTheOptions) {
         EXPECT_LE(g.quality.solutions, 3);
         EXPECT_LE(g.quality.twoStars, 0.2);
         EXPECT_LE(WastedArea(g.level), 0.1);
+        EXPECT_LE(LargestSolidMass(g.level), 6);
         // Easy to hard, but for a breather every sixth level.
         if (i > 0 && i % 6 != 5 && (i + 1) % 6 != 0) {
             EXPECT_LE(levels[i - 1].difficulty, g.difficulty + 1e-9) << "level " << i + 1;
