@@ -42,7 +42,8 @@ TEST(ShippedLevels, PassCheckAndNeverRepeat) {
 
 // The set as the quality measure sees it: from level 11 on a dead end and a trap on every
 // level, from level 31 on the painting-first random player wins two stars at most a fifth
-// of the time, nearly every level has at most 3 shortest solutions, no solid masses, no
+// of the time, nearly every level has at most 3 shortest solutions, no solid masses (at
+// most a tenth of the board wasted, no slab of more than 6 wasted cells), no
 // near-duplicates, and every level's walk small enough that a hint's search from any board
 // of it stays within its time. Boards never shrink past the first levels, and the set ends
 // on 16x16.
@@ -70,6 +71,7 @@ TEST(ShippedLevels, MeetTheQualityTargets) {
         }
         fewSolutions += q.solutions <= 3;
         EXPECT_LE(row.wasted, 0.1) << "level " << number;
+        EXPECT_LE(row.mass, 6) << "level " << number;
         EXPECT_EQ(row.nearOf, 0) << "level " << number;
         EXPECT_LE(q.states, 250'000u) << "level " << number;
         if (i > kIntro) {
