@@ -9,7 +9,7 @@
 // of swipes the levels instead climb evenly from the minimum to the maximum, the length
 // first. Boards too large to walk are judged by their shortest solution alone.
 //
-// Levels are made on every core, several levels at once. A level's candidates depend only
+// Levels are made on the cores this process may use, several levels at once. A level's candidates depend only
 // on the seed and the level's number, and the choice between them is made in level order,
 // so the output is the same whatever the number of threads.
 #include <cstdint>
