@@ -26,11 +26,11 @@ web: deps
 	@$(WEB_ENV) emcmake cmake -S web -B build-web-tree -DCMAKE_BUILD_TYPE=MinSizeRel $(WEB_CMAKE_FLAGS) >/dev/null
 	@$(WEB_ENV) cmake --build build-web-tree -j $(JOBS)
 
+# The served folder with its gzip and Brotli copies sent as they are (scripts/serve-web).
 PORT ?= 8080
 BIND ?= 127.0.0.1
 serve: web
-	@echo "Tumblo 3D on http://$(BIND):$(PORT)/ (Ctrl-C stops)"
-	@python3 -m http.server $(PORT) --bind $(BIND) --directory build-web
+	@python3 scripts/serve-web --port $(PORT) --bind $(BIND) build-web
 
 test-asan: deps
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTUMBLO_SANITIZE=ON -DTUMBLO_BENCH=OFF -DTUMBLO_WEB_TESTS=OFF >/dev/null

@@ -1,13 +1,15 @@
 // The board's share of a frame and of a level start, on the game scene with a 30x30
-// board: a headless frame while a slide and its paint sweep run (goal: well under 50 us),
-// and the pieces of starting a level — theme, board build from a cold and a warm tile
-// pool, rules load.
+// board: a headless frame while a slide and its paint sweep run and at rest (goal: under
+// 50 us each), and the pieces of starting a level — theme, board build from a cold and a
+// warm tile pool, rules load, the whole start (goal: each within one 20 ms frame, so that
+// the tap that starts a level never drops one).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <random>
 #include <string>
 
+#include "Goal.h"
 #include "app/Register.h"
 #include "board/BGPanelMgr.h"
 #include "board/Register.h"
@@ -79,7 +81,7 @@ struct Scene {
         UIManager::RegisterScreen(UITagType::UIStart, [] { return std::make_unique<QuietStart>(); });
         engine->LoadScene("Scenes\\Game");
         engine->StepFrames(1);
-        GameLevelMgr::Instance().levels = {BigLevel()};
+        GameLevelMgr::Instance().ReplaceLevels({BigLevel()});
     }
     ~Scene() {
         // The screen registry outlives scenes; the next scene creates its screens afresh.
@@ -90,11 +92,22 @@ struct Scene {
     std::unique_ptr<Engine> engine;
 };
 
+// A goal on the microseconds each iteration's timed part took.
+void FrameGoal(benchmark::State& state, const tumblo::bench::Stopwatch& watch) {
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("frame_us", watch.MicrosecondsEach(state), 50.0)});
+}
+
+void StartGoal(benchmark::State& state, const tumblo::bench::Stopwatch& watch) {
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("us", watch.MicrosecondsEach(state), 20000.0)});
+}
+
 void BM_FrameWhileSlideAndSweepRun(benchmark::State& state) {
     Scene scene;
     PlayMgr& play = PlayMgr::Instance();
     play.Play(1);
     bool right = true;
+    tumblo::bench::Stopwatch watch;
+    watch.Start();
     for (auto _ : state) {
         if (play.MState() == MoveState::Stoped) {
             // A new slide across the whole row (29 cells, 1.16 s) and its 30-tile sweep,
@@ -104,6 +117,8 @@ void BM_FrameWhileSlideAndSweepRun(benchmark::State& state) {
         }
         scene.engine->Frame(20000);
     }
+    watch.Stop();
+    FrameGoal(state, watch);
 }
 BENCHMARK(BM_FrameWhileSlideAndSweepRun);
 
@@ -111,13 +126,21 @@ void BM_FrameAtRest(benchmark::State& state) {
     Scene scene;
     PlayMgr::Instance().Play(1);
     scene.engine->StepFrames(10);
-    for (auto _ : state) scene.engine->Frame(20000);
+    tumblo::bench::Stopwatch watch;
+    watch.Start();
+    for (auto _ : state) {
+        scene.engine->Frame(20000);
+    }
+    watch.Stop();
+    FrameGoal(state, watch);
 }
 BENCHMARK(BM_FrameAtRest);
 
 void BM_ThemeDraw(benchmark::State& state) {
     Scene scene;
     PlayMgr& play = PlayMgr::Instance();
+    tumblo::bench::Stopwatch watch;
+    watch.Start();
     for (auto _ : state) {
         const int32_t theme = Random::Range(0, 7);
         Color floor, block;
@@ -126,21 +149,27 @@ void BM_ThemeDraw(benchmark::State& state) {
         benchmark::DoNotOptimize(floor);
         benchmark::DoNotOptimize(block);
     }
+    watch.Stop();
+    StartGoal(state, watch);
 }
 BENCHMARK(BM_ThemeDraw);
 
 // The first board of a run: 900 tiles and the obstacles cloned from their templates.
 void BM_BoardBuildColdPool(benchmark::State& state) {
     const Level level = BigLevel();
+    tumblo::bench::Stopwatch watch;
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<Scene>();
         state.ResumeTiming();
+        watch.Start();
         _3DMgr::Instacne()->LoadScene(level);
+        watch.Stop();
         state.PauseTiming();
         scene.reset();
         state.ResumeTiming();
     }
+    StartGoal(state, watch);
 }
 BENCHMARK(BM_BoardBuildColdPool)->Unit(benchmark::kMicrosecond);
 
@@ -148,17 +177,27 @@ void BM_BoardBuildWarmPool(benchmark::State& state) {
     Scene scene;
     const Level level = BigLevel();
     _3DMgr::Instacne()->LoadScene(level);
-    for (auto _ : state) _3DMgr::Instacne()->LoadScene(level);
+    tumblo::bench::Stopwatch watch;
+    watch.Start();
+    for (auto _ : state) {
+        _3DMgr::Instacne()->LoadScene(level);
+    }
+    watch.Stop();
+    StartGoal(state, watch);
 }
 BENCHMARK(BM_BoardBuildWarmPool)->Unit(benchmark::kMicrosecond);
 
 void BM_RulesLoad(benchmark::State& state) {
     const Level level = BigLevel();
+    tumblo::bench::Stopwatch watch;
+    watch.Start();
     for (auto _ : state) {
         auto logic = std::make_unique<PlayLogic>();
         logic->SetMapState(level.cubeItems, level.x, level.y);
         benchmark::DoNotOptimize(logic.get());
     }
+    watch.Stop();
+    StartGoal(state, watch);
 }
 BENCHMARK(BM_RulesLoad)->Unit(benchmark::kMicrosecond);
 
@@ -167,7 +206,13 @@ void BM_PlayLevelWarmPool(benchmark::State& state) {
     Scene scene;
     PlayMgr& play = PlayMgr::Instance();
     play.Play(1);
-    for (auto _ : state) play.Play(1);
+    tumblo::bench::Stopwatch watch;
+    watch.Start();
+    for (auto _ : state) {
+        play.Play(1);
+    }
+    watch.Stop();
+    StartGoal(state, watch);
 }
 BENCHMARK(BM_PlayLevelWarmPool)->Unit(benchmark::kMicrosecond);
 

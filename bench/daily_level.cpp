@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Goal.h"
 #include "solver/DailyLevel.h"
 #include "solver/SlideSearch.h"
 
@@ -42,6 +43,7 @@ void MakeDailyLevelBench(benchmark::State& state) {
     state.counters["days"] = static_cast<double>(days);
     state.counters["slowest_ms"] = slowest;
     state.counters["per_day"] = benchmark::Counter(static_cast<double>(days), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("slowest_ms", slowest, 500.0)});
 }
 
 void MakeDailyLevelDecade(benchmark::State& state) {
@@ -64,7 +66,7 @@ void MakeDailyLevelDecade(benchmark::State& state) {
         }
     }
     state.counters["slowest_ms"] = slowest;
-    state.SetLabel("slowest " + slowestDay);
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("slowest_ms", slowest, 500.0)}, "slowest " + slowestDay);
 }
 
 void DailyPar(benchmark::State& state) {
@@ -87,6 +89,7 @@ void DailyPar(benchmark::State& state) {
     state.counters["slowest_ms"] = slowest;
     state.counters["slowest_states"] = static_cast<double>(states);
     state.counters["longest_par"] = static_cast<double>(longest);
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("slowest_ms", slowest, 500.0)});
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "Goal.h"
 #include "core/GameLevelMgr.h"
 #include "core/LevelText.h"
 #include "core/PlayLogic.h"
@@ -106,6 +107,8 @@ void Answers(benchmark::State& state, SearchFor goal) {
     state.counters["worst_level"] = static_cast<double>(worstLevel);
     // The browser runs the search in slices of 3.5 ms, one a frame.
     state.counters["web_worst_ms"] = std::ceil(worst / 3.5) * (1000.0 / 60.0);
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("worst_ms", worst, 500.0),
+                                       tumblo::bench::AtMost("web_worst_ms", std::ceil(worst / 3.5) * (1000.0 / 60.0), 500.0)});
 }
 
 void DeadEndAnswers(benchmark::State& state) { Answers(state, SearchFor::AnyWin); }

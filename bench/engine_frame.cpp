@@ -1,10 +1,12 @@
 // One headless engine frame against the 20 ms budget of 50 frames a second: a scene of
 // 1,000 objects (every one drawn, one in ten with a frame step), idle and with 200 running
-// tweens. `budget_pct` is the share of the 20 ms frame the engine itself takes.
+// tweens. `budget_pct` is the share of the 20 ms frame the engine itself takes (goal: 5 % at
+// most, leaving the frame to the game and the drawing).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
+#include "Goal.h"
 #include "engine/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Rendering.h"
@@ -69,6 +71,7 @@ void RunFrames(benchmark::State& state, int tweens) {
     state.counters["frame_us"] = perFrame * 1e6;
     state.counters["budget_pct"] = perFrame / 0.020 * 100.0;
     state.counters["tweens"] = Tweens::ActiveCount();
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("budget_pct", perFrame / 0.020 * 100.0, 5.0)});
 }
 
 void BM_IdleFrame(benchmark::State& state) { RunFrames(state, 0); }

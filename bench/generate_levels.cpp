@@ -11,6 +11,7 @@
 
 #include <chrono>
 
+#include "Goal.h"
 #include "levels/LevelGenerator.h"
 
 using namespace tumblo;
@@ -36,6 +37,9 @@ void GenerateLevelsBench(benchmark::State& state) {
     const double minutes = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60.0;
     state.counters["levels_a_minute"] = static_cast<double>(levels) / minutes;
     state.counters["peak_MiB"] = PeakMiB();
+    // A level a second on one core, and a thousand-level set within two minutes on every core.
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtLeast("levels_a_minute", static_cast<double>(levels) / minutes,
+                                                              state.range(0) == 1 ? 60.0 : 500.0)});
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // What an idle frame costs the real game on the offscreen surface (1080x1920), with the
-// renderer skipping frames whose draw list did not change and without: the start screen
-// at rest, then the play screen of level 2 at rest (level 1's hand tip moves all the time).
-// Each iteration is one engine frame of 20 ms simulated time, timed with glFinish.
-// Counters: ms a frame with skipping and without, the share of frames drawn, the ratio.
+// renderer skipping unchanged frames and without: the start screen at rest, then the play
+// screen of level 2 at rest (level 1's hand tip moves all the time). Each iteration is one
+// skipping and one drawing engine frame of 20 ms simulated time each, a drawn frame timed
+// with glFinish; the row's time is the skipping frame's. A fixed count of iterations (6 s of play a screen)
+// keeps the run short: a minimum time would count only the skipping frames' time while every
+// iteration also draws one. Counters: ms a frame with skipping and without, the share of
+// skipping frames drawn, the ratio. The goal: an idle frame costs at most 0.1 ms (half a
+// percent of the 20 ms frame) and draws nothing.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -12,12 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "Goal.h"
 #include "app/PlayerPrefsManager.h"
 #include "engine/Engine.h"
 #include "engine/backends/desktop/DesktopAndroidBase.h"
 #include "engine/backends/desktop/HouseAdPlugin.h"
 #include "engine/backends/gl/GlRenderer.h"
-#include "engine/backends/sdl/SdlDevice.h"
+#include "engine/backends/sdl/SdlHost.h"
 #include "platform/AdPlugin.h"
 #include "platform/Device.h"
 #include "platform/GameObject.h"
@@ -36,7 +41,7 @@ constexpr int kHeight = 1920;
 
 struct Game {
     std::unique_ptr<Engine> engine;
-    std::unique_ptr<SdlDevice> device;
+    std::unique_ptr<SdlHost> device;
 
     bool Open(int level, std::string& error) {
         EngineOptions o;
@@ -45,7 +50,7 @@ struct Game {
         o.quietLog = true;
         o.seed = 7;
         engine = std::make_unique<Engine>(o);
-        device = SdlDevice::CreateOffscreen(kWidth, kHeight, error);
+        device = SdlHost::CreateOffscreen(kWidth, kHeight, error);
         if (!device) return false;
         engine->SetWindowSize(device->drawableWidth(), device->drawableHeight());
         engine->SetRenderer(device->renderer());
@@ -114,8 +119,12 @@ void IdleFrames(benchmark::State& state, bool playScreen) {
     for (auto _ : state) {
         game.engine->SetSkipUnchangedFrames(true);
         auto t0 = Clock::now();
-        drawn += game.engine->Frame(20000) ? 1 : 0;
-        glFinish();
+        // A frame that drew finishes its GPU work; one that did not is not presented by
+        // the hosts, and waits for nothing.
+        if (game.engine->Frame(20000)) {
+            ++drawn;
+            glFinish();
+        }
         auto t1 = Clock::now();
         game.engine->SetSkipUnchangedFrames(false);
         game.engine->Frame(20000);
@@ -132,12 +141,14 @@ void IdleFrames(benchmark::State& state, bool playScreen) {
     state.counters["drawn_share"] = static_cast<double>(drawn) / n;
     state.counters["ratio_vs_draw"] = skipping / drawing;
     state.counters["skipped_total"] = static_cast<double>(renderer->framesSkipped());
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("skip_ms", skipping / n * 1e3, 0.1),
+                                       tumblo::bench::AtMost("drawn_share", static_cast<double>(drawn) / n, 0.0)});
 }
 
 void BM_IdleStartScreen(benchmark::State& state) { IdleFrames(state, false); }
 void BM_IdlePlayScreen(benchmark::State& state) { IdleFrames(state, true); }
-BENCHMARK(BM_IdleStartScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_IdlePlayScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_IdleStartScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_IdlePlayScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 

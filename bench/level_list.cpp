@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Goal.h"
 #include "app/PlayerPrefsManager.h"
 #include "engine/Engine.h"
 #include "engine/backends/desktop/DesktopAndroidBase.h"
@@ -64,26 +65,38 @@ void BM_LevelListScrollFrame(benchmark::State& state) {
     const float pitch = static_cast<float>(view.ItemHeight) + view.ItemSpace;
     const float end = static_cast<float>(view.MaxNumber) * pitch;
     float y = 0.0f;
+    tumblo::bench::Stopwatch watch;
     for (auto _ : state) {
+        watch.Start();
         y += 1.5f * pitch;  // a fast fling: one or two rows recycled every frame
         if (y > end) y = 0.0f;
         scroll->SetContentPosition(Vector2(0.0f, y));
         scene.engine->Frame(20000);
+        watch.Stop();
     }
     state.counters["pool"] = static_cast<double>(view.Items.size());
     state.counters["cells"] = static_cast<double>(view.Items.size() * LevelListItem::kColumns);
+    // A scrolling frame takes 5 % of the 20 ms frame at most, with the pool the screen needs.
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("frame_us", watch.MicrosecondsEach(state), 1000.0),
+                                       tumblo::bench::AtMost("pool", static_cast<double>(view.Items.size()), 10.0)});
 }
 BENCHMARK(BM_LevelListScrollFrame)->Arg(100)->Arg(1000);
 
 void BM_LevelListOpenFarDown(benchmark::State& state) {
     Scene scene(1000, 900);
+    tumblo::bench::Stopwatch watch;
     for (auto _ : state) {
+        watch.Start();
         UIManager::ShowUI(UILevels::kTag);
+        watch.Stop();
         state.PauseTiming();
         UIManager::HideUI(UILevels::kTag);
         state.ResumeTiming();
     }
     state.counters["pool"] = static_cast<double>(scene.List()->List->Items.size());
+    // The list opens within one 20 ms frame, however far down the current level is.
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("us", watch.MicrosecondsEach(state), 20000.0),
+                                       tumblo::bench::AtMost("pool", static_cast<double>(scene.List()->List->Items.size()), 10.0)});
 }
 BENCHMARK(BM_LevelListOpenFarDown);
 

@@ -1,5 +1,6 @@
-// Loading the level catalogue must cost little more than reading its file: the whole
-// shipped text is parsed at start-up, before the first screen.
+// Loading the level catalogue: the whole shipped text is read and parsed at start-up, before
+// the first screen (goal: within 50 ms for 10,000 levels; the counters split the read from
+// the parse).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "Goal.h"
 #include "core/GameLevelMgr.h"
 #include "core/LevelText.h"
 
@@ -58,18 +60,28 @@ void BM_ReadLevelFile(benchmark::State& state) {
         benchmark::DoNotOptimize(text.data());
         state.SetBytesProcessed(state.bytes_processed() + static_cast<int64_t>(text.size()));
     }
+    state.SetLabel("no goal of its own: the read alone, beside ReadAndParseLevelFile");
 }
 BENCHMARK(BM_ReadLevelFile)->Unit(benchmark::kMillisecond);
 
 void BM_ReadAndParseLevelFile(benchmark::State& state) {
     const std::string& file = LevelFile();
+    tumblo::bench::Stopwatch reading, parsing;
     for (auto _ : state) {
+        reading.Start();
         std::string text = ReadLevelFile(file);
+        reading.Stop();
+        parsing.Start();
         LevelTextResult result = GameLevelMgr::ParseLevels(text);
+        parsing.Stop();
         if (result.errorLine != 0 || result.levels.size() != 10000) state.SkipWithError(result.errorReason.c_str());
         benchmark::DoNotOptimize(result.levels.data());
         state.SetBytesProcessed(state.bytes_processed() + static_cast<int64_t>(text.size()));
     }
+    const double readMs = reading.MicrosecondsEach(state) / 1e3, parseMs = parsing.MicrosecondsEach(state) / 1e3;
+    state.counters["read_ms"] = readMs;
+    state.counters["parse_ms"] = parseMs;
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("ms", readMs + parseMs, 50.0)});
 }
 BENCHMARK(BM_ReadAndParseLevelFile)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Goal.h"
 #include "engine/Engine.h"
 #include "engine/EngineModules.h"
 #include "platform/Camera.h"
@@ -57,8 +58,15 @@ void BM_RaycastTop(benchmark::State& state) {
     engine.Frame(20000);
     // The first panel's centre: under every later full-screen panel, so each is tested.
     const Vector2 point(540.0f, 400.0f);
-    for (auto _ : state) benchmark::DoNotOptimize(EventSystem::RaycastTop(point));
+    tumblo::bench::Stopwatch watch;
+    watch.Start();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(EventSystem::RaycastTop(point));
+    }
+    watch.Stop();
     state.counters["objects"] = static_cast<double>(1 + state.range(0) * 37);
+    // A pointer event's hit test takes half a percent of the 20 ms frame at most.
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("us", watch.MicrosecondsEach(state), 100.0)});
 }
 BENCHMARK(BM_RaycastTop)->Arg(3)->Arg(10)->Arg(30);
 
@@ -70,7 +78,14 @@ void BM_TweenAdvance(benchmark::State& state) {
         Tweens::LocalMoveX(t, 100.0f, 1e6f);  // never due while measured
     }
     int64_t now = 0;
-    for (auto _ : state) engine::TweenAdvance(now += 20000);
+    tumblo::bench::Stopwatch watch;
+    watch.Start();
+    for (auto _ : state) {
+        engine::TweenAdvance(now += 20000);
+    }
+    watch.Stop();
+    // Even thousands of running tweens take 5 % of the 20 ms frame at most.
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("us", watch.MicrosecondsEach(state), 1000.0)});
 }
 BENCHMARK(BM_TweenAdvance)->Arg(16)->Arg(256)->Arg(4096);
 

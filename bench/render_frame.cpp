@@ -3,9 +3,12 @@
 //  - time to the first rendered frame, each run in a fresh process (library loading, the
 //    context, shaders, the font atlas, the scene walk): ours against a bare SDL2 + GLES
 //    program that opens the surface, clears once and reads it back;
-//  - the mean frame of a 30x30 board with its overlay against a bare clear and swap.
+//  - the mean frame of a 30x30 board with its overlay against a bare clear and swap, ours
+//    4x multisampled as the game draws and, for comparison, single-sampled.
 // Both sides finish their GPU work (glFinish) inside the timed region. The ratios are the
-// counters "ratio_vs_bare" (the goals: 1.5 or less, and 2 or less).
+// counters "ratio_vs_bare"; the goals, printed beside them: 1.5 or less for the first frame,
+// 2 or less for a board frame (set before the game multisampled: on a software rasteriser 4x
+// multisampling alone costs more than that, so the multisampled frame misses it there).
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -19,9 +22,10 @@
 #include <memory>
 #include <string>
 
+#include "Goal.h"
 #include "engine/Engine.h"
 #include "engine/backends/gl/GlRenderer.h"
-#include "engine/backends/sdl/SdlDevice.h"
+#include "engine/backends/sdl/SdlHost.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Rendering.h"
@@ -122,7 +126,7 @@ EngineOptions BenchEngineOptions() {
 }
 
 // The offscreen surface every measurement of ours draws into.
-std::unique_ptr<SdlDevice> OpenOffscreen(std::string& error) { return SdlDevice::CreateOffscreen(kWidth, kHeight, error); }
+std::unique_ptr<SdlHost> OpenOffscreen(std::string& error) { return SdlHost::CreateOffscreen(kWidth, kHeight, error); }
 
 // --- the two programs of the first-frame comparison (run as children) ---
 
@@ -198,13 +202,15 @@ void BM_FirstFrame(benchmark::State& state) {
     state.counters["ours_ms"] = ours / runs * 1e3;
     state.counters["bare_ms"] = bare / runs * 1e3;
     state.counters["ratio_vs_bare"] = ours / bare;
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("ratio_vs_bare", ours / bare, 1.5)});
 }
 BENCHMARK(BM_FirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // --- steady frames ---
 
 // Our frame and the bare one alternate in every iteration on the same surface and context,
-// so that a busy machine slows both alike.
+// so that a busy machine slows both alike. The argument is the samples a pixel our frame
+// is drawn with: 4 as the game draws it, 1 to show what the multisampling costs.
 void BM_BoardFrame(benchmark::State& state) {
     Engine engine(BenchEngineOptions());
     std::string error;
@@ -215,6 +221,7 @@ void BM_BoardFrame(benchmark::State& state) {
     }
     BuildBoard(30);
     GlRenderer* renderer = device->glRenderer();
+    renderer->SetMultisampling(static_cast<int>(state.range(0)));
     renderer->RenderFrame();  // warm: atlas baked, buffers sized, pipeline variants built
     glFinish();
     using Clock = std::chrono::steady_clock;
@@ -243,8 +250,10 @@ void BM_BoardFrame(benchmark::State& state) {
     state.counters["draw_calls"] = renderer->lastFrame().drawCalls;
     state.counters["flats"] = renderer->lastFrame().flats;
     state.counters["ui_quads"] = renderer->lastFrame().uiQuads;
+    state.counters["samples"] = renderer->samples();
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("ratio_vs_bare", ours / bare, 2.0)});
 }
-BENCHMARK(BM_BoardFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BoardFrame)->Arg(4)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 

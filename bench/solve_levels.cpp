@@ -16,10 +16,10 @@
 #include <chrono>
 #include <map>
 
+#include "Goal.h"
 #include "core/GameLevelMgr.h"
 #include "core/LevelText.h"
 #include "core/PlayLogic.h"
-#include "hint/SolveJob.h"
 #include "platform/Resources.h"
 #include "solver/LevelCarver.h"
 #include "solver/PortableRng.h"
@@ -68,6 +68,7 @@ void SolveShippedLevels(benchmark::State& state) {
     state.counters["slowest_level"] = static_cast<double>(slowest.index + 1);
     state.counters["slowest_ms"] = slowest.ms;
     state.counters["states/s"] = benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsRate);
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("slowest_ms", slowest.ms, 100.0)});
 }
 
 // A board reached by up to twice the level's par of random swipes, stopping short of a win.
@@ -148,6 +149,7 @@ void SolveShippedStates(benchmark::State& state) {
     state.counters["solved"] = static_cast<double>(answers[SolveStatus::Solved]);
     state.counters["dead_ends"] = static_cast<double>(answers[SolveStatus::DeadEnd]);
     state.counters["gave_up"] = static_cast<double>(answers[SolveStatus::GaveUp]);
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("worst_ms", worstMs, 100.0)});
 }
 
 void SolveSlices(benchmark::State& state) {
@@ -158,7 +160,9 @@ void SolveSlices(benchmark::State& state) {
         SlideSearch search(level, kHintLimits);
         for (bool done = false; !done;) {
             const auto start = Clock::now();
-            done = StepWithin(search, std::chrono::microseconds(3500));
+            done = search.StepFor(3500, [] {
+                return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+            });
             longest = std::max(longest, Ms(Clock::now() - start));
             ++slices;
         }
@@ -166,6 +170,7 @@ void SolveSlices(benchmark::State& state) {
     state.counters["level"] = static_cast<double>(SlowestShipped().index + 1);
     state.counters["slices"] = static_cast<double>(slices) / static_cast<double>(state.iterations());
     state.counters["longest_slice_ms"] = longest;
+    tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("longest_slice_ms", longest, 4.0)});
 }
 
 const Level& LargeBoard(int32_t size) {
@@ -188,6 +193,7 @@ void SolveLargeBoard(benchmark::State& state) {
     state.counters["moves"] = static_cast<double>(result.moves.size());
     state.counters["free"] = free;
     if (result.status != SolveStatus::Solved) state.SkipWithError(result.reason.c_str());
+    state.SetLabel("no goal: how far the solver goes (the hint's 100 ms is for the shipped levels)");
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "Goal.h"
+
 namespace {
 
 struct Run {
@@ -88,8 +90,11 @@ const std::string& DataDir() {
     return dir;
 }
 
+// `ratioGoal`: the most the start may take against the base; `memoryGoal`, the most memory
+// (0: memory is not compared).
 void Compare(benchmark::State& state, const std::vector<std::string>& ours, const std::vector<std::string>& base,
-             bool memory) {
+             double ratioGoal, double memoryGoal) {
+    const bool memory = memoryGoal > 0.0;
     std::vector<double> oursMs, baseMs, oursKb, baseKb;
     for (auto _ : state) {
         const Run a = Measure(ours);
@@ -106,18 +111,22 @@ void Compare(benchmark::State& state, const std::vector<std::string>& ours, cons
         state.counters["ours_MB"] = Median(oursKb) / 1024.0;
         state.counters["base_MB"] = Median(baseKb) / 1024.0;
         state.counters["memory_ratio"] = Median(oursKb) / Median(baseKb);
+        tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("ratio", Median(oursMs) / Median(baseMs), ratioGoal),
+                                           tumblo::bench::AtMost("memory_ratio", Median(oursKb) / Median(baseKb), memoryGoal)});
+    } else {
+        tumblo::bench::ReportGoals(state, {tumblo::bench::AtMost("ratio", Median(oursMs) / Median(baseMs), ratioGoal)});
     }
 }
 
 void BM_OffscreenFirstFrameVsBareGles(benchmark::State& state) {
     Compare(state, {Bin("tumblo3d"), "--offscreen", "--script", Script(), "--data-dir", DataDir()},
-            {Bin("bare_gles")}, true);
+            {Bin("bare_gles")}, 1.3, 1.25);
 }
 BENCHMARK(BM_OffscreenFirstFrameVsBareGles)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 void BM_HeadlessFirstDumpVsLevelCount(benchmark::State& state) {
     Compare(state, {Bin("tumblo3d"), "--headless", "--script", Script(), "--data-dir", DataDir()},
-            {Bin("tumblo-levels"), "count", std::string(TUMBLO_ASSETS_DIR) + "/Data/LevelData.txt"}, false);
+            {Bin("tumblo-levels"), "count", std::string(TUMBLO_ASSETS_DIR) + "/Data/LevelData.txt"}, 3.0, 0.0);
 }
 BENCHMARK(BM_HeadlessFirstDumpVsLevelCount)->Iterations(15)->Unit(benchmark::kMillisecond);
 

@@ -1,11 +1,21 @@
 # Lays out the served folder: exactly the page's files, nothing of the build tree.
 # -DPAGE (web/), -DPROGRAM (the linked js, wasm, data), -DNAME, -DOUT (build-web/).
+# The worker caches every file but the manifest's screenshots (fetched only by a browser
+# offering to install the page); beside each text or program file are its gzip and, with
+# Debian's brotli installed, Brotli copies, for a server that sends them as they are.
 file(REMOVE_RECURSE ${OUT})
-file(MAKE_DIRECTORY ${OUT}/icons)
+file(MAKE_DIRECTORY ${OUT}/icons ${OUT}/screenshots)
 set(served index.html tumblo.js manifest.webmanifest)
-foreach(f ${served})
+foreach(f index.html manifest.webmanifest)
   file(COPY ${PAGE}/${f} DESTINATION ${OUT})
 endforeach()
+# The page script counts the download against the program's and the data's sizes.
+file(SIZE ${PROGRAM}/${NAME}.wasm wasm_bytes)
+file(SIZE ${PROGRAM}/${NAME}.data data_bytes)
+file(READ ${PAGE}/tumblo.js script)
+string(REPLACE "@WASM_BYTES@" "${wasm_bytes}" script "${script}")
+string(REPLACE "@DATA_BYTES@" "${data_bytes}" script "${script}")
+file(WRITE ${OUT}/tumblo.js "${script}")
 file(GLOB icons RELATIVE ${PAGE} ${PAGE}/icons/*.png)
 foreach(f ${icons})
   file(COPY ${PAGE}/${f} DESTINATION ${OUT}/icons)
@@ -15,6 +25,8 @@ foreach(ext js wasm data)
   file(COPY ${PROGRAM}/${NAME}.${ext} DESTINATION ${OUT})
   list(APPEND served ${NAME}.${ext})
 endforeach()
+file(GLOB screenshots ${PAGE}/screenshots/*.png)
+file(COPY ${screenshots} DESTINATION ${OUT}/screenshots)
 
 # The worker's cache is named after the contents of every file it serves, so a new build
 # (and only a new build) replaces it.
@@ -33,3 +45,23 @@ file(READ ${PAGE}/sw.js.in worker)
 string(REPLACE "@VERSION@" "${version}" worker "${worker}")
 string(REPLACE "@FILES@" "${list}" worker "${worker}")
 file(WRITE ${OUT}/sw.js "${worker}")
+
+# The compressed copies: the highest levels, no name or time inside (the same build gives
+# the same bytes); the icons and screenshots are compressed already.
+find_program(GZIP gzip REQUIRED)
+find_program(BROTLI brotli)
+foreach(f ${served} sw.js)
+  if(f MATCHES "\\.png$")
+    continue()
+  endif()
+  execute_process(COMMAND ${GZIP} -9 -n -k -f ${OUT}/${f} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "gzip ${f} failed")
+  endif()
+  if(BROTLI)
+    execute_process(COMMAND ${BROTLI} -q 11 -k -f -o ${OUT}/${f}.br ${OUT}/${f} RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "brotli ${f} failed")
+    endif()
+  endif()
+endforeach()

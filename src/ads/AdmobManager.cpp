@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ads/RewardAdBtnMgr.h"
 #include "platform/AdPlugin.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Singleton.h"
@@ -71,7 +72,7 @@ bool AdmobManager::BackPressed() { return Ad->BackPressed(); }
 void AdmobManager::LoadRewardVideo() { Ad->LoadRewardedVideo(); }
 
 void AdmobManager::Ad_rewardedVideoEventHandler(const std::string& eventName, const std::string& /*msg*/) {
-    if (eventName == AdPlugin::kRewardGranted) PlayerPrefs::SetInt("Rewarded", 1);
+    if (eventName == AdPlugin::kRewardGranted) PlayerPrefs::SetInt(RewardAdBtnMgr::kRewarded, 1);
     if (eventName == AdPlugin::kRewardedVideoClosed) RewardVideoShowing = false;
 }
 

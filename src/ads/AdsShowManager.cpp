@@ -17,6 +17,12 @@ void AdsShowManager::Awake() {
 
 void AdsShowManager::Start() { StartBanner(); }
 
+// The scene managers' rule (platform/Singleton.h): a World without one must find none, not
+// the one of a World that has ended.
+void AdsShowManager::OnDestroy() {
+    if (adsMgr == this) adsMgr = nullptr;
+}
+
 void AdsShowManager::Update() {
     if (IsCanSetTime_) WaitedTime += Time::deltaTime();
 }

@@ -23,6 +23,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
     void Fields(FieldVisitor& v) override;
 
     static AdsShowManager* adsMgr;

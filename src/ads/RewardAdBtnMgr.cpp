@@ -14,14 +14,14 @@ void RewardAdBtnMgr::Start() {
 // One video at a time: a tap while it plays (it covers the screen) changes nothing.
 void RewardAdBtnMgr::OnClick(GameObject* /*Obj*/) { AdmobManager::Instance().ShowRewardVideo(); }
 
-bool RewardAdBtnMgr::RewardWaiting() { return PlayerPrefs::GetInt("Rewarded", 0) == 1; }
+bool RewardAdBtnMgr::RewardWaiting() { return PlayerPrefs::GetInt(kRewarded, 0) == 1; }
 
 void RewardAdBtnMgr::Update() {
     if (!gameObject()->activeInHierarchy()) return;
     if (!RewardWaiting()) return;
     if (HandOutWhen_ && !HandOutWhen_()) return;
     if (RewardDelegate_) RewardDelegate_();
-    PlayerPrefs::SetInt("Rewarded", 0);
+    PlayerPrefs::SetInt(kRewarded, 0);
 }
 
 }  // namespace tumblo

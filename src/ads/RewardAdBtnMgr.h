@@ -20,6 +20,9 @@ public:
     // reward is never spent on a moment that cannot take it.
     void SetHandOutWhen(std::function<bool()> ready) { HandOutWhen_ = std::move(ready); }
 
+    // The stored reward flag: 1 while a granted reward waits to be handed out. The adverts'
+    // own key, beside the player's values of PlayerPrefsManager.
+    static constexpr const char* kRewarded = "Rewarded";
     // Whether a granted reward waits in the store.
     static bool RewardWaiting();
 

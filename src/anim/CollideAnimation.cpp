@@ -1,5 +1,6 @@
 #include "anim/CollideAnimation.h"
 
+#include "anim/Ease.h"
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
 
@@ -12,14 +13,16 @@ void CollideAnimation::ResetTarget(GameObject* obj) { TarTrf = obj->transform();
 
 void CollideAnimation::CollideAni() {
     Tweens::CompleteAll(TarTrf);
-    Vector3 squash = TrfOriScale;
+    Vector3 squash = TrfOriScale * kBulge;
     if (AniDir() == MoveAniDir::UpOrDown) {
         squash.z = kSquash;
     } else {
         squash.x = kSquash;
     }
-    AniTween = Tweens::Scale(TarTrf, squash, kHalfTime);
-    AniTween.OnComplete(WhileAlive([this] { AniTween = Tweens::Scale(TarTrf, TrfOriScale, kHalfTime); }));
+    AniTween = Tweens::Scale(TarTrf, squash, kHalfTime).SetEase(Ease::Out);
+    AniTween.OnComplete(WhileAlive([this] {
+        AniTween = Tweens::Scale(TarTrf, TrfOriScale, kHalfTime).SetEase(Ease::InOut);
+    }));
 }
 
 void CollideAnimation::Reset() { TarTrf->SetLocalScale(TrfOriScale); }

@@ -1,6 +1,7 @@
 #pragma once
-// The block's bump: the pivot on the side the block hit squashes to 0.85 on the slide axis
-// and springs back, 0.085 s each way. One instance serves all four pivots; it always
+// The block's landing: the pivot on the side the block hit squashes to 0.85 on the slide
+// axis, bulging a little across it and upwards, fast as it hits (Ease::Out), and springs
+// back (Ease::InOut), 0.085 s each way. One instance serves all four pivots; it always
 // restores the scale captured from the first pivot.
 #include "anim/MoveAniDir.h"
 #include "anim/TweenedAnimation.h"
@@ -21,6 +22,7 @@ public:
     Vector3 TrfOriScale{1.0f};
 
     static constexpr float kSquash = 0.85f;
+    static constexpr float kBulge = 1.06f;  // of the captured scale, on the other two axes
     static constexpr float kHalfTime = 0.085f;
 
 protected:

@@ -21,4 +21,10 @@ void AppState::Awake() {
     UpgradeStoredLevelSet();
 }
 
+// The catalogue beyond the first level, a few levels a frame until it is whole (the first
+// frame needs only the level on the board; a count asked for parses the rest at once).
+void AppState::Update() {
+    if (parsing_) parsing_ = GameLevelMgr::Instance().ParseMore(kLevelsPerFrame);
+}
+
 }  // namespace tumblo

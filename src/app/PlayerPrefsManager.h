@@ -1,7 +1,10 @@
 #pragma once
-// The one list of what the game remembers between runs: a property per value over the
-// preference store, with its key and the default read when it was never written. Nothing
-// is cached: every read goes to the store and every write goes to it at once.
+// What the game remembers of the player between runs: a property per value over the
+// preference store, with its key and the default read when it was never written. Two more
+// keys are kept by the code they belong to: the adverts' reward flag
+// (RewardAdBtnMgr::kRewarded) and the level set's version (app/LevelSetVersion.h). Nothing
+// is cached here: every read and write goes to the preference service at once (which
+// answers reads from memory while the store's file is unchanged: platform/PlayerPrefs.h).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -5,6 +5,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "anim/Ease.h"
+#include "board/BoardEvents.h"
+#include "board/SlideMotion.h"
 #include "core/PlayMgr.h"
 #include "platform/GameObject.h"
 #include "platform/Rendering.h"
@@ -12,17 +15,6 @@
 
 namespace tumblo {
 namespace {
-
-// Orderings of one sweep, tile at oriPos first. Within one segment the keys differ.
-int CompareUp(const BottomItem* a, const BottomItem* b) { return a->Pos.y - b->Pos.y; }
-int CompareDown(const BottomItem* a, const BottomItem* b) { return b->Pos.y - a->Pos.y; }
-int CompareLeft(const BottomItem* a, const BottomItem* b) { return b->Pos.x - a->Pos.x; }
-int CompareRight(const BottomItem* a, const BottomItem* b) { return a->Pos.x - b->Pos.x; }
-
-void SortBy(std::vector<BottomItem*>& items, int (*compare)(const BottomItem*, const BottomItem*)) {
-    std::sort(items.begin(), items.end(),
-              [compare](const BottomItem* a, const BottomItem* b) { return compare(a, b) < 0; });
-}
 
 SpriteRenderer* SpriteOf(const BottomItem& item) {
     auto* sprite = item.Obj->GetComponent<SpriteRenderer>();
@@ -67,6 +59,7 @@ void BGPanelMgr::SetItems() {
     const int64_t n = int64_t{XItems} * YItems;
     const int64_t m = std::max<int64_t>(n, static_cast<int64_t>(Bottoms.size()));
     const float pitch = ItemLength + Space;
+    FinishFills();
     Bottoms.reserve(static_cast<size_t>(m));
     for (int64_t i = 0; i < m; ++i) {
         if (i >= static_cast<int64_t>(Bottoms.size())) {
@@ -114,6 +107,7 @@ void BGPanelMgr::SetBoundPos() {
 }
 
 void BGPanelMgr::ResetColor() {
+    FinishFills();
     const int64_t n = std::min<int64_t>(int64_t{XItems} * YItems, static_cast<int64_t>(Bottoms.size()));
     for (int64_t i = 0; i < n; ++i) {
         BottomItem& item = *Bottoms[static_cast<size_t>(i)];
@@ -137,6 +131,7 @@ std::vector<int32_t> BGPanelMgr::TileStates() const {
 }
 
 void BGPanelMgr::RestoreTiles(const std::vector<int32_t>& states) {
+    FinishFills();
     const Color painted = PlayMgr::Instance().GameThemeColor();
     const size_t n = std::min(states.size(), Bottoms.size());
     for (size_t i = 0; i < n; ++i) {
@@ -148,6 +143,7 @@ void BGPanelMgr::RestoreTiles(const std::vector<int32_t>& states) {
 
 void BGPanelMgr::PopWave(Vector2Int from) {
     StopWave();
+    FinishFills();
     const int64_t n = std::min<int64_t>(int64_t{XItems} * YItems, static_cast<int64_t>(Bottoms.size()));
     int32_t farthest = 0;
     for (int64_t i = 0; i < n; ++i) {
@@ -175,38 +171,34 @@ void BGPanelMgr::StopWave() {
 }
 
 std::vector<BottomItem*> BGPanelMgr::SetColorUp(Vector2Int ori, Vector2Int tar) const {
-    std::vector<BottomItem*> out;
-    for (const auto& item : Bottoms) {
-        if (item->Pos.x == ori.x && item->Pos.y >= ori.y && item->Pos.y <= tar.y) out.push_back(item.get());
-    }
-    SortBy(out, CompareUp);
-    return out;
+    return SweepTiles(FingerDir::Up, ori, tar);
 }
-
 std::vector<BottomItem*> BGPanelMgr::SetColorDown(Vector2Int ori, Vector2Int tar) const {
-    std::vector<BottomItem*> out;
-    for (const auto& item : Bottoms) {
-        if (item->Pos.x == ori.x && item->Pos.y >= tar.y && item->Pos.y <= ori.y) out.push_back(item.get());
-    }
-    SortBy(out, CompareDown);
-    return out;
+    return SweepTiles(FingerDir::Down, ori, tar);
 }
-
 std::vector<BottomItem*> BGPanelMgr::SetColorLeft(Vector2Int ori, Vector2Int tar) const {
-    std::vector<BottomItem*> out;
-    for (const auto& item : Bottoms) {
-        if (item->Pos.y == ori.y && item->Pos.x >= tar.x && item->Pos.x <= ori.x) out.push_back(item.get());
-    }
-    SortBy(out, CompareLeft);
-    return out;
+    return SweepTiles(FingerDir::Left, ori, tar);
+}
+std::vector<BottomItem*> BGPanelMgr::SetColorRight(Vector2Int ori, Vector2Int tar) const {
+    return SweepTiles(FingerDir::Right, ori, tar);
 }
 
-std::vector<BottomItem*> BGPanelMgr::SetColorRight(Vector2Int ori, Vector2Int tar) const {
-    std::vector<BottomItem*> out;
+// The tiles of oriPos's line from oriPos to tarPos's place along it, both included, in the
+// order the block passes them; nothing when tarPos lies behind.
+std::vector<BottomItem*> BGPanelMgr::SweepTiles(FingerDir fDir, Vector2Int ori, Vector2Int tar) const {
+    const Vector2Int step = FingerDirStep(fDir);
+    const auto along = [&](Vector2Int p) { return int64_t{p.x - ori.x} * step.x + int64_t{p.y - ori.y} * step.y; };
+    const int64_t length = along(tar);
+    std::vector<std::pair<int64_t, BottomItem*>> found;
     for (const auto& item : Bottoms) {
-        if (item->Pos.y == ori.y && item->Pos.x >= ori.x && item->Pos.x <= tar.x) out.push_back(item.get());
+        const bool inLine = step.x == 0 ? item->Pos.x == ori.x : item->Pos.y == ori.y;
+        const int64_t at = along(item->Pos);
+        if (inLine && at >= 0 && at <= length) found.emplace_back(at, item.get());
     }
-    SortBy(out, CompareRight);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<BottomItem*> out;
+    out.reserve(found.size());
+    for (const auto& f : found) out.push_back(f.second);
     return out;
 }
 
@@ -221,20 +213,53 @@ void BGPanelMgr::SetColor(FingerDir fDir, Vector2Int oriPos, Vector2Int tarPos) 
     }
     // Forget the handles of calls that have run, so the list stays as short as a sweep.
     std::erase_if(sweepCalls_, [](const Tween& t) { return !t.IsActive(); });
-    for (size_t k = 0; k < items.size(); ++k) {
-        BottomItem* item = items[k];
-        const auto index = static_cast<int32_t>(k);
-        sweepCalls_.push_back(Tweens::DelayedCall(static_cast<float>(k) * kSweepStep,
-                                                  [this, item, index] { PaintTile(item, index); }));
+    const auto count = static_cast<int64_t>(items.size());
+    for (int64_t k = 0; k < count; ++k) {
+        BottomItem* item = items[static_cast<size_t>(k)];
+        sweepCalls_.push_back(Tweens::DelayedCall(SlideMotion::PaintTime(count - 1, k),
+                                                  [this, item, k, count] { PaintTile(item, k, count); }));
     }
 }
 
-void BGPanelMgr::PaintTile(BottomItem* item, int32_t k) {
+// Colours only: the progress shown is the rules' count (PlayMgr), not the tiles swept.
+void BGPanelMgr::PaintTile(BottomItem* item, int64_t k, int64_t count) {
     PlayMgr& play = PlayMgr::Instance();
-    SpriteOf(*item)->color = play.GameThemeColor();
-    // The sweep's first tile is the one the block started on: already counted.
-    if (k > 0 && item->State == 0) play.SetGameCurProgress(play.GameCurProgress() + 1);
+    // The sweep's first tile is the one the block started on: painted before this slide.
+    const bool fresh = item->State == 0;
     item->State = 1;
+    BoardEvents::TilePainted(k, count, fresh && k > 0);
+    if (fresh && kPaintFill) {
+        Fill(item, play.GameThemeColor());
+    } else if (!item->Fill.IsActive()) {  // a fill under way gets there by itself
+        SpriteOf(*item)->color = play.GameThemeColor();
+    }
+}
+
+// The paint washes over the tile: its colour runs from unpainted to a flash of the theme
+// colour lifted towards white while the tile swells a little, then settles to the theme
+// colour at full size. Along a slide, tile after tile, it is a wave that follows the block.
+void BGPanelMgr::Fill(BottomItem* item, Color paint) {
+    SpriteRenderer* sprite = SpriteOf(*item);
+    Transform* tile = item->Obj->transform();
+    const Color from = sprite->color;
+    const Color flash = Color::Lerp(paint, Color::White(), kFillFlash);
+    auto show = [sprite, tile, from, paint, flash](float v) {
+        constexpr float kPeak = 0.35f;  // the flash and the swell are at their height here
+        if (v < kPeak) {
+            const float rise = Ease::Out(v / kPeak);
+            sprite->color = Color::Lerp(from, flash, rise);
+            tile->SetLocalScale(Vector3(1.0f + kFillSwell * rise));
+        } else {
+            const float fall = Ease::InOut((v - kPeak) / (1.0f - kPeak));
+            sprite->color = Color::Lerp(flash, paint, fall);
+            tile->SetLocalScale(Vector3(1.0f + kFillSwell * (1.0f - fall)));
+        }
+    };
+    item->Fill = Tweens::Value(sprite, 0.0f, 1.0f, kFillTime, show);
+}
+
+void BGPanelMgr::FinishFills() {
+    for (const auto& item : Bottoms) item->Fill.Complete();
 }
 
 void BGPanelMgr::KillSweeps() {
@@ -244,6 +269,7 @@ void BGPanelMgr::KillSweeps() {
 
 void BGPanelMgr::OnDestroy() {
     KillSweeps();
+    for (const auto& item : Bottoms) item->Fill.Kill();
     for (Tween& t : waveTweens_) t.Kill();
     waveTweens_.clear();
 }

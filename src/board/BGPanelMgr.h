@@ -1,6 +1,7 @@
 #pragma once
 // The floor: one pooled tile per grid cell, the backdrop plate and four border pieces, and
-// the paint sweep that colours the tiles a block has just passed, one every 0.035 s.
+// the paint sweep that colours the tiles a block passes, each as the block gets half over
+// it (SlideMotion::PaintTime), with a quick fill.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,7 +21,15 @@ class BGPanelMgr : public Component {
 public:
     TUMBLO_COMPONENT(BGPanelMgr)
 
-    static constexpr float kSweepStep = 0.035f;  // seconds between two tiles of a sweep
+    // A freshly painted tile fills: in kFillTime its colour runs up to a flash (the theme
+    // colour kFillFlash of the way to white) and down to the theme colour while it swells
+    // by kFillSwell and settles, tile after tile along the path; false: it takes its colour
+    // at once. Only the look: the tile's State and the progress change as the paint comes,
+    // fill or no fill.
+    static constexpr bool kPaintFill = true;
+    static constexpr float kFillTime = 0.16f;
+    static constexpr float kFillFlash = 0.35f;
+    static constexpr float kFillSwell = 0.05f;
 
     // Backdrop, tiles, borders, in that order, for XItems by YItems.
     void SetPanel();
@@ -87,8 +96,12 @@ private:
     std::vector<BottomItem*> SetColorDown(Vector2Int oriPos, Vector2Int tarPos) const;
     std::vector<BottomItem*> SetColorLeft(Vector2Int oriPos, Vector2Int tarPos) const;
     std::vector<BottomItem*> SetColorRight(Vector2Int oriPos, Vector2Int tarPos) const;
+    std::vector<BottomItem*> SweepTiles(FingerDir fDir, Vector2Int oriPos, Vector2Int tarPos) const;
 
-    void PaintTile(BottomItem* item, int32_t k);
+    void PaintTile(BottomItem* item, int64_t k, int64_t count);
+    void Fill(BottomItem* item, Color paint);
+    // Ends every fill with its tile in full colour and size.
+    void FinishFills();
     float BoardWidth() const;
     float BoardHeight() const;
 

@@ -2,13 +2,14 @@
 #include <cstdint>
 
 #include "platform/Math.h"
+#include "platform/Tween.h"
 
 namespace tumblo {
 
 class GameObject;
 
-// One floor tile of the pool: its grid cell, its scene object and its paint state
-// (0 unpainted, 1 painted).
+// One floor tile of the pool: its grid cell, its scene object, its paint state (0
+// unpainted, 1 painted) and the fill its paint is running, if any.
 class BottomItem {
 public:
     BottomItem() = default;
@@ -18,6 +19,7 @@ public:
     Vector2Int Pos;
     GameObject* Obj = nullptr;
     int32_t State = 0;
+    Tween Fill;
 };
 
 }  // namespace tumblo

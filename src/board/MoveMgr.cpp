@@ -1,12 +1,16 @@
 #include "board/MoveMgr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "anim/AnimationExtend.h"
 #include "anim/CollideAnimation.h"
+#include "anim/Ease.h"
 #include "anim/RushAnimation.h"
+#include "board/BoardEvents.h"
+#include "board/SlideMotion.h"
 #include "core/PlayMgr.h"
 #include "platform/GameObject.h"
 #include "platform/Rendering.h"
@@ -18,6 +22,11 @@ MoveMgr::MoveMgr() = default;
 MoveMgr::~MoveMgr() = default;
 
 void MoveMgr::Awake() {
+    // Read before any bump hangs the body under a pivot (a unit cube, centred).
+    if (MoveTrf) {
+        bodyTop_ = MoveTrf->localPosition().y + 0.5f * MoveTrf->localScale().y;
+        bodyHalfWidth_ = 0.5f * std::max(MoveTrf->localScale().x, MoveTrf->localScale().z);
+    }
     RushAni = std::make_shared<RushAnimation>(gameObject());
     AnimationExtend::AddAni(gameObject(), {RushAni});
     CollideAni = std::make_shared<CollideAnimation>(Required(Left, "Left"));
@@ -51,33 +60,35 @@ void MoveMgr::ResetPos() {
 void MoveMgr::Move(Vector2Int moveDir) {
     StopFlourish();
     moveState = MoveState::Moving;
-    const float pitch = ItemLength + Space;
-    if (moveDir.x != 0) {
-        const float target = transform()->localPosition().x + static_cast<float>(moveDir.x) * pitch;
-        const float duration = static_cast<float>(std::abs(int64_t{moveDir.x})) * SPEED;
-        Rush();
-        GameObject* side = moveDir.x < 0 ? Left : Right;
-        slide_ = Tweens::LocalMoveX(transform(), target, duration);
-        slide_.OnComplete([this, side] {
-            moveState = MoveState::Stoped;
-            PlayMgr::Instance().GameSuccess();
-            Collide(MoveAniDir::LeftOrRight, side);
-        });
-    } else if (moveDir.y != 0) {
-        const float target = transform()->localPosition().z + static_cast<float>(moveDir.y) * pitch;
-        const float duration = static_cast<float>(std::abs(int64_t{moveDir.y})) * SPEED;
-        Rush();
-        GameObject* side = moveDir.y < 0 ? Down : Up;
-        slide_ = Tweens::LocalMoveZ(transform(), target, duration);
-        slide_.OnComplete([this, side] {
-            Collide(MoveAniDir::UpOrDown, side);
-            moveState = MoveState::Stoped;
-            PlayMgr::Instance().GameSuccess();
-        });
-    } else {
+    if (moveDir.x == 0 && moveDir.y == 0) {
         moveState = MoveState::Stoped;
         PlayMgr::Instance().GameSuccess();
+        return;
     }
+    const bool across = moveDir.x != 0;
+    const int64_t cells = std::abs(int64_t{across ? moveDir.x : moveDir.y});
+    const float pitch = ItemLength + Space;
+    const Vector3 from = transform()->localPosition();
+    Rush();
+    BoardEvents::SlideStarted(cells);
+    if (across) {
+        slide_ = Tweens::LocalMoveX(transform(), from.x + static_cast<float>(moveDir.x) * pitch, SlideMotion::Duration(cells));
+    } else {
+        slide_ = Tweens::LocalMoveZ(transform(), from.z + static_cast<float>(moveDir.y) * pitch, SlideMotion::Duration(cells));
+    }
+    const Vector2Int dir(moveDir.x > 0 ? 1 : moveDir.x < 0 ? -1 : 0, moveDir.y > 0 ? 1 : moveDir.y < 0 ? -1 : 0);
+    slide_.SetEase(Ease::InOut).OnComplete([this, dir] { Arrive(dir); });
+}
+
+void MoveMgr::Arrive(Vector2Int dir) {
+    moveState = MoveState::Stoped;
+    if (dir.x != 0) {
+        Collide(MoveAniDir::LeftOrRight, dir.x < 0 ? Left : Right);
+    } else {
+        Collide(MoveAniDir::UpOrDown, dir.y < 0 ? Down : Up);
+    }
+    BoardEvents::Landed(dir);
+    PlayMgr::Instance().GameSuccess();
 }
 
 void MoveMgr::StopSlide() {
@@ -98,15 +109,19 @@ void MoveMgr::Nudge(Vector2Int dir) {
     restPos_ = transform()->localPosition();
     const float lean = kNudgeShare * (ItemLength + Space);
     const Vector3 out = restPos_ + Vector3(static_cast<float>(dir.x) * lean, 0.0f, static_cast<float>(dir.y) * lean);
-    flourish_ = Tweens::LocalMove(transform(), out, kNudgeTime * 0.5f);
-    flourish_.OnComplete([this] { flourish_ = Tweens::LocalMove(transform(), restPos_, kNudgeTime * 0.5f); });
+    flourish_ = Tweens::LocalMove(transform(), out, kNudgeTime * 0.5f).SetEase(Ease::InOut);
+    flourish_.OnComplete([this] {
+        flourish_ = Tweens::LocalMove(transform(), restPos_, kNudgeTime * 0.5f).SetEase(Ease::InOut);
+    });
 }
 
 void MoveMgr::Hop() {
     StopFlourish();
     restPos_ = transform()->localPosition();
-    flourish_ = Tweens::LocalMoveY(transform(), restPos_.y + kHopHeight, kHopTime * 0.5f);
-    flourish_.OnComplete([this] { flourish_ = Tweens::LocalMoveY(transform(), restPos_.y, kHopTime * 0.5f); });
+    flourish_ = Tweens::LocalMoveY(transform(), restPos_.y + kHopHeight, kHopTime * 0.5f).SetEase(Ease::Out);
+    flourish_.OnComplete([this] {
+        flourish_ = Tweens::LocalMoveY(transform(), restPos_.y, kHopTime * 0.5f).SetEase(Ease::In);
+    });
 }
 
 void MoveMgr::SlideBack(Vector2Int cell) {
@@ -115,7 +130,7 @@ void MoveMgr::SlideBack(Vector2Int cell) {
     moveState = MoveState::Moving;
     Rush();
     const Vector3 target = CellPosition(cell);
-    slide_ = Tweens::LocalMove(transform(), target, kSlideBackTime);
+    slide_ = Tweens::LocalMove(transform(), target, kSlideBackTime).SetEase(Ease::InOut);
     slide_.OnComplete([this, target] {
         transform()->SetLocalPosition(target);
         moveState = MoveState::Stoped;
@@ -136,7 +151,7 @@ void MoveMgr::Collide(MoveAniDir mad, GameObject* contentParent) {
         CollideAni->ResetTarget(contentParent);
         CollideAni->SetAniDir(mad);
     }
-    AnimationExtend::PlayAni(contentParent, {"CollideAnimation"});
+    if (kLandSquash) AnimationExtend::PlayAni(contentParent, {"CollideAnimation"});
 }
 
 void MoveMgr::Fields(FieldVisitor& v) {

@@ -1,9 +1,10 @@
 #pragma once
 // The player's cube: placed on its start cell, slid a number of cells at 0.04 s a cell,
-// and bumped against the side it hit when it comes to rest.
+// eased in and out (SlideMotion), and squashed against the side it hit when it lands.
 #include <memory>
 
 #include "anim/MoveAniDir.h"
+#include "board/SlideMotion.h"
 #include "core/MoveState.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -21,7 +22,10 @@ class MoveMgr : public Component {
 public:
     TUMBLO_COMPONENT(MoveMgr)
 
-    static constexpr float SPEED = 0.04f;      // seconds per cell
+    static constexpr float SPEED = SlideMotion::kSecondsPerCell;
+    // The landing's squash against the side the block hit (CollideAnimation); false: the
+    // block lands without one.
+    static constexpr bool kLandSquash = true;
     static constexpr float kRootHeight = 0.2f;  // the block root's local height on the board
     static constexpr float kNudgeShare = 0.15f;  // of a tile's pitch
     static constexpr float kNudgeTime = 0.12f;   // out and back
@@ -53,6 +57,9 @@ public:
     MoveState MState() const { return moveState; }
     Vector3 OriPos() const { return OriPos_; }
     CollideAnimation* Collide() const { return CollideAni.get(); }
+    // The block's body as the scene built it: its top above the root and half its width.
+    float BodyTop() const { return bodyTop_; }
+    float BodyHalfWidth() const { return bodyHalfWidth_; }
 
     void Awake() override;
     void OnDestroy() override;
@@ -70,6 +77,8 @@ public:
 private:
     void Rush();
     void Collide(MoveAniDir mad, GameObject* contentParent);
+    // The end of a slide that went `dir`: at rest, the squash, the success test.
+    void Arrive(Vector2Int dir);
     // Ends a nudge or a hop, with the block back where it rests.
     void StopFlourish();
     Vector3 CellPosition(Vector2Int cell) const;
@@ -82,6 +91,8 @@ private:
     // The nudge and the hop move the root away from where it rests and back.
     Tween flourish_;
     Vector3 restPos_{0.0f};
+    float bodyTop_ = 0.0f;
+    float bodyHalfWidth_ = 0.0f;
 };
 
 }  // namespace tumblo

@@ -87,23 +87,16 @@ void _3DMgr::SetCameraPos() {
 
 namespace {
 
-// What must show of a board: every border piece whole, and as much again a block's height
-// above it (a block or obstacle on the far row rises above the far rail).
-std::vector<Vector3> BoardOutline(const BGPanelMgr& panel) {
-    constexpr float kBlockHeight = 1.0f;
-    std::vector<Vector3> points;
-    for (const Transform* bound : {panel.BoundUp, panel.BoundDown, panel.BoundRight, panel.BoundLeft}) {
-        for (float x : {-0.5f, 0.5f}) {
-            for (float y : {-0.5f, 0.5f}) {
-                for (float z : {-0.5f, 0.5f}) {
-                    const Vector3 p = bound->TransformPoint({x, y, z});
-                    points.push_back(p);
-                    points.push_back(p + Vector3(0.0f, kBlockHeight, 0.0f));
-                }
-            }
-        }
+// The corners of the board's cells grown by `half` on every side, at height `top` of `frame`
+// (the frame the cells' blocks stand in).
+void AddRaisedCorners(std::vector<Vector3>& points, const Transform* frame, const BGPanelMgr& panel, float half,
+                      float top) {
+    const float pitch = panel.ItemLength + panel.Space;
+    const float x1 = static_cast<float>(panel.XItems - 1) * pitch + half;
+    const float z1 = static_cast<float>(panel.YItems - 1) * pitch + half;
+    for (float x : {-half, x1}) {
+        for (float z : {-half, z1}) points.push_back(frame->TransformPoint({x, top, z}));
     }
-    return points;
 }
 
 struct ScreenBox {
@@ -126,13 +119,39 @@ ScreenBox Project(const Camera& camera, const std::vector<Vector3>& points) {
 
 }  // namespace
 
-// The placement above frames the boards of the first levels, but a 16x16 board touches the
-// screen's sides and, on tall phones, sits low under an empty band. So the camera is then
-// pulled back along its view until the board fits the screen less the overlay's margins,
-// and moved along its own up until the board stands in the middle of them. Sideways the
-// board is centred already: the camera stands over its centre line.
+// What must show of a board: every border piece whole, and the tops of the obstacles and
+// of the block on any cell. The camera's angle keeps those tops inside the frame as it is
+// seen, so they widen nothing; if a scene made them stand out, the board's bounds would
+// take them in and the overlay would still keep clear of them.
+std::vector<Vector3> _3DMgr::Outline() const {
+    const BGPanelMgr& panel = Panel();
+    std::vector<Vector3> points;
+    for (const Transform* bound : {panel.BoundUp, panel.BoundDown, panel.BoundRight, panel.BoundLeft}) {
+        for (float x : {-0.5f, 0.5f}) {
+            for (float y : {-0.5f, 0.5f}) {
+                for (float z : {-0.5f, 0.5f}) points.push_back(bound->TransformPoint({x, y, z}));
+            }
+        }
+    }
+    if (obstacleMgr && obstacleMgr->Content && obstacleMgr->ObstacleObj) {
+        const Vector3 s = obstacleMgr->ObstacleObj->transform()->localScale();
+        AddRaisedCorners(points, obstacleMgr->Content, panel, 0.5f * std::max(s.x, s.z), 0.5f * s.y);
+    }
+    if (moveMgr && moveMgr->transform()->parent()) {
+        AddRaisedCorners(points, moveMgr->transform()->parent(), panel, moveMgr->BodyHalfWidth(),
+                         MoveMgr::kRootHeight + moveMgr->BodyTop());
+    }
+    return points;
+}
+
+// The placement above sets the camera's distance by the board's longer side alone, so a
+// 3x4 board spanned half the width and a 16x16 one touched the screen's sides. So the
+// camera is then moved along its view until the board fills kBoardShare of the screen
+// less the overlay's margins, across or down, whichever it meets first, and along its own
+// up until the board stands in the middle of them. Sideways the board is centred already:
+// the camera stands over its centre line.
 void _3DMgr::FitCamera() {
-    const Camera* camera = CameraTrf->gameObject()->GetComponent<Camera>();
+    Camera* camera = CameraTrf->gameObject()->GetComponent<Camera>();
     if (!camera || camera->orthographic || !Panel().BG || !Panel().BoundUp || !Panel().BoundDown ||
         !Panel().BoundRight || !Panel().BoundLeft) {
         return;
@@ -143,23 +162,29 @@ void _3DMgr::FitCamera() {
     const float bottom = MarginBottom * pixelsPerUnit, top = h - MarginTop * pixelsPerUnit;
     if (right - left < 1.0f || top - bottom < 1.0f) return;  // margins that leave no room: keep the placement
 
-    const std::vector<Vector3> outline = BoardOutline(Panel());
+    const std::vector<Vector3> outline = Outline();
     const Vector3 centre = Panel().CenterPos();
     const float tanHalf = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
-    // Each round scales the view by the overshoot and shifts it by the offset, both as seen
-    // at the board's distance; perspective makes it a little off, so a few rounds settle it.
-    for (int round = 0; round < 8; ++round) {
+    // Each round scales the view by the board's size against its share and shifts it by
+    // the offset, both as seen at the board's distance; perspective makes it a little off,
+    // so a few rounds settle it.
+    for (int round = 0; round < 16; ++round) {
         const ScreenBox b = Project(*camera, outline);
         const Vector3 forward = CameraTrf->forward();
         const float distance = std::max(glm::dot(centre - CameraTrf->position(), forward), camera->nearClipPlane);
-        const float overshoot = b.behind ? 2.0f : std::max((b.x1 - b.x0) / (right - left), (b.y1 - b.y0) / (top - bottom));
+        const float size = std::max((b.x1 - b.x0) / (right - left), (b.y1 - b.y0) / (top - bottom)) / kBoardShare;
+        const float scale = b.behind ? 2.0f : size;
         const float offset = (b.y0 + b.y1 - bottom - top) * 0.5f;  // pixels the board stands above the middle
-        if (overshoot <= 1.0f + 1e-4f && std::abs(offset) < 0.5f) break;
+        if (std::abs(scale - 1.0f) <= 1e-4f && std::abs(offset) < 0.5f) break;
         const float worldPerPixel = 2.0f * distance * tanHalf / h;
         Vector3 p = CameraTrf->position() + CameraTrf->up() * (offset * worldPerPixel);
-        if (overshoot > 1.0f) p -= forward * (distance * (overshoot - 1.0f));
+        p -= forward * (distance * (scale - 1.0f));
         CameraTrf->SetPosition(p);
     }
+    // The narrow view stands far back from a large board: the far plane goes with it.
+    float farthest = 0.0f;
+    for (const Vector3& point : outline) farthest = std::max(farthest, glm::dot(point - CameraTrf->position(), CameraTrf->forward()));
+    camera->farClipPlane = std::max(camera->farClipPlane, farthest * 1.25f);
 }
 
 void _3DMgr::Move(Vector2Int mDir) { Block().Move(mDir); }
@@ -175,15 +200,8 @@ void _3DMgr::Reset() {
 }
 
 void _3DMgr::Bump(FingerDir fDir) {
-    Vector2Int dir(0, 0);
-    switch (fDir) {
-        case FingerDir::Up: dir.y = 1; break;
-        case FingerDir::Down: dir.y = -1; break;
-        case FingerDir::Left: dir.x = -1; break;
-        case FingerDir::Right: dir.x = 1; break;
-        default: return;
-    }
-    Block().Nudge(dir);
+    const Vector2Int dir = FingerDirStep(fDir);
+    if (dir.x != 0 || dir.y != 0) Block().Nudge(dir);
 }
 
 void _3DMgr::UndoTo(Vector2Int cell, const std::vector<int32_t>& tiles) {
@@ -205,7 +223,7 @@ bool _3DMgr::ScreenBounds(float& x0, float& y0, float& x1, float& y1) const {
     if (!camera || !panel || !panel->BoundUp || !panel->BoundDown || !panel->BoundRight || !panel->BoundLeft) {
         return false;
     }
-    const ScreenBox b = Project(*camera, BoardOutline(*panel));
+    const ScreenBox b = Project(*camera, Outline());
     x0 = b.x0;
     y0 = b.y0;
     x1 = b.x1;

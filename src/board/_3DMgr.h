@@ -38,9 +38,9 @@ public:
     std::vector<int32_t> TileStates() const;
     // The win on the board: the tiles pop in a wave from the block's cell, the block hops.
     void Celebrate(Vector2Int cell);
-    // The board's screen rectangle as the camera shows it: the frame's projected bounds, a
-    // block's height above it included, in screen pixels from the bottom-left; false while
-    // no board stands.
+    // The board's screen rectangle as the camera shows it: the frame's projected bounds (the
+    // tops of the obstacles and the block included, should they stand out of it), in
+    // screen pixels from the bottom-left; false while no board stands.
     bool ScreenBounds(float& x0, float& y0, float& x1, float& y1) const;
     MoveState CubeState() const;
     Transform* moveTrf() const;
@@ -48,6 +48,10 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void Fields(FieldVisitor& v) override;
+
+    // The share of the space between the margins below that every board fills, across or
+    // down, whichever it meets first: a 2x1 board as much as a 16x16 one.
+    static constexpr float kBoardShare = 0.94f;
 
     float ItemLength = 1.0f;
     float Space = 0.05f;
@@ -67,6 +71,7 @@ public:
 private:
     void SetCameraPos();
     void FitCamera();
+    std::vector<Vector3> Outline() const;
     BGPanelMgr& Panel() const;
     MoveMgr& Block() const;
     ObstacleMgr& Obstacles() const;

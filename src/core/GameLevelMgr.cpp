@@ -253,51 +253,106 @@ GameLevelMgr& GameLevelMgr::Instance() {
 
 Level GameLevelMgr::LevelFromStr(const std::string& slevel) { return ParseLevelLine(slevel); }
 
-LevelTextResult GameLevelMgr::ParseLevels(const std::string& text) {
-    LevelTextResult result;
-    const std::string_view all = text;
-    result.levels.reserve(static_cast<size_t>(std::count(all.begin(), all.end(), '\n')) + 1);
-
-    std::string_view rest = all;
-    bool done = false;
+// The loading rules, one piece of the text at a time: a level a line, up to the first piece
+// that does not parse.
+bool LevelTextReader::Next(std::string_view text, LevelTextResult& into) {
+    if (ended) return false;
+    std::string_view rest = text.substr(offset);
     std::string_view line;
-    int32_t lineNumber = 0;
-    while (NextPiece(rest, done, '\n', line)) {
-        ++lineNumber;
-        try {
-            result.levels.push_back(ParseLevelLine(line));
-        } catch (const LevelParseError& e) {
-            // The piece after a final LF is empty by construction: that is the normal end of
-            // a file whose last line is terminated, not a fault.
-            if (done && line.empty() && lineNumber > 1) {
-                result.endedByEmptyLastPiece = true;
-            } else {
-                result.errorLine = lineNumber;
-                result.errorReason = e.what();
-            }
-            break;
+    if (!NextPiece(rest, done, '\n', line)) {
+        ended = true;
+        return false;
+    }
+    offset = text.size() - rest.size();
+    ++lineNumber;
+    try {
+        into.levels.push_back(ParseLevelLine(line));
+        return true;
+    } catch (const LevelParseError& e) {
+        // The piece after a final LF is empty by construction: that is the normal end of a
+        // file whose last line is terminated, not a fault.
+        if (done && line.empty() && lineNumber > 1) {
+            into.endedByEmptyLastPiece = true;
+        } else {
+            into.errorLine = lineNumber;
+            into.errorReason = e.what();
         }
+        ended = true;
+        return false;
+    }
+}
+
+LevelTextResult GameLevelMgr::ParseLevels(const std::string& text, size_t limit) {
+    LevelTextResult result;
+    LevelTextReader reader;
+    while (result.levels.size() < limit && reader.Next(text, result)) {
     }
     return result;
 }
 
 void GameLevelMgr::LoadLevels() {
-    const std::string text = Resources::LoadText(kLevelResource);
-    LevelTextResult result = ParseLevels(text);
-    levels.insert(levels.end(), std::make_move_iterator(result.levels.begin()),
-                  std::make_move_iterator(result.levels.end()));
-    if (result.errorLine != 0) {
-        Log::Error(Resources::TextFileOf(kLevelResource) + ":" + std::to_string(result.errorLine) + ": " +
-                   result.errorReason + "; loading stopped there with " + std::to_string(result.levels.size()) +
-                   " level" + (result.levels.size() == 1 ? "" : "s") + " loaded");
+    ParseUpTo(SIZE_MAX);  // an earlier text is the catalogue's first part
+    text_ = Resources::LoadText(kLevelResource);
+    reader_ = LevelTextReader();
+    parsed_ = LevelTextResult();
+    loadedBefore_ = levels_.size();
+    finished_ = false;
+    ParseUpTo(levels_.size() + 1);
+}
+
+void GameLevelMgr::ReplaceLevels(const std::vector<Level>& levels) {
+    text_.clear();
+    parsed_ = LevelTextResult();
+    finished_ = true;
+    levels_.assign(levels.begin(), levels.end());
+    loadedBefore_ = levels_.size();
+}
+
+bool GameLevelMgr::ParseMore(size_t count) const {
+    if (!finished_) ParseUpTo(levels_.size() + count);
+    return !finished_;
+}
+
+void GameLevelMgr::ParseUpTo(size_t count) const {
+    while (!finished_ && levels_.size() < count) {
+        if (!reader_.Next(text_, parsed_)) {
+            FinishText();
+            return;
+        }
+        levels_.push_back(std::move(parsed_.levels.back()));
+        parsed_.levels.clear();
     }
 }
 
+void GameLevelMgr::FinishText() const {
+    if (parsed_.errorLine != 0) {
+        const size_t loaded = levels_.size() - loadedBefore_;
+        Log::Error(Resources::TextFileOf(kLevelResource) + ":" + std::to_string(parsed_.errorLine) + ": " +
+                   parsed_.errorReason + "; loading stopped there with " + std::to_string(loaded) + " level" +
+                   (loaded == 1 ? "" : "s") + " loaded");
+    }
+    text_.clear();
+    text_.shrink_to_fit();
+    parsed_ = LevelTextResult();
+    finished_ = true;
+}
+
+bool GameLevelMgr::HasLevel(int32_t levelId) const {
+    if (levelId < 1) return false;
+    ParseUpTo(static_cast<size_t>(levelId));
+    return static_cast<size_t>(levelId) <= levels_.size();
+}
+
+int32_t GameLevelMgr::levelCout() const {
+    ParseUpTo(SIZE_MAX);
+    return static_cast<int32_t>(levels_.size());
+}
+
 const Level& GameLevelMgr::GetLevelById(int32_t levelId) const {
-    if (levelId < 1 || levelId > levelCout()) {
+    if (!HasLevel(levelId)) {
         throw LevelRangeError("level " + std::to_string(levelId) + " is outside 1.." + std::to_string(levelCout()));
     }
-    return levels[static_cast<size_t>(levelId) - 1];
+    return levels_[static_cast<size_t>(levelId) - 1];
 }
 
 }  // namespace tumblo

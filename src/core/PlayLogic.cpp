@@ -59,50 +59,33 @@ Vector2Int PlayLogic::Move(FingerDir fDir) {
     return Difference(MoveTarPos_, MoveOriPos_);
 }
 
-// Each direction scans the whole list once, keeping the nearest obstacle ahead; a later
+Vector2Int PlayLogic::MoveUp() const { return Slide(FingerDir::Up); }
+Vector2Int PlayLogic::MoveDown() const { return Slide(FingerDir::Down); }
+Vector2Int PlayLogic::MoveLeft() const { return Slide(FingerDir::Left); }
+Vector2Int PlayLogic::MoveRight() const { return Slide(FingerDir::Right); }
+
+// One scan of the whole list, keeping the nearest obstacle ahead in the block's line; a later
 // one replaces it only when strictly nearer, so with duplicates the first listed wins.
-Vector2Int PlayLogic::MoveUp() const {
+Vector2Int PlayLogic::Slide(FingerDir dir) const {
     const Vector2Int c = TrfVec;
+    const Vector2Int step = FingerDirStep(dir);
+    const bool vertical = step.x == 0;
+    const int32_t from = vertical ? c.y : c.x;
+    const int32_t ahead = vertical ? step.y : step.x;
     const CubeItem* nearest = nullptr;
+    int32_t nearestAt = 0;
     for (const CubeItem& cell : MapState) {
-        if (!IsObstacle(cell) || cell.cubePos.x != c.x || cell.cubePos.y <= c.y) continue;
-        if (!nearest || cell.cubePos.y < nearest->cubePos.y) nearest = &cell;
+        if (!IsObstacle(cell) || (vertical ? cell.cubePos.x != c.x : cell.cubePos.y != c.y)) continue;
+        const int32_t at = vertical ? cell.cubePos.y : cell.cubePos.x;
+        if (ahead > 0 ? at <= from : at >= from) continue;
+        if (!nearest || (ahead > 0 ? at < nearestAt : at > nearestAt)) {
+            nearest = &cell;
+            nearestAt = at;
+        }
     }
-    if (nearest) return {c.x, nearest->cubePos.y - 1};
-    return {c.x, Wrap(int64_t{MapY} - 1)};
-}
-
-Vector2Int PlayLogic::MoveDown() const {
-    const Vector2Int c = TrfVec;
-    const CubeItem* nearest = nullptr;
-    for (const CubeItem& cell : MapState) {
-        if (!IsObstacle(cell) || cell.cubePos.x != c.x || cell.cubePos.y >= c.y) continue;
-        if (!nearest || cell.cubePos.y > nearest->cubePos.y) nearest = &cell;
-    }
-    if (nearest) return {c.x, nearest->cubePos.y + 1};
-    return {c.x, 0};
-}
-
-Vector2Int PlayLogic::MoveLeft() const {
-    const Vector2Int c = TrfVec;
-    const CubeItem* nearest = nullptr;
-    for (const CubeItem& cell : MapState) {
-        if (!IsObstacle(cell) || cell.cubePos.y != c.y || cell.cubePos.x >= c.x) continue;
-        if (!nearest || cell.cubePos.x > nearest->cubePos.x) nearest = &cell;
-    }
-    if (nearest) return {nearest->cubePos.x + 1, c.y};
-    return {0, c.y};
-}
-
-Vector2Int PlayLogic::MoveRight() const {
-    const Vector2Int c = TrfVec;
-    const CubeItem* nearest = nullptr;
-    for (const CubeItem& cell : MapState) {
-        if (!IsObstacle(cell) || cell.cubePos.y != c.y || cell.cubePos.x <= c.x) continue;
-        if (!nearest || cell.cubePos.x < nearest->cubePos.x) nearest = &cell;
-    }
-    if (nearest) return {nearest->cubePos.x - 1, c.y};
-    return {Wrap(int64_t{MapX} - 1), c.y};
+    // The cell before the obstacle, or the grid's edge on that side.
+    const int32_t to = nearest ? nearestAt - ahead : ahead > 0 ? Wrap(int64_t{vertical ? MapY : MapX} - 1) : 0;
+    return vertical ? Vector2Int(c.x, to) : Vector2Int(to, c.y);
 }
 
 void PlayLogic::UpdateMapState(Vector2Int ori, Vector2Int tar) {
@@ -141,6 +124,11 @@ void PlayLogic::Reset() {
 bool PlayLogic::GameSuccess() const {
     return std::none_of(MapState.begin(), MapState.end(),
                         [](const CubeItem& cell) { return cell.cubeType == CubeType::None; });
+}
+
+int32_t PlayLogic::CellsToPaint() const {
+    return static_cast<int32_t>(std::count_if(MapState.begin(), MapState.end(),
+                                              [](const CubeItem& cell) { return cell.cubeType == CubeType::None; }));
 }
 
 std::string PlayLogic::LevelToString() {

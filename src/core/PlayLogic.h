@@ -26,6 +26,8 @@ public:
     Vector2Int Move(FingerDir fDir);
     void Reset();
     bool GameSuccess() const;
+    // Free tiles not painted yet: the level is won when none is left.
+    int32_t CellsToPaint() const;
 
     // The map state as one level line (LF included), converting the cell types as the
     // recorder does: unpainted free cells become obstacles, painted ones free cells.
@@ -45,6 +47,8 @@ private:
     Vector2Int MoveDown() const;
     Vector2Int MoveLeft() const;
     Vector2Int MoveRight() const;
+    // Where the block comes to rest sliding that way (Up, Down, Left or Right).
+    Vector2Int Slide(FingerDir dir) const;
     void UpdateMapState(Vector2Int ori, Vector2Int tar);
 
     Transform* MoveTrf_ = nullptr;

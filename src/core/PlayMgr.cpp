@@ -41,6 +41,10 @@ PlayMgr& PlayMgr::Instance() {
     return PlainInstance(instance_, [] { return new PlayMgr(); });
 }
 
+int32_t PlayMgr::LevelOnBoard() const {
+    return LevelInPlay > 0 ? LevelInPlay : PlayerPrefsManager::Instance().CurrentLevel();
+}
+
 int32_t PlayMgr::ClampStoredLevel(int32_t stored, int32_t count) {
     return stored >= 1 && stored <= count ? stored : 1;
 }
@@ -100,7 +104,6 @@ void PlayMgr::Play(int32_t levelId) {
 }
 
 int32_t PlayMgr::PlayShowable(int32_t levelId) {
-    const int32_t count = GameLevelMgr::Instance().levelCout();
     std::string refused;  // the first refusal, logged with the level played in its place
     int32_t level = levelId;
     for (int32_t tried = 1;; ++tried) {
@@ -110,6 +113,9 @@ int32_t PlayMgr::PlayShowable(int32_t levelId) {
             return level;
         } catch (const std::exception& e) {
             if (refused.empty()) refused = e.what();
+            // Counted only now: the count parses the whole catalogue, which a start that
+            // plays its level at once need not wait for.
+            const int32_t count = GameLevelMgr::Instance().levelCout();
             if (tried >= count) throw;
             level = level >= 1 && level < count ? level + 1 : 1;
         }
@@ -148,8 +154,7 @@ void PlayMgr::StartLevel(const Level& level) {
         if (c.cubeType == CubeType::None || c.cubeType == CubeType::Origin) ++target;
     }
     GameTarget = target;
-    GameProgress = 1;
-    if (uiPlay_) uiPlay_->SetRate(1, GameTarget);
+    ShowRulesProgress();
     // Last: a level the solver cannot take is still played, only without a par.
     LevelPar::Instance().Begin(LevelPlayed);
 }
@@ -159,7 +164,7 @@ std::optional<int32_t> PlayMgr::Par() const { return LevelPar::Instance().Par();
 void PlayMgr::Move(FingerDir fDir) {
     if (!playLogic || WinHeld()) return;
     _3DMgr& board = Board();
-    BoardState before{playLogic->TrfVec, playLogic->MapState, board.TileStates(), GameProgress};
+    BoardState before{playLogic->TrfVec, playLogic->MapState, board.TileStates()};
     const Vector2Int d = playLogic->Move(fDir);
     const bool moved = d.x != 0 || d.y != 0;
     if (moved) {
@@ -169,6 +174,7 @@ void PlayMgr::Move(FingerDir fDir) {
     }
     board.Move(d);
     board.SetBGColor(fDir, playLogic->MoveOriPos(), playLogic->MoveTarPos());
+    if (moved) ShowRulesProgress();
     if (!moved) Bumped(fDir);
 }
 
@@ -187,7 +193,7 @@ bool PlayMgr::Undo() {
     playLogic->MapState = std::move(was.map);
     ++BoardRevision;
     Board().UndoTo(was.block, was.tiles);
-    SetGameCurProgress(was.progress);
+    ShowRulesProgress();
     return true;
 }
 
@@ -200,13 +206,18 @@ void PlayMgr::Restart() {
     Swipes = 0;
     History.clear();
     ++BoardRevision;
-    GameProgress = 1;
-    if (uiPlay_) uiPlay_->SetRate(1, GameTarget);
+    ShowRulesProgress();
 }
 
 void PlayMgr::SetProgress() {
     if (uiPlay_) uiPlay_->SetRate(GameProgress, GameTarget);
 }
+
+// The progress is the rules' count, one truth with the target and the win: the cells of the
+// target that are painted. The floor's sweep only colours, and a tile the rules do not count
+// (a cell of a type the game does not know, a grid cell the level does not list) never
+// shows as progress.
+void PlayMgr::ShowRulesProgress() { SetGameCurProgress(GameTarget - playLogic->CellsToPaint()); }
 
 void PlayMgr::SetGameCurProgress(int32_t value) {
     GameProgress = value;

@@ -111,6 +111,10 @@ public:
     // The number of the level in play, 0 before the first start. It is the stored current
     // level unless that one could not be played and level 1 was played instead.
     int32_t LevelInPlay = 0;
+    // The level on the board, for its label and its hints: the one in play, or the stored
+    // one before any has started (the start screen plays level 1 instead of a stored level
+    // it cannot show, and leaves the stored value alone).
+    int32_t LevelOnBoard() const;
 
     // The level on the board (a copy: the daily level is in no catalogue).
     Level LevelPlayed;
@@ -130,7 +134,6 @@ public:
         Vector2Int block;
         std::vector<CubeItem> map;
         std::vector<int32_t> tiles;  // the floor's paint, in pool order
-        int32_t progress = 0;
     };
     std::vector<BoardState> History;
     // Changes with every level start, swipe and restart: names the board as it stands, so
@@ -161,6 +164,8 @@ private:
     void ShowResult();
     // A swipe that did not move the block, felt.
     void Bumped(FingerDir fDir);
+    // Shows the rules' count of painted target cells as the progress.
+    void ShowRulesProgress();
     Tween winHold_;
 
     UIPlay* uiPlay_ = nullptr;

@@ -79,6 +79,8 @@ public:
     // screen becomes PortraitRect of it; the renderer draws there, and the touch and mouse
     // positions given to the entry points below are window pixels, mapped into it.
     void SetWindowSize(int width, int height);
+    // The player's motion setting, as the host reads it (Motion::reduced).
+    void SetReducedMotion(bool reduced);
     int windowWidth() const;
     int windowHeight() const;
     // Where the game's screen lies in the window (the whole window after SetScreenSize).

@@ -6,7 +6,8 @@
 //   TweenAdvance             running tweens, then due callbacks and delayed calls in order
 //   JobsFrame                background work in slices (only where there are no threads)
 //   (runtime) destruction of objects marked during the frame
-//   ParticleAdvance is part of ParticleSystem::Update.
+//   the renderer's frame (FrameRenderer), skipped when nothing drawn has changed
+// Particles have no module of their own: they move in ParticleSystem::Update, a frame step.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -85,6 +86,14 @@ void HapticsReset();
 namespace tumblo::engine {
 // runtime/World.cpp: the scene's root objects in sibling order (the renderer walks them).
 std::vector<GameObject*> SceneRoots();
+
+// runtime/Rendering.cpp: a count of the changes to what a frame shows that go through the
+// engine's calls: objects made, destroyed, moved in the tree, shown or hidden; components
+// added, enabled or disabled; a transform placed; a material recoloured; particles moving.
+// The renderer draws a frame again only when it has moved, or when one of the plain fields
+// of the components it drew from (a label's text, an image's colour) holds another value.
+void SceneChanged();
+uint64_t SceneRevision();
 }  // namespace tumblo::engine
 
 namespace tumblo {

@@ -1,23 +1,24 @@
 #include "hint/SolveJob.h"
 
+#include <chrono>
 #include <utility>
 
 namespace tumblo {
+namespace {
 
-bool StepWithin(SlideSearch& search, std::chrono::steady_clock::duration budget) {
-    constexpr size_t kChunk = 16;
-    const auto deadline = std::chrono::steady_clock::now() + budget;
-    while (!search.Step(kChunk)) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-    }
-    return true;
+// The solver reads no clock of its own: a slice's budget is kept on this one.
+int64_t SteadyMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
+
+}  // namespace
 
 void SolveJob::Start(SlideSearch search) {
     Cancel();
     search_ = std::make_shared<Search>(std::move(search));
     std::shared_ptr<Search> owned = search_;
-    job_ = Jobs::Start([owned](std::chrono::microseconds budget) { return StepWithin(owned->search, budget); });
+    job_ = Jobs::Start([owned](std::chrono::microseconds budget) { return owned->search.StepFor(budget.count(), SteadyMicros); });
 }
 
 void SolveJob::Cancel() {

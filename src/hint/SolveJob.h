@@ -1,7 +1,6 @@
 #pragma once
 // A search for a shortest solution run as a background job (platform/Jobs.h): the search
 // is owned by the job's step and by this handle, and read here only once the job is done.
-#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -9,12 +8,6 @@
 #include "solver/SlideSearch.h"
 
 namespace tumblo {
-
-// Steps the search until its answer is known or `budget` has passed; true once it is
-// known. The clock is read every 16 states, so a call overruns its budget by a fraction of
-// a millisecond (the worst of the shipped levels: bench_solve_levels SolveSlices); ask for
-// 3.5 ms to stay within 4.
-bool StepWithin(SlideSearch& search, std::chrono::steady_clock::duration budget);
 
 class SolveJob {
 public:

@@ -13,15 +13,10 @@ Vector3 FingerDirHelper::FingerDirToAngle(FingerDir fingerDir) {
     return {0.0f, 0.0f, 0.0f};
 }
 
+// The grid's step on the board's floor: grid x is local x, grid y local z.
 Vector3 FingerDirHelper::FingerDirToMoveDir(FingerDir fingerDir) {
-    switch (fingerDir) {
-        case FingerDir::None:
-        case FingerDir::Up: return {0.0f, 0.0f, 1.0f};
-        case FingerDir::Down: return {0.0f, 0.0f, -1.0f};
-        case FingerDir::Left: return {-1.0f, 0.0f, 0.0f};
-        case FingerDir::Right: return {1.0f, 0.0f, 0.0f};
-    }
-    return {0.0f, 0.0f, 0.0f};
+    const Vector2Int step = FingerDirStep(fingerDir == FingerDir::None ? FingerDir::Up : fingerDir);
+    return {static_cast<float>(step.x), 0.0f, static_cast<float>(step.y)};
 }
 
 }  // namespace tumblo

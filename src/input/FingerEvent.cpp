@@ -33,13 +33,8 @@ bool ToCanvas(const Vector2& screenPos, const Camera* camera, Vector2& local) {
 
 // The way a direction points on the canvas (y up).
 Vector2 Heading(FingerDir d) {
-    switch (d) {
-        case FingerDir::Up: return {0.0f, 1.0f};
-        case FingerDir::Down: return {0.0f, -1.0f};
-        case FingerDir::Left: return {-1.0f, 0.0f};
-        case FingerDir::Right: return {1.0f, 0.0f};
-        default: return {0.0f, 0.0f};
-    }
+    const Vector2Int step = FingerDirStep(d);
+    return {static_cast<float>(step.x), static_cast<float>(step.y)};
 }
 
 }  // namespace

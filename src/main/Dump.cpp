@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/RewardAdBtnMgr.h"
 #include "app/PlayerPrefsManager.h"
 #include "app/ProgressNotice.h"
 #include "board/BGPanelMgr.h"
@@ -18,7 +19,6 @@
 #include "core/PlayLogic.h"
 #include "core/PlayMgr.h"
 #include "engine/Engine.h"
-#include "engine/backends/desktop/DesktopAndroidBase.h"
 #include "engine/backends/desktop/NotificationSchedule.h"
 #include "engine/backends/desktop/HouseAdPlugin.h"
 #include "main/DumpLayout.h"
@@ -41,12 +41,7 @@ using Json = nlohmann::ordered_json;
 
 int PaintedTiles() {
     _3DMgr* board = _3DMgr::Instacne();
-    if (!board || !board->bgPanelMgr) return 0;
-    const BGPanelMgr& panel = *board->bgPanelMgr;
-    const size_t tiles = std::min(panel.Bottoms.size(), static_cast<size_t>(std::max(0, panel.XItems * panel.YItems)));
-    int painted = 0;
-    for (size_t i = 0; i < tiles; ++i) painted += panel.Bottoms[i]->State == 1 ? 1 : 0;
-    return painted;
+    return board && board->bgPanelMgr ? board->bgPanelMgr->PaintedCount() : 0;
 }
 
 std::string LabelText(const Text* label) { return label ? label->text : std::string(); }
@@ -105,7 +100,7 @@ Json Notifications() {
     Json list = Json::array();
     std::string text;
     try {
-        text = JavaBridge::FindClass(DesktopAndroidBase::kClassName)->CallStaticString("PendingNotifications", {});
+        text = JavaBridge::FindClass(JavaBridge::kSupportClass)->CallStaticString("PendingNotifications", {});
     } catch (const std::exception& e) {
         LogOnce(std::string("dump: cannot ask the bridge for the pending notifications: ") + e.what());
         return list;
@@ -187,7 +182,7 @@ std::string DumpState(const DumpSources& s) {
                     {"Notify", prefs.Notify()},
                     {"Sound", prefs.Sound()},
                     {"PreOfflineTime", Checked(prefs.PreOfflineTime(), "prefs.PreOfflineTime")},
-                    {"Rewarded", PlayerPrefs::GetInt("Rewarded", 0)}};
+                    {RewardAdBtnMgr::kRewarded, PlayerPrefs::GetInt(RewardAdBtnMgr::kRewarded, 0)}};
     out["notifications"] = Notifications();
     out["ads"] = ads;
     out["sounds"] = sounds;
@@ -208,6 +203,7 @@ std::string DumpState(const DumpSources& s) {
     out["daily"] = play.DailyInPlay;
     out["level_hash"] = LevelHash(play);
     out["win_text"] = uiStart ? LabelText(uiStart->WinText) : "";
+    out["reduced_motion"] = Motion::reduced();
     out["errors"] = Log::ErrorCount();
     const ProgressNotice* notice = ProgressNotice::Instance();
     out["notice"] = notice && !notice->Shown().empty() ? Json(notice->Shown()) : Json(nullptr);

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <sstream>
 
 #include "core/GameLevelMgr.h"
 #include "core/LevelText.h"
@@ -16,6 +15,7 @@
 #include "engine/backends/PreferenceStore.h"
 #include "engine/backends/desktop/HouseAdPlugin.h"
 #include "main/Dump.h"
+#include "main/Script.h"
 #include "main/ScriptRunner.h"
 #include "platform/AdPlugin.h"
 #include "platform/Device.h"
@@ -58,13 +58,6 @@ void WriteStdoutLine(const std::string& line) {
     if (!written || std::fflush(stdout) != 0) {
         throw OutputError{std::string("cannot write standard output: ") + std::strerror(errno ? errno : EIO)};
     }
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 }  // namespace
@@ -135,7 +128,8 @@ int GameSession::Impl::ReadScript() {
 
 // The level file is read once, here, and the catalogue is served that very text: a pipe or
 // a FIFO cannot be read twice. A file past the level files' size bound is refused before it
-// can take the memory (/dev/zero is endless).
+// can take the memory (/dev/zero is endless). Only its first level is parsed here, to know
+// that it has one: the catalogue parses the rest, once.
 int GameSession::Impl::LoadLevels() {
     const std::string file =
         options.levelsFile.empty() ? Resources::FileOf(kLevelResource, ".txt") : options.levelsFile;
@@ -146,7 +140,7 @@ int GameSession::Impl::LoadLevels() {
         std::fprintf(stderr, "tumblo3d: %s\n", e.what());
         return 1;
     }
-    const LevelTextResult parsed = GameLevelMgr::ParseLevels(text);
+    const LevelTextResult parsed = GameLevelMgr::ParseLevels(text, 1);
     if (parsed.levels.empty()) {
         std::string why = parsed.errorLine > 0
                               ? " (line " + std::to_string(parsed.errorLine) + ": " + parsed.errorReason + ")"
@@ -224,6 +218,7 @@ int GameSession::Start() {
                                                   : JobMode::Slices;
     s.game = std::make_unique<Engine>(engineOptions);
     s.game->SetWindowSize(s.host->surfaceWidth(), s.host->surfaceHeight());
+    s.game->SetReducedMotion(s.host->reducedMotion());
     // Only drawn frames are presented, so an idle screen costs no drawing.
     s.game->SetSkipUnchangedFrames(true);
     s.WireBackends();

@@ -71,18 +71,10 @@ bool ParseFrames(const Words& w, const std::string&, ScriptCommand& c, std::stri
 }
 
 bool ParseSwipe(const Words& w, const std::string&, ScriptCommand& c, std::string& error) {
-    struct Direction {
-        const char* word;
-        FingerDir dir;
-    };
-    static constexpr Direction kDirections[] = {
-        {"up", FingerDir::Up}, {"down", FingerDir::Down}, {"left", FingerDir::Left}, {"right", FingerDir::Right}};
     if (!Arity(w, 2, error)) return false;
-    for (const Direction& d : kDirections) {
-        if (w[1] == d.word) {
-            c.direction = d.dir;
-            return true;
-        }
+    if (const std::optional<FingerDir> dir = ParseFingerDir(w[1])) {
+        c.direction = *dir;
+        return true;
     }
     error = "swipe takes up, down, left or right, not \"" + w[1] + "\"";
     return false;
@@ -193,6 +185,13 @@ constexpr Command kCommands[] = {
 };
 
 }  // namespace
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
 
 bool ParseScriptLine(const std::string& raw, std::optional<ScriptCommand>& command, std::string& error) {
     command.reset();

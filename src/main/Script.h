@@ -3,6 +3,7 @@
 // with '#' are skipped.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/FingerDir.h"
 #include "platform/Input.h"
@@ -25,5 +26,8 @@ struct ScriptCommand {
 // Parses one line. An empty optional with no error: a line to skip. On a bad line returns
 // false and sets `error` (without the line number).
 bool ParseScriptLine(const std::string& line, std::optional<ScriptCommand>& command, std::string& error);
+
+// A script's text as its lines, in order (a last line without its newline included).
+std::vector<std::string> SplitLines(const std::string& text);
 
 }  // namespace tumblo

@@ -75,13 +75,8 @@ void ScriptRunner::Swipe(FingerDir direction) {
     Vector2 centre;
     if (!area || !EventSystem::CenterOnScreen(area, centre)) throw ScriptLineError{"swipe: no swipe area is shown"};
     const float step = kSwipeCanvasUnits * static_cast<float>(Screen::width()) / kCanvasReferenceWidth;
-    Vector2 delta{0.0f, 0.0f};
-    switch (direction) {
-        case FingerDir::Up: delta.y = step; break;
-        case FingerDir::Down: delta.y = -step; break;
-        case FingerDir::Left: delta.x = -step; break;
-        default: delta.x = step; break;
-    }
+    const Vector2Int way = FingerDirStep(direction);
+    const Vector2 delta = Vector2(static_cast<float>(way.x), static_cast<float>(way.y)) * step;
     Engine& engine = target_.engine();
     engine.TouchDown(0, engine.ScreenToWindow(centre));
     target_.StepFrames(1);

@@ -32,7 +32,15 @@ public:
     void Stop();
     bool isPlaying() const;
     // Plays the clip once over whatever the source plays; the assigned clip is unchanged.
-    void PlayOneShot(AudioClip* shot, float volumeScale = 1.0f);
+    // `pitch` scales its speed, so its pitch and its length together (2: an octave up, half
+    // as long; kept within a quarter and four times). Returns the voice, for StopOneShot;
+    // 0 when nothing sounds (a disabled source, no clip, no sound output).
+    int64_t PlayOneShot(AudioClip* shot, float volumeScale = 1.0f, float pitch = 1.0f);
+    // Ends a one-shot before its clip does, faded out over `fadeSeconds` (0: at once), so
+    // that a sound lasts as long as what it goes with. A voice that has ended is ignored.
+    void StopOneShot(int64_t voice, float fadeSeconds = 0.0f);
+    // Whether a voice of PlayOneShot still sounds.
+    bool isPlaying(int64_t voice) const;
 
     void OnDisable() override;
     void OnDestroy() override;

@@ -41,6 +41,16 @@ public:
     static void Seed(uint64_t seed);
 };
 
+// The player's motion setting (a browser's prefers-reduced-motion): what only decorates by
+// moving (confetti, a wave across the board) stays still, and decorative tweens are short.
+// Off unless the host says so; the rules of play never read it.
+class Motion {
+public:
+    static bool reduced();
+    // The length of a decorative tween of `seconds` under the player's setting.
+    static float Duration(float seconds);
+};
+
 class ColorUtility {
 public:
     // "#RGB", "#RRGGBB" or "#RRGGBBAA" (alpha 1 when absent); false when it does not parse.

@@ -49,6 +49,10 @@ public:
 
 class JavaBridge {
 public:
+    // The game's Android support class, by the name the Java class, the desktop stand-in and
+    // the JVM bridge all answer to.
+    static constexpr const char* kSupportClass = "com.game.wenlo.androidbase.AndroidBase";
+
     // A fresh handle on every call; throws JavaError when there is no such class.
     static std::unique_ptr<JavaClass> FindClass(const std::string& fullyQualifiedName);
     static void SetBackend(std::unique_ptr<JavaBridgeBackend> backend);

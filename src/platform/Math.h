@@ -43,6 +43,13 @@ struct Color {
     friend constexpr bool operator!=(const Color& x, const Color& y) { return !(x == y); }
 
     static constexpr Color White() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
+    // The colour at share t of the way from a to b, each channel alike; a and b exactly at
+    // the ends.
+    static constexpr Color Lerp(const Color& a, const Color& b, float t) {
+        if (t <= 0.0f) return a;
+        if (t >= 1.0f) return b;
+        return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    }
 };
 
 }  // namespace tumblo

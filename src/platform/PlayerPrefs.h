@@ -2,7 +2,9 @@
 // The key-value preference store. Every write is committed before the call returns. A
 // write that fails (full disk, read-only folder, another program's lock) is logged and kept
 // in memory, so the run goes on consistently; it is written with the next successful write.
-// Nothing here throws.
+// Reads are answered from what was last read and written while the store's file has not
+// changed since, so asking every frame costs no file access; whatever another program (a
+// second game on the same folder) commits is what the next read returns. Nothing here throws.
 #include <cstdint>
 #include <string>
 

@@ -38,11 +38,20 @@ void HintHand::Create(Transform* panel) {
     }
 }
 
-void HintHand::Show(const std::string& move, GameObject* restartButton, Vector2 restartHome) {
+void HintHand::ShowSwipe(FingerDir swipe) {
     if (root_ == nullptr) return;
     Hide();  // a hint already shown starts over with the new move
     rect_->anchoredPosition = home_;
-    if (move == "restart" && restartButton != nullptr) {
+    move_ = FingerDirName(swipe);
+    ani_->SetSwipe(swipe);
+    Start();
+}
+
+void HintHand::ShowRestart(GameObject* restartButton, Vector2 restartHome) {
+    if (root_ == nullptr) return;
+    Hide();
+    rect_->anchoredPosition = home_;
+    if (restartButton != nullptr) {
         // The pressing fingertip lands on the middle of the button's top edge.
         const RectTransform* button = restartButton->transform()->rectTransform();
         const Rect r = button->rect();
@@ -55,8 +64,12 @@ void HintHand::Show(const std::string& move, GameObject* restartButton, Vector2 
         const Vector2 toHome = restartHome - button->anchoredPosition;
         rect_->anchoredPosition = Vector2(inPanel.x, inPanel.y) + toHome - tipAt;
     }
-    move_ = move;
-    ani_->SetMove(move);
+    move_ = "restart";
+    ani_->SetRestart();
+    Start();
+}
+
+void HintHand::Start() {
     root_->SetActive(true);
     AnimationExtend::PlayAni(root_, {"HintHandAnimation"});
 }

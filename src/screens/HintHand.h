@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/FingerDir.h"
 #include "platform/Math.h"
 
 namespace tumblo {
@@ -19,16 +20,21 @@ public:
     // Makes the hint under the play screen's panel, hidden. Throws when the template lacks
     // what the hand needs.
     void Create(Transform* panel);
-    // "up", "down", "left", "right", or "restart": pointing at `restartButton` where it
-    // stands at rest, at the anchored position `restartHome` (it may still be sliding in).
-    void Show(const std::string& move, GameObject* restartButton, Vector2 restartHome);
+    // The swipe to make, over the board.
+    void ShowSwipe(FingerDir swipe);
+    // Restart: pointing at `restartButton` where it stands at rest, at the anchored position
+    // `restartHome` (it may still be sliding in).
+    void ShowRestart(GameObject* restartButton, Vector2 restartHome);
     void Hide();
-    // What the hand shows now; "" when hidden.
+    // What the hand shows now, in dump's words: "up", "down", "left", "right" or "restart";
+    // "" when hidden.
     const std::string& Move() const { return move_; }
 
     static constexpr const char* kName = "HintHand";
 
 private:
+    // Shows the animation, set up for its move, where the hand now stands.
+    void Start();
     GameObject* root_ = nullptr;
     RectTransform* rect_ = nullptr;
     std::shared_ptr<HintHandAnimation> ani_;

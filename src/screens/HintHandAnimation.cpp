@@ -28,7 +28,8 @@ void HintHandAnimation::Restore() {
 
 void HintHandAnimation::Step() {
     if (!TarTrf->gameObject()->activeInHierarchy()) return;
-    const bool horizontal = Move == "left" || Move == "right";
+    const Vector2Int way = Restart ? Vector2Int(0, -1) : FingerDirStep(Swipe);
+    const bool horizontal = way.x != 0;
     GameObject* tip = horizontal ? HandTip1 : HandTip2;
     Transform* hand = horizontal ? HandTrf1 : HandTrf2;
     CanvasGroup* group = horizontal ? Group1 : Group2;
@@ -36,12 +37,11 @@ void HintHandAnimation::Step() {
     tip->SetActive(true);
     group->alpha = 1.0f;
 
-    float from = kLeftX;
-    float to = kRightX;
-    if (Move == "left") std::swap(from, to);
-    if (Move == "up") from = kLowY, to = kHighY;
-    if (Move == "down") from = kHighY, to = kLowY;
-    const bool press = Move == "restart";
+    // The tutorial's slide, the swipe's way.
+    float from = horizontal ? kLeftX : kLowY;
+    float to = horizontal ? kRightX : kHighY;
+    if (way.x < 0 || way.y < 0) std::swap(from, to);
+    const bool press = Restart;
     if (!horizontal) {
         // Mirrored upside down, the upward hand points down at the button below it.
         const Vector3 s = tip2Scale_;

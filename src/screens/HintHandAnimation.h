@@ -8,6 +8,7 @@
 #include <string>
 
 #include "anim/HandTipAnimation.h"
+#include "core/FingerDir.h"
 #include "anim/TweenedAnimation.h"
 #include "platform/Math.h"
 
@@ -19,13 +20,18 @@ class Transform;
 
 class HintHandAnimation : public TweenedAnimation {
 public:
-    // What the hand shows: one of "up", "down", "left", "right", "restart".
     HintHandAnimation(GameObject* root, GameObject* horizontalTip, GameObject* verticalTip);
 
-    // Takes effect with the next start of the animation.
-    void SetMove(const std::string& move) { Move = move; }
+    // What the hand shows, from the next start of the animation on: a swipe, or the press
+    // onto Restart.
+    void SetSwipe(FingerDir swipe) {
+        Swipe = swipe;
+        Restart = false;
+    }
+    void SetRestart() { Restart = true; }
 
-    std::string Move = "right";
+    FingerDir Swipe = FingerDir::Right;
+    bool Restart = false;
     GameObject* HandTip1 = nullptr;  // "LeftToRight"
     GameObject* HandTip2 = nullptr;  // "DowToUp"
     Transform* HandTrf1 = nullptr;

@@ -6,14 +6,14 @@
 
 #include "anim/AnimationExtend.h"
 #include "anim/HandTipAnimation.h"
-#include "app/PlayerPrefsManager.h"
 #include "core/PlayLogic.h"
 #include "core/PlayMgr.h"
+#include "input/Touches.h"
 #include "platform/GameObject.h"
-#include "platform/Input.h"
 #include "platform/Resources.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
+#include "platform/UI.h"
 #include "screens/UIPlay.h"
 
 namespace tumblo {
@@ -28,23 +28,6 @@ GameObject* HintChild(GameObject* panel, const char* name) {
     return child->gameObject();
 }
 
-// A touch reported in its Ended or Canceled phase has already left the screen: the tap
-// that opens the play screen ends in the very frame the hint starts, and must not hide it.
-bool FingerOnScreen() {
-    for (int i = 0; i < Input::touchCount(); ++i) {
-        const TouchPhase phase = Input::GetTouch(i).phase;
-        if (phase != TouchPhase::Ended && phase != TouchPhase::Canceled) return true;
-    }
-    return false;
-}
-
-// The level on the board: the stored one, unless that could not be played and the start
-// screen played level 1 instead (a shorter level file), which the hint then teaches.
-int32_t LevelOnBoard() {
-    const int32_t inPlay = PlayMgr::Instance().LevelInPlay;
-    return inPlay > 0 ? inPlay : PlayerPrefsManager::Instance().CurrentLevel();
-}
-
 }  // namespace
 
 void TipManager::ResetIdle() {
@@ -54,7 +37,7 @@ void TipManager::ResetIdle() {
 
 void TipManager::OnEnable() {
     ResetIdle();
-    CurLevel = LevelOnBoard();
+    CurLevel = PlayMgr::Instance().LevelOnBoard();
     // A lesson left on show when the play screen hid belongs to no later level.
     if (HandTipObj != nullptr && lesson_ >= 0 && !Teaching()) {
         lesson_ = -1;
@@ -62,7 +45,7 @@ void TipManager::OnEnable() {
     }
 }
 
-bool TipManager::Teaching() { return !PlayMgr::Instance().DailyInPlay && LevelOnBoard() == 1; }
+bool TipManager::Teaching() { return !PlayMgr::Instance().DailyInPlay && PlayMgr::Instance().LevelOnBoard() == 1; }
 
 void TipManager::Teach() {
     const PlayMgr& play = PlayMgr::Instance();
@@ -95,7 +78,8 @@ void TipManager::Start() {
 void TipManager::Update() {
     idleMicros_ += std::llround(static_cast<double>(Time::deltaTime()) * 1e6);
     NoOperateTime = static_cast<float>(static_cast<double>(idleMicros_) / 1e6);
-    const bool touched = FingerOnScreen() || Input::GetMouseButtonDown(0);
+    // The mouse's press is a finger on the screen too: touch 0.
+    const bool touched = FingerOnScreen();
     if (touched) ResetIdle();
     if (HandTipObj == nullptr) return;
     if (Teaching()) {
@@ -112,8 +96,22 @@ void TipManager::Update() {
     }
 }
 
+// The line under the hands stands in the screens' bottom band, where the dead end's notice
+// goes: at a fixed distance below the middle it would lie on a board that fills its space
+// on a tall phone.
+void TipManager::PlaceTipLine() {
+    Transform* line = HandTipObj->transform()->Find(kTipText);
+    auto* lineRect = line != nullptr ? line->gameObject()->GetComponent<RectTransform>() : nullptr;
+    const auto* screen = GetComponent<RectTransform>();
+    if (lineRect == nullptr || screen == nullptr || line->parent() == nullptr) return;
+    const Rect r = screen->rect();
+    const Vector3 at = transform()->TransformPoint(Vector3(r.x + r.width * 0.5f, r.y + kTipLine, 0.0f));
+    lineRect->anchoredPosition.y = line->parent()->InverseTransformPoint(at).y - lineRect->AnchorReference().y;
+}
+
 void TipManager::SetHandTipLoop() {
     if (HandTipObj == nullptr || !HandAni) return;
+    PlaceTipLine();
     HandTipObj->SetActive(true);
     HandAni->SetLoopState(true);
     AnimationExtend::PlayAni(HandTipObj, {"HandTipAnimation"});
@@ -121,6 +119,7 @@ void TipManager::SetHandTipLoop() {
 
 void TipManager::SetHandTipAutoKill() {
     if (HandTipObj == nullptr || !HandAni) return;
+    PlaceTipLine();
     HandTipObj->SetActive(true);
     HandAni->SetLoopState(false);
     AnimationExtend::PlayAni(HandTipObj, {"HandTipAnimation"});

@@ -39,11 +39,14 @@ public:
     // The lessons of the tutorial: which hand the HandTipAnimation shows.
     static constexpr int32_t kLessonRight = 0;
     static constexpr int32_t kLessonUp = 1;
-    // The hint panel's line under the hands ("SWIPE TO PAINT EVERY TILE").
+    // The hint panel's line under the hands ("SWIPE TO PAINT EVERY TILE"), and the height
+    // of its middle above the screen's bottom (canvas units), as the dead end's notice.
     static constexpr const char* kTipText = "TipText";
+    static constexpr float kTipLine = 400.0f;
 
 private:
     void ResetIdle();
+    void PlaceTipLine();
     // On level 1 (not the daily level).
     static bool Teaching();
     // Shows the lesson for the board as it stands, or none.

@@ -26,13 +26,9 @@ public:
     static constexpr const char* kTag = "UILevels";
     // The list's item class (the scroll list's ClassName in the panel).
     static constexpr const char* kItemClass = "LevelListItem";
-
-    void Update() override {}
-    void FixedUpdate() override {}
     void OnCreate(const std::string& UITag) override;
     void OnShow() override;
     void OnFocused() override;
-    void OnLostFocus() override {}
     void OnHide() override;
     void OnDestroy() override;
 
@@ -67,9 +63,6 @@ public:
 
     // The first row at the top when the list opens: the current level's, two rows down.
     static constexpr int32_t kRowsAboveCurrent = 2;
-
-protected:
-    void ReceiveMessage() override {}
 
 private:
     void Refresh();

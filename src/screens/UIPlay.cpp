@@ -14,6 +14,7 @@
 #include "core/PlayMgr.h"
 #include "hint/StarRating.h"
 #include "input/FingerEvent.h"
+#include "input/Touches.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Transform.h"
@@ -21,7 +22,6 @@
 #include "platform/UI.h"
 #include "screens/TipManager.h"
 #include "services/MusicManager.h"
-#include "solver/Moves.h"
 #include "ui/UIEventManager.h"
 #include "ui/UIManager.h"
 #include "ui/UITagType.h"
@@ -32,13 +32,6 @@ namespace {
 constexpr const char* kScreen = "UIPlay";
 
 std::string LevelLabel(int32_t level) { return "LEVEL " + std::to_string(level); }
-
-// The label names the level on the board, which is the stored one unless that could not be
-// played (UIStart plays level 1 then, and leaves the stored value alone).
-int32_t LevelOnBoard() {
-    const int32_t inPlay = PlayMgr::Instance().LevelInPlay;
-    return inPlay > 0 ? inPlay : PlayerPrefsManager::Instance().CurrentLevel();
-}
 
 struct Arrow {
     Key key;
@@ -103,8 +96,11 @@ void UIPlay::ShowHint() {
     if (auto* tips = ThisPanel()->GetComponent<TipManager>(); tips && tips->HandTipObj && tips->HandTipObj->activeSelf()) {
         tips->HandTipObj->SetActive(false);
     }
-    const std::string move = answer->kind == HintKind::Restart ? std::string("restart") : DirName(answer->swipe);
-    hintHand_.Show(move, Restart, Vector2(RestartOriPos.x, RestartOriPos.y));
+    if (answer->kind == HintKind::Restart) {
+        hintHand_.ShowRestart(Restart, Vector2(RestartOriPos.x, RestartOriPos.y));
+    } else {
+        hintHand_.ShowSwipe(answer->swipe);
+    }
 }
 
 void UIPlay::UpdateHint() {
@@ -112,17 +108,15 @@ void UIPlay::UpdateHint() {
     PlayMgr& play = PlayMgr::Instance();
     // The hint shows until the player's next touch, and never over a board it was not
     // made for (an arrow key moves the block without a touch).
-    if (!HintShown().empty()) {
-        bool touched = Input::GetMouseButtonDown(0);
-        for (int i = 0; i < Input::touchCount(); ++i) touched = touched || Input::GetTouch(i).phase == TouchPhase::Began;
-        if (touched || hintBoard_ != play.BoardRevision) HideHint();
-    }
+    if (!HintShown().empty() && (TouchBegan() || hintBoard_ != play.BoardRevision)) HideHint();
     if (Hint == nullptr) return;
     AdmobManager& ads = AdmobManager::Instance();
     const bool offer = ads.IsRewardVideoReady() || ads.IsRewardVideoShowing();
     if (Hint->activeSelf() != offer) Hint->SetActive(offer);
     // A waiting reward is handed out (and the hint shown) once the answer for the board as
-    // it stands is known: UpdateDeadEnd asks for it after every move.
+    // it stands is known: UpdateDeadEnd asks for it after every move. The hint button's own
+    // RewardAdBtnMgr does it, the one path a reward takes: its components were made after
+    // the panel manager's, so it runs after this update, in the same frame.
 }
 
 std::optional<bool> UIPlay::DeadEnd() {
@@ -210,7 +204,7 @@ void UIPlay::OnFocused() {
     Fevent->IsLocked = false;
     PlayMgr::Instance().SetProgress();
     UpdateSwipesText();
-    LevelText->text = PlayMgr::Instance().DailyInPlay ? std::string(kDailyLabel) : LevelLabel(LevelOnBoard());
+    LevelText->text = PlayMgr::Instance().DailyInPlay ? std::string(kDailyLabel) : LevelLabel(PlayMgr::Instance().LevelOnBoard());
 }
 
 void UIPlay::OnHide() {

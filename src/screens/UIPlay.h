@@ -33,11 +33,9 @@ public:
     static inline bool ShowDesignButtons = false;
 
     void Update() override;
-    void FixedUpdate() override {}
     void OnCreate(const std::string& TargetUI) override;
     void OnShow() override;
     void OnFocused() override;
-    void OnLostFocus() override {}
     void OnHide() override;
     void OnDestroy() override;
 
@@ -98,9 +96,6 @@ public:
     static constexpr const char* kDailyLabel = "DAILY LEVEL";
     static constexpr float kEnterOffset = 100.0f;
     static constexpr float kEnterTime = 0.35f;
-
-protected:
-    void ReceiveMessage() override {}
 
 private:
     // The level the queued swipes were made on. Swipes are meant for the board they were

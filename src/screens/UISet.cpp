@@ -91,8 +91,6 @@ void UISet::OnFocused() {
     AnimationExtend::PlayAni(RootObj, {"PopOutAnimation"});
 }
 
-void UISet::Update() {}
-
 void UISet::OnClick(GameObject* Go) {
     if (Go == nullptr) return;
     PlayerPrefsManager& prefs = PlayerPrefsManager::Instance();

@@ -20,12 +20,9 @@ class UISet : public UIBase {
 public:
     UISet() = default;
 
-    void Update() override;
-    void FixedUpdate() override {}
     void OnCreate(const std::string& UITag) override;
     void OnShow() override;
     void OnFocused() override;
-    void OnLostFocus() override {}
     void OnHide() override;
     void OnDestroy() override;
 
@@ -49,9 +46,6 @@ public:
     GameObject* RootObj = nullptr;
     // The dimmed screen around the body (child "Backdrop"): a tap on it closes the popup.
     GameObject* BackdropObj = nullptr;
-
-protected:
-    void ReceiveMessage() override {}
 
 private:
     void BindUIComponent() {}

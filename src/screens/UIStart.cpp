@@ -63,7 +63,9 @@ void UIStart::BindUIObjects() {
 
 void UIStart::PlayStoredLevel() {
     const int32_t stored = PlayerPrefsManager::Instance().CurrentLevel();
-    PlayMgr::Instance().PlayShowable(PlayMgr::ClampStoredLevel(stored, GameLevelMgr::Instance().levelCout()));
+    // Outside the catalogue: level 1 (as PlayMgr::ClampStoredLevel), found without parsing
+    // the levels after the stored one.
+    PlayMgr::Instance().PlayShowable(GameLevelMgr::Instance().HasLevel(stored) ? stored : 1);
 }
 
 void UIStart::OnShow() { ThisPanel()->SetActive(true); }
@@ -79,10 +81,13 @@ void UIStart::OnFocused() {
         celebratedWins_ = play.Wins;
         PlayNextAnimation();
         ShowWin();
-        Effect->SetActive(true);
-        auto* particles = Effect->GetComponent<ParticleSystem>();
-        if (particles == nullptr) throw std::runtime_error("UIStart: \"Effect\" has no ParticleSystem");
-        particles->Play();
+        // Confetti only decorates by moving: none for a player who asked for less motion.
+        if (!Motion::reduced()) {
+            Effect->SetActive(true);
+            auto* particles = Effect->GetComponent<ParticleSystem>();
+            if (particles == nullptr) throw std::runtime_error("UIStart: \"Effect\" has no ParticleSystem");
+            particles->Play();
+        }
     } else if (EnterTime >= 1 && !play.BoardWon()) {
         // Home from a level in play: Play goes on with it, and the last result is gone.
         PlayText->text = kPlayLabel;
@@ -97,7 +102,9 @@ void UIStart::PlayNextAnimation() {
     PlayText->text = "TAP TO NEXT";
     Transform* label = PlayText->transform();
     label->SetLocalScale(Vector3(0.0f));
-    Tweens::Scale(label, kPopScale, kPopTime).OnComplete([label] { Tweens::Scale(label, 1.0f, kSettleTime); });
+    Tweens::Scale(label, kPopScale, Motion::Duration(kPopTime)).OnComplete([label] {
+        Tweens::Scale(label, 1.0f, Motion::Duration(kSettleTime));
+    });
 }
 
 std::string UIStart::WinLabel(bool daily, int32_t level, int32_t swipes, int32_t stars, bool rated) {
@@ -128,7 +135,9 @@ void UIStart::ShowWin() {
     Subtitle->SetActive(false);  // the result takes its place under the title
     Transform* banner = WinBanner->transform();
     banner->SetLocalScale(Vector3(0.0f));
-    Tweens::Scale(banner, kPopScale, kPopTime).OnComplete([banner] { Tweens::Scale(banner, 1.0f, kSettleTime); });
+    Tweens::Scale(banner, kPopScale, Motion::Duration(kPopTime)).OnComplete([banner] {
+        Tweens::Scale(banner, 1.0f, Motion::Duration(kSettleTime));
+    });
 }
 
 void UIStart::PlayDailyLevel() {

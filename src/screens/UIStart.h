@@ -18,13 +18,9 @@ class Text;
 class UIStart : public UIBase {
 public:
     UIStart() = default;
-
-    void Update() override {}
-    void FixedUpdate() override {}
     void OnCreate(const std::string& UITag) override;
     void OnShow() override;
     void OnFocused() override;
-    void OnLostFocus() override {}
     void OnHide() override;
     void OnDestroy() override;
 
@@ -55,9 +51,6 @@ public:
     static constexpr float kPopScale = 1.2f;
     static constexpr float kPopTime = 0.3f;
     static constexpr float kSettleTime = 0.15f;
-
-protected:
-    void ReceiveMessage() override {}
 
 private:
     void BindUIComponent() {}

@@ -4,7 +4,7 @@
 
 namespace tumblo {
 
-const std::string AndroidBase::fullClassName = "com.game.wenlo.androidbase.AndroidBase";
+const std::string AndroidBase::fullClassName = JavaBridge::kSupportClass;
 
 void AndroidBase::JumpToMarket() {
     JavaBridge::FindClass(fullClassName)->CallStatic("JumpToMarket", {});

@@ -59,10 +59,14 @@ void MusicManager::MusicState(bool Open) {
     if (Open) MusicClip->Play();
 }
 
-void MusicManager::PlayShotMusic(const std::string& ShotName, float volumn) {
-    if (!ShotClip->enabled()) return;
-    ShotClip->PlayOneShot(Clip(ShotName), volumn);
+void MusicManager::PlayShotMusic(const std::string& ShotName, float volumn) { PlayShotMusic(ShotName, volumn, 1.0f); }
+
+int64_t MusicManager::PlayShotMusic(const std::string& ShotName, float volumn, float pitch) {
+    if (!ShotClip->enabled()) return 0;
+    return ShotClip->PlayOneShot(Clip(ShotName), volumn, pitch);
 }
+
+void MusicManager::StopShotMusic(int64_t voice, float fadeSeconds) { ShotClip->StopOneShot(voice, fadeSeconds); }
 
 void MusicManager::PlayShotMusicDelay(const std::string& ShotName, float delayTime, float volumn) {
     if (!ShotClip->enabled()) return;

@@ -2,6 +2,7 @@
 // The game's audio: one hidden object with a looping music source and a one-shot effects
 // source, and every clip of the "Music" folder by name. The stored sound setting decides
 // at creation whether effects are heard; the settings popup switches them afterwards.
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -20,6 +21,12 @@ public:
     // looking the name up, when they are off. Throws std::out_of_range naming an unknown
     // clip.
     void PlayShotMusic(const std::string& ShotName, float volumn);
+    // The same at a pitch (a speed: 2 sounds an octave up and lasts half as long; ticks
+    // rise along a slide), giving back the voice for StopShotMusic: 0 when nothing sounds.
+    int64_t PlayShotMusic(const std::string& ShotName, float volumn, float pitch);
+    // Ends a voice of PlayShotMusic before its clip does, faded out over `fadeSeconds`
+    // (0: at once): a slide's sound stops with the slide. An ended voice is ignored.
+    void StopShotMusic(int64_t voice, float fadeSeconds);
     // Effects on or off.
     void SoundState(bool Open);
     // The device's vibration with the effects: none while they are off.

@@ -2,15 +2,7 @@
 
 namespace tumblo {
 
-const char* DirName(FingerDir dir) {
-    switch (dir) {
-        case FingerDir::Up: return "up";
-        case FingerDir::Down: return "down";
-        case FingerDir::Left: return "left";
-        case FingerDir::Right: return "right";
-        default: return "none";
-    }
-}
+const char* DirName(FingerDir dir) { return FingerDirName(dir); }
 
 std::string MovesText(const std::vector<FingerDir>& moves) {
     std::string text;

@@ -6,15 +6,7 @@
 
 namespace tumblo {
 
-Vector2Int StepOf(FingerDir dir) {
-    switch (dir) {
-        case FingerDir::Up: return {0, 1};
-        case FingerDir::Down: return {0, -1};
-        case FingerDir::Left: return {-1, 0};
-        case FingerDir::Right: return {1, 0};
-        default: return {0, 0};
-    }
-}
+Vector2Int StepOf(FingerDir dir) { return FingerDirStep(dir); }
 
 SlideBoard::SlideBoard(const Level& level) {
     if (auto problem = FindLevelProblem(level)) throw std::invalid_argument(*problem);

@@ -234,6 +234,16 @@ SlideSearch& SlideSearch::operator=(SlideSearch&&) noexcept = default;
 
 bool SlideSearch::Step(size_t work) { return impl_->Step(work); }
 
+bool SlideSearch::StepFor(int64_t budgetMicros, const std::function<int64_t()>& nowMicros) {
+    // A few expansions take some microseconds even on the largest shipped board.
+    constexpr size_t kChunk = 16;
+    const int64_t deadline = nowMicros() + budgetMicros;
+    while (!impl_->Step(kChunk)) {
+        if (nowMicros() >= deadline) return false;
+    }
+    return true;
+}
+
 const SolveResult& SlideSearch::Run() {
     impl_->Step(SIZE_MAX);
     return impl_->Result();

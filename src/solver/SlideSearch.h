@@ -6,9 +6,9 @@
 // For the game (a hint, a par, a dead end):
 //
 //     SlideSearch search(logic.MapState, logic.MapX, logic.MapY, logic.TrfVec, kHintLimits);
-//     while (!search.Step(16) && !SliceOver()) {}  // a slice a frame, no threads (browser)
-//     while (!cancelled && !search.Step(4096)) {}  // on a worker thread (desktop)
-//     search.Run();                                // at once (simulated time)
+//     search.StepFor(4000, nowMicros);                 // a slice a frame, no threads (browser)
+//     while (!cancelled && !search.Step(4096)) {}      // on a worker thread (desktop)
+//     search.Run();                                    // at once (simulated time)
 //     if (search.Done()) Use(search.Result());
 //
 // There are three answers. Solved: `moves` is a shortest remaining solution (empty when
@@ -19,8 +19,8 @@
 // known, in particular it is not a dead end.
 //
 // The object holds the whole search and nothing else: no globals, no threads, no engine,
-// no clock: the caller decides how much work a step may do. It may be made on one thread
-// and stepped on another (one thread at a time); dropping it cancels the search. Its memory stays within
+// no clock (StepFor reads the one its caller hands it). It may be made on one thread and stepped on another
+// (one thread at a time); dropping it cancels the search. Its memory stays within
 // SolveLimits::maxBytes and is kept until it is dropped (handing back tens of megabytes
 // takes a few milliseconds natively, so drop a large one off the frame; in the browser
 // it costs next to nothing).
@@ -35,6 +35,7 @@
 // still reaches (never more than the shortest search would store).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,10 +93,13 @@ public:
     SlideSearch& operator=(SlideSearch&&) noexcept;
 
     // Expands at most `work` states (the first call also builds the slide graph, well
-    // under a millisecond on a 16x16 board). Returns Done(). A few expansions take some
-    // microseconds even on the largest shipped board, so a caller that slices the work by
-    // time (hint/SolveJob.h) may read its clock every 16.
+    // under a millisecond on a 16x16 board). Returns Done().
     bool Step(size_t work);
+    // Steps until the answer is known or `budgetMicros` have passed on the caller's clock:
+    // `nowMicros` answers the time in microseconds, from any origin. It is asked every few
+    // states, so a call overruns its budget by a fraction of a millisecond (the worst of the
+    // shipped levels: bench_solve_levels SolveSlices); ask for 3.5 ms to stay in 4.
+    bool StepFor(int64_t budgetMicros, const std::function<int64_t()>& nowMicros);
     // Steps to the answer.
     const SolveResult& Run();
 

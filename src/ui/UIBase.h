@@ -24,21 +24,22 @@ public:
     UIBase(const UIBase&) = delete;
     UIBase& operator=(const UIBase&) = delete;
 
-    // Every frame while the screen is shown.
-    virtual void Update() = 0;
-    // Never called by the panel manager.
-    virtual void FixedUpdate() = 0;
-    // Once, right after construction, with the screen's tag.
+    // Once, right after construction, with the screen's tag: every screen builds here.
     virtual void OnCreate(const std::string& UITag) = 0;
+    // The other steps do nothing unless a screen has something to do in them.
+    // Every frame while the screen is shown.
+    virtual void Update() {}
+    // Never called by the panel manager.
+    virtual void FixedUpdate() {}
     // Visible again after having been hidden (not on the first showing).
-    virtual void OnShow() = 0;
+    virtual void OnShow() {}
     // Shown or brought to the top.
-    virtual void OnFocused() = 0;
+    virtual void OnFocused() {}
     // Being hidden or destroyed.
-    virtual void OnLostFocus() = 0;
-    virtual void OnHide() = 0;
+    virtual void OnLostFocus() {}
+    virtual void OnHide() {}
     // Removed for good.
-    virtual void OnDestroy() = 0;
+    virtual void OnDestroy() {}
 
     // Escape or Back while this screen is on top: close it, or leave it. True when it did
     // something; a screen with nothing to go back from keeps the default.
@@ -55,7 +56,7 @@ public:
 
 protected:
     // Where a screen subscribes to bus messages; screens call it at the end of OnCreate.
-    virtual void ReceiveMessage() = 0;
+    virtual void ReceiveMessage() {}
 
     void SetThisPanel(GameObject* panel) { thisPanel_ = panel; }
     void SetPanelLayer(UILayer layer) { panelLayer_ = layer; }

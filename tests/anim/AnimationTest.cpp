@@ -127,13 +127,15 @@ TEST(AnimationMgr, ForwardsEngineEventsInRegistrationOrder) {
     EXPECT_EQ(calls, (std::vector<std::string>{"shared.OnDisable", "shared.OnDestroy"}));
 }
 
-// The bump: x to 0.85 in 0.085 s and back in another 0.085 s on a horizontal hit, z on a
-// vertical one, the other components untouched.
+// The landing's squash: x to 0.85 in 0.085 s and back in another 0.085 s on a horizontal
+// hit, z on a vertical one, the other two bulging by kBulge meanwhile. It hits fast (more
+// than half of the squash in the first half of its time) and springs back evenly.
 TEST(CollideAnimation, BumpTimingPerAxis) {
     Stage stage;
     for (const MoveAniDir dir : {MoveAniDir::LeftOrRight, MoveAniDir::UpOrDown}) {
         GameObject* pivot = stage.WithRegistry("Pivot");
-        pivot->transform()->SetLocalScale({1.2f, 1.3f, 1.4f});
+        const Vector3 rest(1.2f, 1.3f, 1.4f);
+        pivot->transform()->SetLocalScale(rest);
         auto bump = std::make_shared<CollideAnimation>(pivot);
         AnimationExtend::AddAni(pivot, {bump});
         bump->SetAniDir(dir);
@@ -141,19 +143,26 @@ TEST(CollideAnimation, BumpTimingPerAxis) {
         EXPECT_EQ(bump->State(), AniState::Playing);
 
         const bool x = dir == MoveAniDir::LeftOrRight;
-        const Vector3 squashed = x ? Vector3(0.85f, 1.3f, 1.4f) : Vector3(1.2f, 1.3f, 0.85f);
+        const float b = CollideAnimation::kBulge;
+        const Vector3 squashed = x ? Vector3(0.85f, 1.3f * b, 1.4f * b) : Vector3(1.2f * b, 1.3f * b, 0.85f);
+        const int axis = x ? 0 : 2;
         stage.engine->Frame(42500);
-        ExpectVec(pivot->transform()->localScale(), (Vector3(1.2f, 1.3f, 1.4f) + squashed) * 0.5f);
+        const Vector3 half = pivot->transform()->localScale();
+        EXPECT_LT(half[axis], (rest[axis] + 0.85f) * 0.5f) << "more than half squashed";
+        EXPECT_GT(half[axis], 0.85f);
+        EXPECT_GT(half.y, rest.y);
         stage.engine->Frame(42500);
         ExpectVec(pivot->transform()->localScale(), squashed);
-        stage.engine->Frame(85000);
-        ExpectVec(pivot->transform()->localScale(), {1.2f, 1.3f, 1.4f});
+        stage.engine->Frame(42500);
+        ExpectVec(pivot->transform()->localScale(), (rest + squashed) * 0.5f);  // back evenly
+        stage.engine->Frame(42500);
+        ExpectVec(pivot->transform()->localScale(), rest);
         EXPECT_EQ(bump->State(), AniState::Playing);  // still, after the tweens ended
 
         // Playing again does nothing until it has been killed.
         AnimationExtend::PlayAni(pivot, {"CollideAnimation"});
         stage.engine->Frame(42500);
-        ExpectVec(pivot->transform()->localScale(), {1.2f, 1.3f, 1.4f});
+        ExpectVec(pivot->transform()->localScale(), rest);
         bump->Kill();
         AnimationExtend::PlayAni(pivot, {"CollideAnimation"});
         stage.engine->Frame(85000);
@@ -181,19 +190,24 @@ TEST(CollideAnimation, StopResumesKillRestoresAndRetargetKeepsTheFirstScale) {
     bump->Play();
     stage.engine->Frame(42500);
     bump->Stop();
+    const float paused = left->transform()->localScale().x;
+    EXPECT_LT(paused, 1.0f);
+    EXPECT_GT(paused, 0.85f);
     stage.engine->Frame(100000);
-    EXPECT_NEAR(left->transform()->localScale().x, 0.925f, kEps);  // paused half way
+    EXPECT_EQ(left->transform()->localScale().x, paused);
     bump->Play();
     stage.engine->Frame(42500);
     EXPECT_NEAR(left->transform()->localScale().x, 0.85f, kEps);
     bump->Kill();
     ExpectVec(left->transform()->localScale(), {1, 1, 1});
 
-    // Aimed at another pivot it restores the scale captured from the first one.
+    // Aimed at another pivot it squashes from, and restores, the scale captured from the
+    // first one.
     bump->ResetTarget(right);
     bump->Play();
-    stage.engine->Frame(42500);
-    ExpectVec(right->transform()->localScale(), {(2.0f + 0.85f) * 0.5f, 1.5f, 1.5f});
+    stage.engine->Frame(85000);
+    const float b = CollideAnimation::kBulge;
+    ExpectVec(right->transform()->localScale(), {0.85f, b, b});
     bump->Kill();
     ExpectVec(right->transform()->localScale(), {1, 1, 1});
 }

@@ -35,26 +35,38 @@ TEST(Block, StandsOnItsStartCellAndReturnsThereOnRestart) {
     EXPECT_EQ(play.GameProgress, 1);
 }
 
-// +3 cells in x: 3.15 in 0.12 s, Moving until the arrival, then a bump on Right.
-TEST(Block, SlidesThreeCellsRightIn120Milliseconds) {
+// +3 cells in x: 3.15 in 0.12 s as ever, eased in and out: under way from the first frame
+// but behind an even pace, half way at half time, ahead of it after, exact at the end;
+// Moving until the arrival, then the squash on Right.
+TEST(Block, SlidesThreeCellsRightIn120MillisecondsEasedInAndOut) {
     GameScene scene;
     SetLevels({Drawn({"S...", "...."})});
     scene.Step();
     PlayMgr& play = PlayMgr::Instance();
     play.Play(1);
     play.Move(FingerDir::Right);
+    float last = 0.0f;
     for (int frame = 1; frame <= 6; ++frame) {
         EXPECT_EQ(play.MState(), MoveState::Moving) << frame;
         scene.Step();
-        const float want = frame < 6 ? 3.15f * static_cast<float>(frame) / 6.0f : 3.15f;
-        EXPECT_NEAR(scene.BlockPos().x, want, kEps) << frame;
+        const float x = scene.BlockPos().x, even = 3.15f * static_cast<float>(frame) / 6.0f;
+        EXPECT_GT(x, last) << frame;
+        if (frame < 3) {
+            EXPECT_LT(x, even - 0.05f) << frame;
+        } else if (frame == 3) {
+            EXPECT_NEAR(x, 1.575f, kEps);
+        } else if (frame < 6) {
+            EXPECT_GT(x, even + 0.05f) << frame;
+        }
         EXPECT_NEAR(scene.BlockPos().z, 1.05f, kEps);
+        last = x;
     }
+    EXPECT_NEAR(scene.BlockPos().x, 3.15f, kEps);
     EXPECT_EQ(play.MState(), MoveState::Stoped);
     EXPECT_EQ(scene.block->MoveTrf->parent()->gameObject(), Pivot(scene, "Right"));
 }
 
-TEST(Block, SlidesTwoCellsDownIn80MillisecondsAndBumpsOnZ) {
+TEST(Block, SlidesTwoCellsDownIn80MillisecondsAndSquashesOnZ) {
     GameScene scene;
     SetLevels({Drawn({"S", ".", "."})});
     scene.Step();
@@ -63,20 +75,22 @@ TEST(Block, SlidesTwoCellsDownIn80MillisecondsAndBumpsOnZ) {
     play.Move(FingerDir::Down);
     scene.Step(3);
     EXPECT_EQ(play.MState(), MoveState::Moving);
-    EXPECT_NEAR(scene.BlockPos().z, 2.1f - 2.1f * 0.75f, kEps);
+    EXPECT_LT(scene.BlockPos().z, 2.1f - 2.1f * 0.75f);  // ahead of an even pace, easing in
+    EXPECT_GT(scene.BlockPos().z, 0.0f);
     scene.Step();
     EXPECT_EQ(play.MState(), MoveState::Stoped);
     EXPECT_NEAR(scene.BlockPos().z, 0.0f, kEps);
 
     Transform* down = Pivot(scene, "Down")->transform();
     EXPECT_EQ(scene.block->MoveTrf->parent(), down);
+    const float b = CollideAnimation::kBulge;
     scene.Advance(85000);
-    ExpectVec(down->localScale(), {1.0f, 1.0f, CollideAnimation::kSquash});
+    ExpectVec(down->localScale(), {b, b, CollideAnimation::kSquash});
     scene.Advance(85000);
     ExpectVec(down->localScale(), {1.0f, 1.0f, 1.0f});
 }
 
-// The bump squashes x to 0.85 in 0.085 s and restores it in another 0.085 s; a new slide
+// The squash takes x to 0.85 in 0.085 s and restores it in another 0.085 s; a new slide
 // in the middle of it ends it at once and takes the body back.
 TEST(Block, BumpTimingAndANewSlideInTheMiddleOfIt) {
     GameScene scene;
@@ -91,10 +105,11 @@ TEST(Block, BumpTimingAndANewSlideInTheMiddleOfIt) {
     ASSERT_EQ(play.MState(), MoveState::Stoped);
     Transform* right = Pivot(scene, "Right")->transform();
 
+    const float b = CollideAnimation::kBulge;
     scene.Advance(42500);
-    EXPECT_NEAR(right->localScale().x, 1.0f - 0.15f * 0.5f, kEps);
+    EXPECT_LT(right->localScale().x, 1.0f - 0.15f * 0.5f);
     scene.Advance(42500);
-    ExpectVec(right->localScale(), {CollideAnimation::kSquash, 1.0f, 1.0f});
+    ExpectVec(right->localScale(), {CollideAnimation::kSquash, b, b});
     scene.Advance(42500);
     EXPECT_NEAR(right->localScale().x, 1.0f - 0.15f * 0.5f, kEps);
     scene.Advance(42500);
@@ -102,7 +117,7 @@ TEST(Block, BumpTimingAndANewSlideInTheMiddleOfIt) {
     // Every pivot keeps the common scale.
     for (const char* name : {"Left", "Right", "Up", "Down"}) ExpectVec(Pivot(scene, name)->transform()->localScale(), {1, 1, 1});
 
-    // Slide back left, then interrupt its bump with a slide right.
+    // Slide back left, then interrupt its squash with a slide right.
     play.Move(FingerDir::Left);
     scene.Step(6);
     Transform* left = Pivot(scene, "Left")->transform();
@@ -114,6 +129,40 @@ TEST(Block, BumpTimingAndANewSlideInTheMiddleOfIt) {
     EXPECT_EQ(scene.block->MoveTrf->parent(), scene.block->transform());
     ExpectVec(scene.block->MoveTrf->localPosition(), bodyLocal);
     ExpectVec(scene.block->MoveTrf->localScale(), bodyScale);
+}
+
+// Undo's slide back and the lean against a wall ease in and out as a slide does: behind an
+// even pace in their first quarter, half way at half time, exactly there at the end.
+TEST(Block, TheSlideBackAndTheLeanEaseAsASlideDoes) {
+    GameScene scene;
+    SetLevels({Drawn({"S...", "...."})});
+    scene.Step();
+    PlayMgr::Instance().Play(1);
+    MoveMgr& block = *scene.block;
+    const auto micros = [](float seconds) { return static_cast<int64_t>(seconds * 1e6f + 0.5f); };
+
+    block.SlideBack({3, 1});  // 3.15 along x
+    scene.Advance(micros(MoveMgr::kSlideBackTime * 0.25f));
+    EXPECT_GT(scene.BlockPos().x, 0.0f);
+    EXPECT_LT(scene.BlockPos().x, 3.15f * 0.25f - 0.05f);
+    scene.Advance(micros(MoveMgr::kSlideBackTime * 0.25f));
+    EXPECT_NEAR(scene.BlockPos().x, 3.15f * 0.5f, 1e-3f);
+    scene.Advance(micros(MoveMgr::kSlideBackTime * 0.5f));
+    ExpectVec(scene.BlockPos(), {3.15f, 0.2f, 1.05f});
+    EXPECT_EQ(block.MState(), MoveState::Stoped);
+
+    const float lean = MoveMgr::kNudgeShare * 1.05f, out = MoveMgr::kNudgeTime * 0.5f;
+    block.Nudge({0, -1});
+    scene.Advance(micros(out * 0.25f));
+    EXPECT_LT(1.05f - scene.BlockPos().z, lean * 0.25f);
+    scene.Advance(micros(out * 0.25f));
+    EXPECT_NEAR(1.05f - scene.BlockPos().z, lean * 0.5f, 1e-3f);
+    scene.Advance(micros(out * 0.5f));
+    EXPECT_NEAR(1.05f - scene.BlockPos().z, lean, 1e-4f);
+    scene.Advance(micros(out * 0.5f));
+    EXPECT_NEAR(1.05f - scene.BlockPos().z, lean * 0.5f, 1e-3f);
+    scene.Advance(micros(out * 0.5f));
+    ExpectVec(scene.BlockPos(), {3.15f, 0.2f, 1.05f});
 }
 
 // A swipe that cannot move the block still runs the success test once, before Move

@@ -2,7 +2,11 @@
 // start leaves behind of the previous level, and the scene template itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/Camera.h"
 #include "platform/Time.h"
@@ -28,22 +32,33 @@ std::string Name(int32_t w, int32_t h, int sw, int sh) {
     return std::to_string(w) + "x" + std::to_string(h) + " on " + std::to_string(sw) + "x" + std::to_string(sh);
 }
 
-// Where the board (its rails whole, and a block's height above them) shows on the screen.
+// The frame's outline: its outer edge at the rails' top, and the whole rails' corners.
+struct Frame {
+    float x0, x1, z0, z1, bottom, top;  // in the board's frame
+};
+Frame FrameOf(const GameScene& scene, int32_t w, int32_t h) {
+    const float t = scene.panel->BoundUp->localScale().x, rail = scene.panel->BoundUp->localScale().y * 0.5f;
+    // The rails stand centred on the floor's plate.
+    const float y = scene.Find("Board/Board3D")->InverseTransformPoint(scene.panel->BG->position()).y;
+    return {-0.5f - t, static_cast<float>(w - 1) * 1.05f + 0.5f + t, -0.5f - t, static_cast<float>(h - 1) * 1.05f + 0.5f + t,
+            y - rail, y + rail};
+}
+
+// Where the frame shows on the screen.
 struct OnScreen {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
 };
 OnScreen BoardOnScreen(const GameScene& scene, int32_t w, int32_t h) {
     const Camera* camera = Camera::main();
-    const Transform* frame = scene.Find("Board/Board3D");
-    const float t = scene.panel->BoundUp->localScale().x, rail = scene.panel->BoundUp->localScale().y * 0.5f;
-    const float x0 = -0.5f - t, x1 = static_cast<float>(w - 1) * 1.05f + 0.5f + t;
-    const float z0 = -0.5f - t, z1 = static_cast<float>(h - 1) * 1.05f + 0.5f + t;
+    const Transform* board = scene.Find("Board/Board3D");
+    const Frame f = FrameOf(scene, w, h);
     OnScreen s;
-    for (const float y : {-rail, rail + 1.0f}) {
-        for (const float x : {x0, x1}) {
-            for (const float z : {z0, z1}) {
-                const Vector3 p = camera->WorldToScreenPoint(frame->TransformPoint({x, y, z}));
+    for (const float y : {f.bottom, f.top}) {
+        for (const float x : {f.x0, f.x1}) {
+            for (const float z : {f.z0, f.z1}) {
+                const Vector3 p = camera->WorldToScreenPoint(board->TransformPoint({x, y, z}));
                 EXPECT_GT(p.z, camera->nearClipPlane);
+                EXPECT_LT(p.z, camera->farClipPlane);
                 s.x0 = std::min(s.x0, p.x), s.x1 = std::max(s.x1, p.x);
                 s.y0 = std::min(s.y0, p.y), s.y1 = std::max(s.y1, p.y);
             }
@@ -52,44 +67,122 @@ OnScreen BoardOnScreen(const GameScene& scene, int32_t w, int32_t h) {
     return s;
 }
 
-// Every board from the first levels' 3x2 to 16x16, square or not, on phones from 5:3 (shown
-// as 9:16, with bands) to 9:20 and on a landscape window: whole on the screen, clear of the
-// overlay's header and buttons (the scene's margins), and centred in what they leave free.
-// A board that fills the width touches the side margins; none is drawn larger than fits.
-TEST(Director, CameraKeepsEveryBoardWholeAndCentredOnPhoneShapes) {
-    const Vector2Int boards[] = {{3, 2}, {2, 3}, {5, 7}, {9, 9}, {14, 14}, {16, 16}, {12, 16}, {16, 12}, {16, 3}, {3, 16}};
-    const Vector2Int windows[] = {{1080, 1800}, {1080, 1920}, {1080, 2160}, {1080, 2340}, {1080, 2400}, {1920, 1080}};
+const Vector2Int kBoards[] = {{2, 1}, {1, 2}, {3, 2}, {3, 4}, {5, 6}, {5, 7}, {8, 9}, {9, 9}, {10, 11}, {11, 12},
+                              {14, 14}, {16, 16}, {12, 16}, {16, 12}, {16, 3}, {3, 16}, {100, 100}, {2, 60}};
+// Phones from 5:3 (shown as 9:16, with bands) to 9:21, a 3:4 tablet window and a landscape
+// one, both letterboxed to 9:16.
+const Vector2Int kWindows[] = {{1080, 1800}, {1080, 1920}, {1080, 2160}, {1080, 2340},
+                               {1080, 2520}, {768, 1024},  {1920, 1080}};
+
+// Every board, from 2x1 to 16x16 and the daily sizes, on every phone shape: whole on the
+// screen, clear of the overlay's header and buttons (the scene's margins), centred in what
+// they leave free, and filling the same share of it, across or down, whichever it meets
+// first: a small board does not float in empty space.
+TEST(Director, CameraFramesEveryBoardToTheSameShareOfThePlayArea) {
     GameScene scene;
     scene.Step();
     const _3DMgr& board = *scene.board;
     ASSERT_GT(board.MarginSide, 0.0f);
     ASSERT_GT(board.MarginTop, 0.0f);
     ASSERT_GT(board.MarginBottom, 0.0f);
-    for (const Vector2Int win : windows) {
+    for (const Vector2Int win : kWindows) {
         scene.engine->SetWindowSize(win.x, win.y);
         const float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
         ASSERT_LE(sw * 16.0f, sh * 9.0f + 16.0f) << "the game's screen is never wider than 9:16";
         const float unit = sw / 1080.0f;
         const float left = board.MarginSide * unit, right = sw - left;
         const float bottom = board.MarginBottom * unit, top = sh - board.MarginTop * unit;
-        for (const Vector2Int b : boards) {
+        for (const Vector2Int b : kBoards) {
             SCOPED_TRACE(Name(b.x, b.y, win.x, win.y));
             SetLevels({Open(b.x, b.y)});
             PlayMgr::Instance().Play(1);
             const OnScreen s = BoardOnScreen(scene, b.x, b.y);
-            EXPECT_GE(s.x0, left - 1.0f);
-            EXPECT_LE(s.x1, right + 1.0f);
-            EXPECT_GE(s.y0, bottom - 1.0f);
-            EXPECT_LE(s.y1, top + 1.0f);
+            EXPECT_GE(s.x0, left - 0.5f);
+            EXPECT_LE(s.x1, right + 0.5f);
+            EXPECT_GE(s.y0, bottom - 0.5f);
+            EXPECT_LE(s.y1, top + 0.5f);
             EXPECT_NEAR(s.x0 - 0.0f, sw - s.x1, 1.0f) << "centred sideways";
             EXPECT_NEAR(s.y0 - bottom, top - s.y1, 2.0f) << "centred between header and buttons";
-            if (b.x >= 14) {
-                EXPECT_LT(s.x0, left + 0.01f * sw) << "a wide board uses the whole width";
-            }
+            const float share = std::max((s.x1 - s.x0) / (right - left), (s.y1 - s.y0) / (top - bottom));
+            EXPECT_NEAR(share, _3DMgr::kBoardShare, 0.005f);
+            // The layout's rectangle of the board is the frame's.
+            float x0, y0, x1, y1;
+            ASSERT_TRUE(board.ScreenBounds(x0, y0, x1, y1));
+            EXPECT_NEAR(x0, s.x0, 0.1f);
+            EXPECT_NEAR(x1, s.x1, 0.1f);
+            EXPECT_NEAR(y0, s.y0, 0.1f);
+            EXPECT_NEAR(y1, s.y1, 0.1f);
             // The camera stands over the board's centre line.
             EXPECT_NEAR(scene.board->CameraTrf->position().x, scene.panel->CenterPos().x, kEps);
         }
     }
+}
+
+// How far p lies inside the convex quad q (screen pixels; negative: outside).
+float Inside(const Vector3 (&q)[4], const Vector3& p) {
+    float least = 1e9f;
+    for (int i = 0; i < 4; ++i) {
+        const Vector3 a = q[i], b = q[(i + 1) % 4];
+        const float edge = std::hypot(b.x - a.x, b.y - a.y);
+        least = std::min(least, ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / edge);
+    }
+    return least;
+}
+
+// The obstacles on the edge cells and the block on any cell stand inside the frame as the
+// camera sees it: not one of their top corners pokes over a rail, on any board or screen.
+TEST(Director, RaisedBlocksNeverPokeOverTheFrame) {
+    GameScene scene;
+    scene.Step();
+    const Camera* camera = Camera::main();
+    const Transform* board = scene.Find("Board/Board3D");
+    float closest = 1e9f;
+    std::string where;
+    for (const Vector2Int win : kWindows) {
+        scene.engine->SetWindowSize(win.x, win.y);
+        for (const Vector2Int b : kBoards) {
+            SCOPED_TRACE(Name(b.x, b.y, win.x, win.y));
+            // A wall on every edge cell but the start.
+            std::vector<std::string> rows(static_cast<size_t>(b.y), std::string(static_cast<size_t>(b.x), '.'));
+            for (int32_t y = 0; y < b.y; ++y) {
+                for (int32_t x = 0; x < b.x; ++x) {
+                    if (x == 0 || y == 0 || x == b.x - 1 || y == b.y - 1) rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
+                }
+            }
+            rows.back()[0] = 'S';
+            SetLevels({Drawn(rows)});
+            PlayMgr::Instance().Play(1);
+            const Frame f = FrameOf(scene, b.x, b.y);
+            // Counter-clockwise on the screen: near left, near right, far right, far left.
+            Vector3 quad[4];
+            const Vector3 corners[] = {{f.x0, f.top, f.z0}, {f.x1, f.top, f.z0}, {f.x1, f.top, f.z1}, {f.x0, f.top, f.z1}};
+            for (int i = 0; i < 4; ++i) quad[i] = camera->WorldToScreenPoint(board->TransformPoint(corners[i]));
+
+            std::vector<Vector3> tops;
+            for (const GameObject* o : scene.obstacles->GetObstacles()) {
+                if (!o->activeSelf()) continue;
+                for (float x : {-0.5f, 0.5f}) {
+                    for (float z : {-0.5f, 0.5f}) tops.push_back(o->transform()->TransformPoint({x, 0.5f, z}));
+                }
+            }
+            ASSERT_EQ(tops.size(), 4u * static_cast<size_t>(b.x * b.y - std::max(0, (b.x - 2) * (b.y - 2)) - 1));
+            for (int32_t x : {0, b.x - 1}) {
+                for (int32_t y : {0, b.y - 1}) {
+                    scene.block->transform()->SetLocalPosition(
+                        {static_cast<float>(x) * 1.05f, MoveMgr::kRootHeight, static_cast<float>(y) * 1.05f});
+                    for (float dx : {-0.5f, 0.5f}) {
+                        for (float dz : {-0.5f, 0.5f}) tops.push_back(scene.block->MoveTrf->TransformPoint({dx, 0.5f, dz}));
+                    }
+                }
+            }
+            for (const Vector3& top : tops) {
+                const float inside = Inside(quad, camera->WorldToScreenPoint(top));
+                EXPECT_GE(inside, 0.0f) << "a top at " << top.x << ", " << top.y << ", " << top.z;
+                if (inside < closest) closest = inside, where = Name(b.x, b.y, win.x, win.y);
+            }
+        }
+    }
+    std::printf("closest to the frame's edge: %.1f px (%s)\n", closest, where.c_str());
 }
 
 // The whole board, its borders and the block are on screen, and a swipe moves the block

@@ -2,7 +2,10 @@
 // frame by frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "board/GameScene.h"
 #include "platform/Rendering.h"
@@ -154,32 +157,117 @@ TEST(Floor, PoolIsReusedAcrossBoardsOfDifferentSizes) {
     for (size_t i = 0; i < 16; ++i) EXPECT_EQ(pool[i]->Obj, first[i]);
 }
 
-// A slide Up from (2, 1) to (2, 4): the tiles take the theme colour 35 ms apart, the
-// first one uncounted.
-TEST(Floor, SweepPaintsOneTileEvery35Milliseconds) {
+// Slides Up from (2, 1), of 3 and of 10 cells, in 5 ms steps: each tile takes its paint
+// in the first step in which the block stands half over it (the start tile at once), so
+// the paint never runs ahead of the block, and every tile has it by the frame the block
+// comes to rest, 0.04 s a cell after the start; the count shown is the rules' from the swipe.
+// Then the fills end in the theme colour.
+TEST(Floor, SweepPaintsEachTileAsTheBlockGetsHalfOverIt) {
+    for (const int cells : {3, 10}) {
+        SCOPED_TRACE(std::to_string(cells) + " cells");
+        GameScene scene;
+        std::vector<std::string> rows(static_cast<size_t>(cells + 2), "...");
+        rows[static_cast<size_t>(cells)] = "..S";
+        SetLevels({Drawn(rows)});
+        scene.Step();
+        PlayMgr& play = PlayMgr::Instance();
+        play.Play(1);
+        const float startZ = scene.BlockPos().z;
+        play.Move(FingerDir::Up);
+
+        int steps = 0;
+        while (play.MState() == MoveState::Moving && steps < 1000) {
+            scene.Advance(5000);
+            ++steps;
+            const float done = (scene.BlockPos().z - startZ) / 1.05f;
+            int painted = 0;
+            for (int k = 0; k <= cells; ++k) {
+                const float half = static_cast<float>(k) - 0.5f;
+                const BottomItem& tile = scene.Tile(2, 1 + k);
+                painted += tile.State;
+                if (k == 0 || done > half + 1e-3f) {
+                    EXPECT_EQ(tile.State, 1) << "tile " << k << " at step " << steps;
+                } else if (done < half - 1e-3f) {
+                    EXPECT_EQ(tile.State, 0) << "tile " << k << " at step " << steps;
+                }
+            }
+            EXPECT_EQ(play.GameProgress, cells + 1) << "the rules' count from the swipe on, at step " << steps;
+            EXPECT_EQ(scene.panel->PaintedCount(), painted);
+        }
+        EXPECT_EQ(steps, cells * 8) << "the slide ends at 0.04 s a cell";
+        EXPECT_EQ(play.GameProgress, cells + 1);
+        scene.Advance(5000, static_cast<int>(BGPanelMgr::kFillTime / 0.005f) + 1);
+        for (int k = 0; k <= cells; ++k) {
+            EXPECT_EQ(TileColor(scene.Tile(2, 1 + k)), play.GameThemeColor());
+            EXPECT_EQ(scene.Tile(2, 1 + k).Obj->transform()->localScale(), Vector3(1.0f));
+        }
+    }
+}
+
+// A fresh tile's paint fills it: within kFillTime its colour runs from unpainted past the
+// theme colour to a lighter flash and back while the tile swells a little, and it settles
+// at full size in the theme colour. A tile painted again fills no more. A restart or an
+// undo in the middle of fills leaves every tile in its own colour at full size, and no
+// fill paints over it later.
+TEST(Floor, AFreshTileFillsWithItsPaint) {
     GameScene scene;
-    SetLevels({Drawn({"...", "...", "...", "..S", "..."})});
+    SetLevels({Drawn({"....", "S..."})});
     scene.Step();
+    BGPanelMgr& panel = *scene.panel;
     PlayMgr& play = PlayMgr::Instance();
     play.Play(1);
-    play.Move(FingerDir::Up);
+    const Color grey = BGPanelMgr::UnpaintedColor(), paint = play.GameThemeColor();
+    const auto light = [](const Color& c) { return c.r + c.g + c.b; };
+    const BottomItem& tile = scene.Tile(2, 1);
+    const Transform* t = tile.Obj->transform();
 
-    const Vector2Int path[] = {{2, 1}, {2, 2}, {2, 3}, {2, 4}};
-    for (int frame = 0; frame <= 26; ++frame) {
-        const int64_t t = int64_t{frame} * 5000;
-        int painted = 0;
-        for (int k = 0; k < 4; ++k) {
-            const bool due = frame > 0 && t >= int64_t{k} * 35000;
-            const BottomItem& tile = scene.Tile(path[k].x, path[k].y);
-            EXPECT_EQ(tile.State, due ? 1 : 0) << "tile " << k << " at " << t << " us";
-            EXPECT_EQ(TileColor(tile), due ? play.GameThemeColor() : BGPanelMgr::UnpaintedColor());
-            painted += due ? 1 : 0;
-        }
-        EXPECT_EQ(play.GameProgress, painted > 1 ? painted : 1) << t << " us";
-        EXPECT_EQ(scene.panel->PaintedCount(), painted);
-        scene.Advance(5000);
+    panel.SetColor(FingerDir::Up, {2, 1}, {2, 1});
+    scene.Advance(1000);
+    EXPECT_EQ(tile.State, 1);
+    float lightest = 0.0f, largest = 0.0f;
+    for (int ms = 10; ms < 160; ms += 10) {
+        scene.Advance(10000);
+        EXPECT_NE(TileColor(tile), grey) << ms << " ms";
+        lightest = std::max(lightest, light(TileColor(tile)));
+        largest = std::max(largest, t->localScale().x);
+        EXPECT_GE(t->localScale().x, 1.0f);
     }
-    EXPECT_EQ(play.GameProgress, 4);
+    EXPECT_GT(lightest, light(paint) + 0.1f);
+    EXPECT_GT(largest, 1.0f + BGPanelMgr::kFillSwell * 0.5f);
+    EXPECT_LE(largest, 1.0f + BGPanelMgr::kFillSwell + 1e-4f);
+    scene.Advance(10000);
+    EXPECT_EQ(TileColor(tile), paint);
+    EXPECT_EQ(t->localScale(), Vector3(1.0f));
+
+    panel.SetColor(FingerDir::Up, {2, 1}, {2, 1});
+    scene.Advance(20000);
+    EXPECT_EQ(t->localScale(), Vector3(1.0f));
+    EXPECT_EQ(TileColor(tile), paint);
+
+    // A restart at rest with the fills of the slide under way.
+    play.Move(FingerDir::Right);
+    scene.Step(6);
+    ASSERT_EQ(play.MState(), MoveState::Stoped);
+    ASSERT_NE(scene.Tile(3, 0).Obj->transform()->localScale(), Vector3(1.0f));
+    play.Restart();
+    scene.Step(15);
+    for (const auto& item : panel.Bottoms) {
+        EXPECT_EQ(TileColor(*item), grey);
+        EXPECT_EQ(item->Obj->transform()->localScale(), Vector3(1.0f));
+    }
+
+    // An undo at rest with the fills of the slide under way.
+    play.Move(FingerDir::Right);
+    scene.Step(6);
+    ASSERT_EQ(play.MState(), MoveState::Stoped);
+    ASSERT_NE(scene.Tile(3, 0).Obj->transform()->localScale(), Vector3(1.0f));
+    ASSERT_TRUE(play.Undo());
+    scene.Step(15);
+    for (const auto& item : panel.Bottoms) {
+        EXPECT_EQ(TileColor(*item), item->State == 1 ? paint : grey) << item->Pos.x << "," << item->Pos.y;
+        EXPECT_EQ(item->Obj->transform()->localScale(), Vector3(1.0f));
+    }
+    EXPECT_EQ(panel.PaintedCount(), 0);
 }
 
 TEST(Floor, SweepEdgeCases) {
@@ -196,23 +284,23 @@ TEST(Floor, SweepEdgeCases) {
     scene.Step(10);
     EXPECT_EQ(panel.PaintedCount(), 0);
 
-    // A slide of zero length paints its start tile and counts nothing.
+    // A slide of zero length paints its start tile only.
     panel.SetColor(FingerDir::Up, {0, 1}, {0, 1});
     scene.Step(3);
     EXPECT_EQ(scene.Tile(0, 1).State, 1);
-    EXPECT_EQ(play.GameProgress, 1);
+    EXPECT_EQ(panel.PaintedCount(), 1);
 
-    // Over painted tiles: recoloured, not counted again; then back the other way.
+    // Over painted tiles: recoloured, not painted twice; then back the other way.
     panel.SetColor(FingerDir::Right, {0, 1}, {3, 1});
     scene.Step(10);
-    EXPECT_EQ(play.GameProgress, 4);
+    EXPECT_EQ(panel.PaintedCount(), 4);
     panel.SetColor(FingerDir::Left, {3, 1}, {0, 1});
     scene.Step(10);
-    EXPECT_EQ(play.GameProgress, 4);
+    EXPECT_EQ(panel.PaintedCount(), 4);
     panel.SetColor(FingerDir::Down, {3, 1}, {3, 0});
     scene.Step(10);
-    EXPECT_EQ(play.GameProgress, 5);
     EXPECT_EQ(panel.PaintedCount(), 5);
+    EXPECT_EQ(play.GameProgress, 1) << "the sweep only colours: the progress is the rules'";
 
     // A reset makes every tile of the board unpainted and the next sweep counts again.
     panel.ResetColor();
@@ -220,10 +308,9 @@ TEST(Floor, SweepEdgeCases) {
         EXPECT_EQ(item->State, 0);
         EXPECT_EQ(TileColor(*item), BGPanelMgr::UnpaintedColor());
     }
-    play.SetGameCurProgress(1);
     panel.SetColor(FingerDir::Right, {0, 1}, {3, 1});
     scene.Step(10);
-    EXPECT_EQ(play.GameProgress, 4);
+    EXPECT_EQ(panel.PaintedCount(), 4);
 }
 
 }  // namespace

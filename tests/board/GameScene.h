@@ -34,7 +34,7 @@
 
 namespace tumblo::test {
 
-inline void SetLevels(const std::vector<Level>& levels) { GameLevelMgr::Instance().levels = levels; }
+inline void SetLevels(const std::vector<Level>& levels) { GameLevelMgr::Instance().ReplaceLevels(levels); }
 
 // The start screen as far as these tests need it: it notes each focus (the moment a
 // solved level hands over to it) and may start a level when it is created, as the real
@@ -52,15 +52,8 @@ public:
         ++focusCount;
         if (onFocused) onFocused();
     }
-    void Update() override {}
-    void FixedUpdate() override {}
-    void OnShow() override {}
-    void OnLostFocus() override {}
-    void OnHide() override {}
-    void OnDestroy() override {}
 
 protected:
-    void ReceiveMessage() override {}
 };
 
 struct GameScene {

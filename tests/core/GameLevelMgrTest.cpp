@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +97,13 @@ TEST(LevelText, FirstBadPieceEndsParsingWithItsLineNumber) {
         EXPECT_EQ(r.errorLine, c.errorLine);
         EXPECT_EQ(r.errorReason, c.reason);
         EXPECT_FALSE(r.endedByEmptyLastPiece);
+        // Parsing only the first level tells as much about a text that holds none.
+        const LevelTextResult first = GameLevelMgr::ParseLevels(c.text, 1);
+        EXPECT_EQ(first.levels.size(), std::min<size_t>(c.levels, 1));
+        if (c.levels == 0) {
+            EXPECT_EQ(first.errorLine, c.errorLine);
+            EXPECT_EQ(first.errorReason, c.reason);
+        }
     }
 }
 
@@ -285,6 +293,38 @@ TEST_F(LevelResource, BadLineIsLoggedWithFileAndLineAndLoadingStops) {
     const std::string file = Resources::FileOf("Data\\LevelData", ".txt");
     EXPECT_NE(log.find(file + ":3: cell 2 \"1-x-0\": row is not a number"), std::string::npos) << log;
     EXPECT_NE(log.find("2 levels loaded"), std::string::npos) << log;
+}
+
+// The first frame needs the level on the board, not the catalogue: loading parses one
+// level, the rest comes as it is asked for or a few at a time, and what was parsed stays
+// where it is. The fault of a bad line is logged once, when the parse gets there.
+TEST_F(LevelResource, TheCatalogueIsParsedAsItIsNeeded) {
+    std::string text;
+    for (int i = 0; i < 10; ++i) text += std::string(i % 2 ? kLine2 : kLine1) + "\n";
+    WriteLevels(text + "3\t2\t0-0-2_1-x-0\n" + kLine3 + "\n");
+    GameLevelMgr& mgr = GameLevelMgr::Instance();
+    mgr.LoadLevels();
+
+    const Level* first = &mgr.GetLevelById(1);
+    EXPECT_TRUE(mgr.HasLevel(4));
+    EXPECT_FALSE(mgr.HasLevel(0));
+    EXPECT_EQ(Log::ErrorCount(), 0);  // line 11 not reached yet
+    EXPECT_TRUE(mgr.ParseMore(3));    // levels 5..7
+    EXPECT_EQ(Log::ErrorCount(), 0);
+    EXPECT_FALSE(mgr.ParseMore(100));
+    EXPECT_EQ(Log::ErrorCount(), 1);
+    EXPECT_EQ(mgr.levelCout(), 10);
+    EXPECT_FALSE(mgr.HasLevel(11));
+    EXPECT_FALSE(mgr.ParseMore(1));
+    EXPECT_EQ(Log::ErrorCount(), 1);
+    EXPECT_EQ(&mgr.GetLevelById(1), first);
+    EXPECT_EQ(Cells(mgr.GetLevelById(10)), Cells(GameLevelMgr::LevelFromStr(kLine2)));
+
+    // Counting parses the whole text at once, as does asking for a level past it.
+    WriteLevels(std::string(kLine1) + "\n" + kLine2 + "\n" + kLine3 + "\n");
+    mgr.LoadLevels();
+    EXPECT_EQ(mgr.levelCout(), 13);
+    EXPECT_THROW(mgr.GetLevelById(14), LevelRangeError);
 }
 
 TEST_F(LevelResource, MissingResourceRaises) {

@@ -100,6 +100,34 @@ TEST(PlayMgr, ProgressFollowsTheRules) {
     }
 }
 
+// Tiles the rules do not count (a cell of a type the game does not know, a grid cell the
+// level does not list) are coloured by the sweep but never shown as progress: the count
+// stays within the target, and reaches it exactly with the win.
+TEST(PlayMgr, TheCountShownIsTheRulesCountNotTheTilesSwept) {
+    GameScene scene;
+    SetLevels({Drawn({".####", "S7. ."})});
+    scene.Step();
+    PlayMgr& play = PlayMgr::Instance();
+    UIPlay screen;
+    screen.RateText = GameObject::Create("RateText")->AddComponent<Text>();
+    play.SetUiPlay(&screen);
+    play.Play(1);
+    ASSERT_EQ(play.GameTarget, 4);
+    play.Move(FingerDir::Right);
+    Settle(scene);
+    EXPECT_EQ(scene.panel->PaintedCount(), 5) << "the sweep colours every tile it passes";
+    EXPECT_EQ(play.GameProgress, 3);
+    EXPECT_EQ(screen.RateText->text, "3/4") << "not 5/4 on a level that is not won";
+    EXPECT_FALSE(play.BoardWon());
+    play.Move(FingerDir::Left);
+    Settle(scene);
+    play.Move(FingerDir::Up);
+    Settle(scene);
+    EXPECT_EQ(screen.RateText->text, "4/4");
+    EXPECT_TRUE(play.playLogic->GameSuccess());
+    play.SetUiPlay(nullptr);
+}
+
 TEST(PlayMgr, RestartResetsProgressAndKeepsTargetAndTheme) {
     GameScene scene;
     SetLevels({Drawn({"...", "S.."})});
@@ -195,8 +223,9 @@ TEST(PlayMgr, ProgressReachesThePlayScreen) {
     play.Play(1);
     EXPECT_EQ(screen.RateText->text, "1/4");
     play.Move(FingerDir::Right);
-    scene.Step(2);  // tile 1 has landed at 0.035 s
-    EXPECT_EQ(screen.RateText->text, "2/4");
+    EXPECT_EQ(screen.RateText->text, "4/4") << "the rules' count, as soon as they have the move";
+    play.Undo();
+    EXPECT_EQ(screen.RateText->text, "1/4");
     play.SetUiPlay(nullptr);
 }
 

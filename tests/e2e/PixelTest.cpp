@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <stb/stb_image.h>
 
 #include "GameProcess.h"
+#include "support/Boards.h"
 
 namespace tumblo::test {
 namespace {
@@ -147,6 +149,64 @@ TEST(Pixels, ALandscapeWindowLetterboxesThePortraitGame) {
     // The Play button stands whole inside the game's rectangle.
     EXPECT_GT(start.Count(kPlayButton, 0.0, 1.0, band, 1.0 - band), 100 * 40);
     EXPECT_EQ(start.Count(kPlayButton, 0.0, 1.0, 0.0, band) + start.Count(kPlayButton, 0.0, 1.0, 1.0 - band, 1.0), 0);
+}
+
+// The board drawn is the board the layout reports, and nothing of it stands outside: on a
+// 3x4 and a 10x11 board walled to the far rail, at 9:16 and 9:19.5, every pixel just
+// outside the reported rectangle is backdrop (the far row's walls and the block do not
+// poke over the frame), and the frame fills each of its edges just inside.
+TEST(Pixels, TheFrameIsTheBoardsOutlineAndNothingPokesOverIt) {
+    struct Case {
+        int w, h;
+        const char* screen;
+    };
+    for (const Case c : {Case{3, 4, "1080x1920"}, Case{3, 4, "1080x2340"}, Case{10, 11, "1080x1920"}, Case{10, 11, "1080x2340"}}) {
+        const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " on " + c.screen;
+        SCOPED_TRACE(what);
+        // Level 1 (won by its one swipe) keeps the tutorial's hand off the board in question.
+        std::vector<std::string> rows(static_cast<size_t>(c.h), std::string(static_cast<size_t>(c.w), '#'));
+        rows.back() = "S" + std::string(static_cast<size_t>(c.w - 1), '.');
+        const std::string data = FreshFolder("data"), shots = FreshFolder("shots");
+        const std::string levels = WriteFile(data + "/levels.txt", DrawnLine({"S."}) + DrawnLine(rows));
+        const GameRun run = RunGame("tap Play\nswipe right\nwait 1.2\ntap Play\nwait 0.5\nscreenshot " + shots +
+                                        "/board.png\ndump\n",
+                                    data, {"--seed", "3", "--levels", levels, "--screen", c.screen}, /*headless=*/false);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        ASSERT_EQ(run.dumps.size(), 1u);
+        ASSERT_EQ(run.dumps[0]["screens"][0], "UIPlay");
+        const auto& box = run.dumps[0]["layout"]["board"];
+        const int x0 = box[0], y0 = box[1], x1 = x0 + box[2].get<int>(), y1 = y0 + box[3].get<int>();
+        const Image shot(shots + "/board.png");
+        auto background = [&](int x, int y) {
+            const Rgb p = shot.At(x, y);
+            return std::abs(p.r - kBackground.r) <= 3 && std::abs(p.g - kBackground.g) <= 3 && std::abs(p.b - kBackground.b) <= 3;
+        };
+        int outside = 0, outsideBackdrop = 0;
+        for (int d = 3; d <= 8; ++d) {
+            for (int x = x0 - 8; x <= x1 + 8; ++x) {
+                for (const int y : {y0 - d, y1 + d}) outside += 1, outsideBackdrop += background(x, y) ? 1 : 0;
+            }
+            for (int y = y0; y <= y1; ++y) {
+                for (const int x : {x0 - d, x1 + d}) outside += 1, outsideBackdrop += background(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(outsideBackdrop, outside) << "pixels of the board outside " << box.dump();
+        // Just inside the far and near edges, along their middle half: the frame; the sides,
+        // which lean in with the view, touch the rectangle at the near corners.
+        auto frameAlong = [&](int ax, int ay, int bx, int by) {
+            int n = 0, frame = 0;
+            for (int i = 0; i <= 100; ++i) {
+                const int x = ax + (bx - ax) * i / 100, y = ay + (by - ay) * i / 100;
+                n += 1, frame += background(x, y) ? 0 : 1;
+            }
+            return frame * 100 / n;
+        };
+        const int qx = (x1 - x0) / 4, qy = (y1 - y0) / 4;
+        EXPECT_GE(frameAlong(x0 + qx, y0 + 2, x1 - qx, y0 + 2), 99) << "far edge";
+        EXPECT_GE(frameAlong(x0 + qx, y1 - 3, x1 - qx, y1 - 3), 99) << "near edge";
+        EXPECT_GE(frameAlong(x0 + 3, y1 - 12, x0 + 3, y1 - 4), 99) << "left near corner";
+        EXPECT_GE(frameAlong(x1 - 3, y1 - 12, x1 - 3, y1 - 4), 99) << "right near corner";
+    }
 }
 
 }  // namespace

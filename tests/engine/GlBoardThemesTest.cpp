@@ -83,13 +83,18 @@ Rgb Median(const Frame& f, Pixel at, int half = 4) {
     return {r[r.size() / 2], g[g.size() / 2], b[b.size() / 2]};
 }
 
-TEST(GlBoardThemes, BlockPaintFloorAndObstaclesStayApartInEveryTheme) {
-    GameWindow window(1080, 1920, kLevels, 2);
+// The start screen's Play: level 2 in play.
+void Play(GameWindow& window) {
     ASSERT_TRUE(window.ready());
     window.Shot(10);
     ASSERT_TRUE(window.Tap("Play"));
     window.Shot(10);
     ASSERT_EQ(UIManager::TopUI(), UITagType::UIPlay);
+}
+
+TEST(GlBoardThemes, BlockPaintFloorAndObstaclesStayApartInEveryTheme) {
+    GameWindow window(1080, 1920, kLevels, 2);
+    ASSERT_NO_FATAL_FAILURE(Play(window));
     PlayMgr& play = PlayMgr::Instance();
     std::printf("theme  block-paint block-floor block-obstacle paint-floor paint-obstacle floor-obstacle  L: paint obstacle  rim\n");
     for (int32_t theme = 0; theme < 7; ++theme) {
@@ -141,10 +146,7 @@ TEST(GlBoardThemes, BlockPaintFloorAndObstaclesStayApartInEveryTheme) {
 // rails meet).
 TEST(GlBoardThemes, SolidsCastSoftContactShadowsAndTheFrameTurnsItsCornersWithoutSeams) {
     GameWindow window(1080, 1920, kLevels, 2);
-    ASSERT_TRUE(window.ready());
-    window.Shot(10);
-    ASSERT_TRUE(window.Tap("Play"));
-    window.Shot(10);
+    ASSERT_NO_FATAL_FAILURE(Play(window));
     PlayMgr& play = PlayMgr::Instance();
     play.Move(FingerDir::Right);
     window.Shot(20);

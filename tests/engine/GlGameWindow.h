@@ -37,7 +37,7 @@ public:
         engine_ = std::make_unique<Engine>(o);
         Resources::SetRoot(TUMBLO_ASSETS_DIR);
         std::string error;
-        device_ = SdlDevice::CreateOffscreen(width, height, error);
+        device_ = SdlHost::CreateOffscreen(width, height, error);
         EXPECT_TRUE(device_) << "no offscreen OpenGL ES 3 context: " << error;
         if (!device_) return;
         engine_->SetWindowSize(device_->drawableWidth(), device_->drawableHeight());
@@ -71,13 +71,22 @@ public:
 
     bool ready() const { return device_ != nullptr; }
     Engine& engine() { return *engine_; }
+    GlRenderer* renderer() { return device_ ? device_->glRenderer() : nullptr; }
 
+    // Runs the frames and reads the last, as a screenshot does (multisampled). The frames
+    // are not drawn on the way: the game does not depend on drawing, and only the frame
+    // read is seen.
     Frame Shot(int frames) {
+        engine_->SetRenderer(nullptr);
         engine_->StepFrames(frames);
+        engine_->SetRenderer(device_->renderer());
+        FramePixels pixels;
+        std::string error;
+        EXPECT_TRUE(device_->ReadFrame(pixels, error)) << error;
         Frame f;
-        f.width = device_->glRenderer()->viewportWidth();
-        f.height = device_->glRenderer()->viewportHeight();
-        f.rgb = device_->glRenderer()->ReadPixels();
+        f.width = pixels.width;
+        f.height = pixels.height;
+        f.rgb = std::move(pixels.rgb);
         return f;
     }
     // A press and a release at a pixel of the frame (rows from the top), as a host sends it.
@@ -120,7 +129,7 @@ public:
 private:
     int width_, height_;
     std::unique_ptr<Engine> engine_;
-    std::unique_ptr<SdlDevice> device_;
+    std::unique_ptr<SdlHost> device_;
 };
 
 }  // namespace tumblo::test

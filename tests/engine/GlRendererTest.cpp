@@ -44,6 +44,16 @@ bool Near(const Rgb& p, float r, float g, float b) {
     return std::abs(p.r - r) <= 2.0f && std::abs(p.g - g) <= 2.0f && std::abs(p.b - b) <= 2.0f;
 }
 
+// A main camera looking along +z at the origin, 10 units tall, over black.
+void OrthographicCamera() {
+    GameObject* cameraObject = GameObject::Create("Camera");
+    cameraObject->transform()->SetLocalPosition({0.0f, 0.0f, -10.0f});
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->isMain = true;
+    camera->orthographic = true;
+    camera->backgroundColor = Color(0.0f, 0.0f, 0.0f);
+}
+
 TEST_F(GlSceneTest, BackgroundAndSpritesShowTheirExactColours) {
     engine_->LoadScene("Scenes\\Pixels");
     const Frame f = Step("pixels");
@@ -209,16 +219,12 @@ TEST_F(GlSceneTest, WorldRightIsScreenRightAndForwardIsScreenUp) {
     EXPECT_GT(centroid(f, isBlock).first, bx + 5);
 }
 
-// Offscreen frames are drawn 4x multisampled and resolved before they are read: a tilted
-// square's edges step through partial coverage while its inside keeps its exact colour.
-// Without multisampling every pixel is one colour or the other.
+// Offscreen, the frames read back (screenshots) are drawn again 4x multisampled and resolved
+// before the read: a tilted square's edges step through partial coverage while its inside
+// keeps its exact colour. The frames no one reads are drawn single-sampled, every pixel
+// one colour or the other, and so is everything while the renderer is told to.
 TEST_F(GlSceneTest, MultisamplingSmoothsEdgesAndKeepsFacesExact) {
-    GameObject* cameraObject = GameObject::Create("Camera");
-    cameraObject->transform()->SetLocalPosition({0.0f, 0.0f, -10.0f});
-    auto* camera = cameraObject->AddComponent<Camera>();
-    camera->isMain = true;
-    camera->orthographic = true;
-    camera->backgroundColor = Color(0.0f, 0.0f, 0.0f);
+    OrthographicCamera();
     GameObject* square = GameObject::Create("Square");
     square->transform()->SetLocalEulerAngles({0.0f, 0.0f, 20.0f});
     square->transform()->SetLocalScale({3.0f, 3.0f, 1.0f});
@@ -232,19 +238,25 @@ TEST_F(GlSceneTest, MultisamplingSmoothsEdgesAndKeepsFacesExact) {
             return between;
         });
     };
+    Frame f = Step("aliased");
+    EXPECT_EQ(renderer->samples(), 1);
+    EXPECT_EQ(partial(f), 0);
+
+    FramePixels shot;
+    std::string error;
+    ASSERT_TRUE(device_->ReadFrame(shot, error)) << error;
+    f.rgb = shot.rgb;
     std::set<int> levels;
-    Frame f = Step("multisampled");
-    EXPECT_EQ(renderer->samples(), 4);
     EXPECT_GT(partial(f, &levels), 300) << "about one pixel in two along the 576-pixel outline";
     EXPECT_GE(levels.size(), 3u) << "a quarter, a half and three quarters covered";
     EXPECT_EQ(f.At(135, 240), Rgb({255, 255, 255}));
     EXPECT_EQ(f.At(2, 2), Rgb({0, 0, 0}));
+    EXPECT_EQ(renderer->samples(), 1) << "the samples' memory is let go after the read";
 
-    renderer->SetMultisampling(0);
-    f = Step("aliased");
-    EXPECT_EQ(renderer->samples(), 1);
-    EXPECT_EQ(partial(f), 0);
     renderer->SetMultisampling(4);
+    f = Step("multisampled");
+    EXPECT_EQ(renderer->samples(), 4);
+    EXPECT_GT(partial(f), 300);
     renderer->SetViewport(kWidth - 10, kHeight);  // a new size needs buffers of its own
     f = Step();
     EXPECT_EQ(renderer->samples(), 4);
@@ -254,12 +266,7 @@ TEST_F(GlSceneTest, MultisamplingSmoothsEdgesAndKeepsFacesExact) {
 // World particles face the camera, fade with age and draw with the sprites; translucent
 // runs blend, opaque runs do not.
 TEST_F(GlSceneTest, WorldParticlesDrawAsBlendedBillboards) {
-    GameObject* cameraObject = GameObject::Create("Camera");
-    cameraObject->transform()->SetLocalPosition({0.0f, 0.0f, -10.0f});
-    auto* camera = cameraObject->AddComponent<Camera>();
-    camera->isMain = true;
-    camera->orthographic = true;
-    camera->backgroundColor = Color(0.0f, 0.0f, 0.0f);
+    OrthographicCamera();
     GameObject* floor = GameObject::Create("Floor");
     floor->transform()->SetLocalPosition({0.0f, 0.0f, 1.0f});
     floor->transform()->SetLocalScale({4.0f, 4.0f, 1.0f});
@@ -335,10 +342,12 @@ TEST_F(GlSceneTest, UnchangedFramesAreSkippedOnlyWhenTheHostAsks) {
     engine_->SetSkipUnchangedFrames(true);
     EXPECT_FALSE(engine_->Frame(20000));
     const uint64_t drawn = renderer->framesRendered();
+    const uint64_t built = renderer->framesBuilt();
     const std::vector<uint8_t> picture = renderer->ReadPixels();
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(engine_->Frame(20000));
     EXPECT_EQ(renderer->framesRendered(), drawn);
     EXPECT_EQ(renderer->framesSkipped(), 6u);
+    EXPECT_EQ(renderer->framesBuilt(), built) << "nothing changed: the scene is not even walked";
     EXPECT_EQ(renderer->ReadPixels(), picture);
 
     auto find = [&](const char* path) { return root->transform()->Find(path)->gameObject(); };
@@ -357,6 +366,15 @@ TEST_F(GlSceneTest, UnchangedFramesAreSkippedOnlyWhenTheHostAsks) {
         {"an image's colour", [&] { find("Canvas/Panel")->GetComponent<Image>()->color = Color(0.3f, 0.3f, 0.9f); }},
         {"the camera's clear colour", [&] { main->backgroundColor = Color(0.5f, 0.1f, 0.1f); }},
         {"the camera moved", [&] { main->transform()->SetLocalPosition(main->transform()->localPosition() + Vector3(0, 0.25f, 0)); }},
+        {"a group's alpha", [&] { find("Canvas/Faded")->GetComponent<CanvasGroup>()->alpha = 1.0f; }},
+        {"a rectangle moved by its anchors", [&] { find("Canvas/Panel")->GetComponent<RectTransform>()->anchoredPosition += Vector2(40.0f, 0.0f); }},
+        {"a rectangle resized", [&] { find("Canvas/Panel")->GetComponent<RectTransform>()->sizeDelta += Vector2(60.0f, 0.0f); }},
+        {"a label's size", [&] { label->fontSize += 12; }},
+        {"a material recoloured", [&] { Material::Get("GlBoxMat")->SetColor("_Diffuse", Color(0.9f, 0.2f, 0.9f)); }},
+        {"a sprite's sorting order", [&] { find("High")->GetComponent<SpriteRenderer>()->sortingOrder = 0; }},
+        {"a sprite disabled", [&] { red->SetEnabled(false); }},
+        {"a nested canvas's sorting order", [&] { find("Canvas/Front")->GetComponent<Canvas>()->sortingOrder = -1; }},
+        {"an object destroyed", [&] { GameObject::Destroy(find("Canvas/Back")); }},
         {"the window resized", [&] { renderer->SetViewport(kWidth, kHeight - 2); }},
     };
     for (const auto& c : changes) {

@@ -11,7 +11,7 @@
 
 #include "engine/Engine.h"
 #include "engine/backends/gl/GlRenderer.h"
-#include "engine/backends/sdl/SdlDevice.h"
+#include "engine/backends/sdl/SdlHost.h"
 #include "platform/Image.h"
 #include "platform/Resources.h"
 
@@ -63,7 +63,7 @@ protected:
         // the device opens; an earlier test of this process may have pointed it elsewhere.
         Resources::SetRoot(TUMBLO_ASSETS_DIR);
         std::string error;
-        device_ = SdlDevice::CreateOffscreen(kWidth, kHeight, error);
+        device_ = SdlHost::CreateOffscreen(kWidth, kHeight, error);
         ASSERT_TRUE(device_) << "no offscreen OpenGL ES 3 context: " << error;
         ASSERT_EQ(device_->drawableWidth(), kWidth);
         ASSERT_EQ(device_->drawableHeight(), kHeight);
@@ -93,7 +93,7 @@ protected:
     }
 
     std::unique_ptr<Engine> engine_;
-    std::unique_ptr<SdlDevice> device_;
+    std::unique_ptr<SdlHost> device_;
 };
 
 }  // namespace tumblo::test

@@ -2,7 +2,6 @@
 // level in play and the hint's answer for the board as it stands, inline and in slices.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,13 +13,10 @@
 #include "hint/HintSearch.h"
 #include "hint/LevelPar.h"
 #include "hint/LevelSolutions.h"
-#include "hint/SolveJob.h"
 #include "hint/StarRating.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
-#include "solver/LevelCarver.h"
-#include "solver/SlideSearch.h"
 #include "solver/SolutionBook.h"
 #include "support/Boards.h"
 #include "support/QuietEngine.h"
@@ -197,22 +193,6 @@ TEST(HintSearch, InSlicesTheAnswerComesWithTheFrames) {
     EXPECT_EQ(search.AnswerFor(8)->kind, HintKind::Restart);
     EXPECT_EQ(search.DeadEndFor(8), true);
     LevelSolutions::Reset();
-}
-
-// The time slices the browser's frames give a search end within their budget and reach
-// the same answer as one run.
-TEST(SolveJob, StepsWithinABudgetToTheSameAnswer) {
-    PortableRng rng(3);
-    const Level level = ToLevel(Crop(Carve(rng, 9, 9, 600)));
-    const SolveResult whole = SolveLevel(level);
-    ASSERT_EQ(whole.status, SolveStatus::Solved);
-    SlideSearch sliced(level);
-    int slices = 1;
-    while (!StepWithin(sliced, std::chrono::microseconds(50))) ++slices;
-    EXPECT_EQ(sliced.Result().moves, whole.moves);
-    EXPECT_GT(slices, 1) << "a search of " << whole.states << " states in 50 us";
-    SlideSearch none(level);
-    EXPECT_FALSE(StepWithin(none, std::chrono::microseconds(0))) << "one chunk, then the budget is spent";
 }
 
 TEST(LevelPar, ANewLevelDropsTheSearchOfTheOldOne) {

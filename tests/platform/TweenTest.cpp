@@ -190,6 +190,39 @@ TEST_F(TweenTest, OneCoordinateMoveLeavesTheOthersToTheirOwner) {
     EXPECT_FLOAT_EQ(t->localPosition().z, 7.0f);
 }
 
+// An ease shapes the course but not the time or the end; a number tween hands every step
+// to its receiver and is completed and killed by its key like any target.
+TEST_F(TweenTest, AnEaseShapesTheCourseAndAValueTweenFeedsItsReceiver) {
+    Transform* t = NewTransform("T");
+    Tween eased = Tweens::LocalMoveX(t, 10.0f, 0.1f).SetEase([](float s) { return s * s; });
+    std::vector<float> seen;
+    int key = 0;
+    Tween value = Tweens::Value(&key, 2.0f, 4.0f, 0.04f, [&](float v) { seen.push_back(v); });
+    value.SetEase([](float s) { return s < 1.0f ? 0.0f : 1.0f; });
+    Frames(1);
+    EXPECT_FLOAT_EQ(t->localPosition().x, 0.4f);  // (0.2)^2 of the way
+    EXPECT_EQ(seen, (std::vector<float>{2.0f}));
+    Frames(1);
+    EXPECT_FLOAT_EQ(t->localPosition().x, 1.6f);
+    EXPECT_EQ(seen, (std::vector<float>{2.0f, 4.0f}));
+    EXPECT_FALSE(value.IsActive());
+    Frames(3);
+    EXPECT_EQ(t->localPosition().x, 10.0f);
+    EXPECT_FALSE(eased.IsActive());
+
+    seen.clear();
+    bool done = false;
+    Tweens::Value(&key, 0.0f, 1.0f, 1.0f, [&](float v) { seen.push_back(v); }).OnComplete([&] { done = true; });
+    Tween other = Tweens::Value(t, 0.0f, 1.0f, 1.0f, [](float) {});
+    Frames(1);
+    EXPECT_EQ(Tweens::CompleteAll(&key), 1);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(seen.back(), 1.0f);
+    EXPECT_TRUE(other.IsActive());
+    EXPECT_EQ(Tweens::KillAll(t), 1);
+    EXPECT_THROW(Tweens::Value(nullptr, 0.0f, 1.0f, 1.0f, [](float) {}), std::invalid_argument);
+}
+
 TEST_F(TweenTest, ACallbackErrorIsLoggedAndThePassGoesOn) {
     const int errorsBefore = Log::ErrorCount();
     bool laterRan = false;

@@ -40,6 +40,35 @@ TEST(PlayScreen, TwoSwipesWaitWhileTheBlockSlidesAndAThirdIsDropped) {
     EXPECT_EQ(play->RateText->text, "20/20");
 }
 
+// The swipe queue's pace: a slide takes 0.04 s a cell (eased within that time), and a
+// swipe queued meanwhile is played on the first frame the block rests: 9 cells begun in
+// one frame rest 18 frames later, and the queued slide begins in the 19th.
+TEST(PlayScreen, AQueuedSwipeIsPlayedOnTheFirstFrameTheBlockRests) {
+    ScreenScene s;
+    s.Load(CorridorLevel());
+    ToPlay(s);
+    const Vector2 centre = s.SwipeCentre();
+    s.engine->TouchDown(0, centre);
+    s.Frames(1);
+    s.engine->TouchMove(0, centre + Vector2(30.0f * static_cast<float>(Screen::width()) / 1080.0f, 0.0f));
+    for (int i = 0; i < 3 && s.Block() == Vector2Int(0, 0); ++i) s.Frames(1);
+    ASSERT_EQ(s.Block(), Vector2Int(9, 0));  // the slide began in this frame
+    s.engine->TouchUp(0);
+    s.Frames(1);
+    s.Swipe(FingerDir::Up);
+    int frames = 4;
+    ASSERT_EQ(s.Play()->dirPools, std::vector<FingerDir>{FingerDir::Up});
+    while (s.Moving() && frames < 100) {
+        s.Frames(1);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 18) << "at rest";
+    EXPECT_EQ(s.Block(), Vector2Int(9, 0));
+    s.Frames(1);
+    EXPECT_EQ(s.Block(), Vector2Int(9, 1));
+    EXPECT_TRUE(s.Moving());
+}
+
 // A swipe may start anywhere: on a button, which then does not fire, or on the advert
 // banner. A tap on a button still fires it.
 TEST(PlayScreen, ASwipeThatStartsOnAButtonOrTheBannerIsASwipe) {

@@ -97,6 +97,27 @@ TEST(StartScreen, AWinCelebratesOnceAndPlayStartsTheNextLevel) {
     EXPECT_EQ(AdsShowManager::Instance()->SpacedTime, 1);  // TAP TO NEXT asked, once
 }
 
+// A player who asked for less motion: the win shows its label and banner, without the
+// confetti, and their pops are over in a third of the time.
+TEST(StartScreen, AWinWithReducedMotionHasNoConfettiAndShortPops) {
+    ScreenScene s;
+    s.Load(TinyLevels(1) + CorridorLevel());
+    s.engine->SetReducedMotion(true);
+    s.Tap("Play");
+    s.Swipe(FingerDir::Right);
+    for (int i = 0; i < 50 && UIManager::TopUI() != "UIStart"; ++i) s.Frames(1);
+    ASSERT_EQ(UIManager::UIStack, std::vector<std::string>{"UIStart"});
+    UIStart* start = s.Start();
+    EXPECT_EQ(start->PlayText->text, "TAP TO NEXT");
+    EXPECT_FALSE(start->Effect->activeSelf());
+    EXPECT_EQ(start->EnterTime, 2);
+    Transform* label = start->PlayText->transform();
+    s.Advance(100'000);  // the full pop takes 300 ms
+    EXPECT_NEAR(label->localScale().x, 1.2f, 1e-4f);
+    s.Advance(50'000);
+    EXPECT_EQ(label->localScale(), Vector3(1.0f));
+}
+
 // Wins the corridor (right, up, left), waits for the start screen and closes the
 // interstitial that the win may have brought up.
 void WinCorridor(ScreenScene& s) {

@@ -1,6 +1,7 @@
 // The audio service on the null audio backend, which records every one-shot played.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,36 @@ TEST_F(MusicTest, DelayedEffectPlaysOnTimeWithoutCheckingTheSwitchAgain) {
     engine.StepFrames(10);
     EXPECT_TRUE(engine.TakePlayedSounds().empty());
     EXPECT_EQ(Log::ErrorCount(), 0);
+}
+
+// A pitched effect sounds for its clip's length over its pitch, and one cut short ends
+// after its fade; muted, nothing sounds and there is no voice to cut.
+TEST_F(MusicTest, PitchedEffectsLastTheirLengthAndStopWhenCutShort) {
+    MusicManager& music = MusicManager::Instance();
+    const float length = music.AllMusic.at("SuccessMusic")->length();
+    ASSERT_GT(length, 0.3f);
+    const int half = static_cast<int>(std::ceil(length / 2.0f / 0.02f)) + 1;  // frames past its end an octave up
+    const int whole = static_cast<int>(std::ceil(length / 0.02f)) + 1;
+    const int64_t plain = music.PlayShotMusic("SuccessMusic", 1.0f, 1.0f);
+    const int64_t high = music.PlayShotMusic("SuccessMusic", 1.0f, 2.0f);
+    const int64_t cut = music.PlayShotMusic("SuccessMusic", 1.0f, 1.0f);
+    EXPECT_EQ(engine.TakePlayedSounds(), (Sounds{"SuccessMusic", "SuccessMusic", "SuccessMusic"}));
+    music.StopShotMusic(cut, 0.1f);
+    engine.StepFrames(4);
+    EXPECT_TRUE(music.ShotClip->isPlaying(cut)) << "fading";
+    engine.StepFrames(2);
+    EXPECT_FALSE(music.ShotClip->isPlaying(cut));
+    engine.StepFrames(half - 6);
+    EXPECT_FALSE(music.ShotClip->isPlaying(high));
+    EXPECT_TRUE(music.ShotClip->isPlaying(plain));
+    engine.StepFrames(whole - half);
+    EXPECT_FALSE(music.ShotClip->isPlaying(plain));
+
+    music.SoundState(false);
+    EXPECT_EQ(music.PlayShotMusic("SuccessMusic", 1.0f, 1.5f), 0);
+    EXPECT_EQ(music.PlayShotMusic("Fanfare", 1.0f, 1.5f), 0) << "muted: not even looked up";
+    music.StopShotMusic(0, 0.1f);
+    EXPECT_TRUE(engine.TakePlayedSounds().empty());
 }
 
 TEST_F(MusicTest, BackgroundMusicSwitchesClipOnlyForAnotherName) {

@@ -177,6 +177,22 @@ TEST(SlideSearch, SlicesGiveTheSameAnswerAsOneRun) {
         }
         EXPECT_TRUE(search.Step(1)) << "stays done";
     }
+    // The time is the caller's: a clock that moves 10 us each time it is asked ends a 50 us
+    // slice after a handful of asks, and the slices still reach the same answer.
+    SlideSearch timed(level);
+    int64_t now = 0;
+    int asks = 0;
+    const auto clock = [&] {
+        ++asks;
+        return now += 10;
+    };
+    size_t slices = 0;
+    for (; !timed.StepFor(50, clock); ++slices) {
+        EXPECT_LE(asks, 7) << "slice " << slices;
+        asks = 0;
+    }
+    EXPECT_GT(slices, 1u);
+    EXPECT_EQ(timed.Result().moves, whole.moves);
     // A search moved to another owner (a worker thread's) goes on where it was.
     SlideSearch first(level);
     first.Step(50);

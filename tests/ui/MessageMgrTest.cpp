@@ -152,14 +152,7 @@ TEST_F(MessageMgrTest, AFailingHandlerStopsTheDeliveryAndReachesTheSender) {
 
 // The screen base's wrappers reach the same bus.
 struct Chatty : UIBase {
-    void Update() override {}
-    void FixedUpdate() override {}
     void OnCreate(const std::string&) override { ReceiveMessage(); }
-    void OnShow() override {}
-    void OnFocused() override {}
-    void OnLostFocus() override {}
-    void OnHide() override {}
-    void OnDestroy() override {}
     void Send(const std::string& key, int value) { SendMsg("Chat", key, value); }
     std::vector<std::string> got;
 

@@ -50,7 +50,6 @@ public:
         ++updates;
         if (onUpdate) onUpdate();
     }
-    void FixedUpdate() override {}
     void OnShow() override {
         Note("OnShow");
         ThisPanel()->SetActive(true);
@@ -70,9 +69,6 @@ public:
     int updates = 0;
     bool failAfterPanel = false;
     std::function<void()> onUpdate;
-
-protected:
-    void ReceiveMessage() override {}
 
 private:
     void Note(const std::string& call) { Journal().push_back(tag_ + "." + call); }

@@ -4,32 +4,21 @@ import assert from "node:assert/strict";
 import { test } from "node:test";
 
 import { decodePng } from "./png.mjs";
-import { consoleErrors, open, phone, ready, servedWithBrowser, tap } from "./support.mjs";
+import { consoleErrors, open, phone, ready, servedWithBrowser, setHidden, tap } from "./support.mjs";
 
 const web = servedWithBrowser();
-
-// What the browser does when the tab goes to the background or comes back.
-function setHidden(page, hidden) {
-  return page.evaluate((h) => {
-    Object.defineProperty(document, "hidden", { value: h, configurable: true });
-    Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
-    document.dispatchEvent(new Event("visibilitychange"));
-  }, hidden);
-}
 
 test("audio starts with the first touch; a hidden page pauses frames and audio", async () => {
   const context = await web.browser.newContext(phone);
   const page = await open(context, web.server.url + "?seed=5");
   await ready(page);
-  const audio = () => page.evaluate(() => window.Module.tumbloAudio.context.state);
+  const audio = () => page.evaluate(() => window.Module.tumbloAudio.context?.state ?? "none");
   const time = () => page.evaluate(() => window.tumblo.dump().time);
-  // Phones start Web Audio suspended until a gesture (headless Chromium lets it run: it
-  // is suspended here as a phone would have it).
-  await page.evaluate(() => window.Module.tumbloAudio.context.suspend());
-  assert.equal(await audio(), "suspended");
+  // No context before the first touch: it would only wait, suspended, for a gesture.
+  assert.equal(await audio(), "none");
 
   await tap(page, { x: 180, y: 0.8 * 640 });  // TAP TO PLAY
-  await page.waitForFunction(() => window.Module.tumbloAudio.context.state === "running");
+  await page.waitForFunction(() => window.Module.tumbloAudio.context?.state === "running");
   await page.waitForFunction(() => {
     const d = window.tumblo.dump();
     (window.heard ||= []).push(...d.sounds);  // each dump takes the sounds since the last

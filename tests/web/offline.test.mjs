@@ -22,7 +22,14 @@ test("the served folder holds exactly the worker's files and the worker", () => 
     statSync(path.join(folder, name)).isDirectory() ? list(path.join(folder, name), prefix + name + "/") : [prefix + name]);
   const worker = readFileSync(path.join(site, "sw.js"), "utf8");
   const cached = JSON.parse(/const FILES = (\[[^\]]*\]);/.exec(worker)[1].replace(/,\s*\]$/, "]"));
-  assert.deepEqual(list(site).sort(), [...cached, "sw.js"].sort());
+  // Beside them only the compressed copies of those files (a server sends one in place of
+  // its file) and the manifest's screenshots (for a browser offering to install the page).
+  const copy = /\.(gz|br)$/;
+  const beside = (name) => copy.test(name) || name.startsWith("screenshots/");
+  assert.deepEqual(list(site).filter((n) => !beside(n)).sort(), [...cached, "sw.js"].sort());
+  for (const name of list(site).filter((n) => copy.test(n))) {
+    assert.ok([...cached, "sw.js"].includes(name.replace(copy, "")), name);
+  }
   for (const name of ["index.html", "tumblo3d.js", "tumblo3d.wasm", "tumblo3d.data", "manifest.webmanifest"]) {
     assert.ok(cached.includes(name), name);
   }

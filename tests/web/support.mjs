@@ -2,7 +2,7 @@
 // /game/), Debian's Chromium through playwright-core, a phone-shaped context, real touch
 // drags through the DevTools protocol, and the native game for comparison.
 import { spawnSync } from "node:child_process";
-import { createReadStream, existsSync, statSync } from "node:fs";
+import { createReadStream, existsSync, readFileSync, statSync } from "node:fs";
 import { createServer } from "node:http";
 import path from "node:path";
 import { after, before } from "node:test";
@@ -28,8 +28,9 @@ const types = {
 };
 
 // Serves `folder` at `/` and at `/game/`, and `extra` (url path -> text) beside it. Counts
-// the requests, so a test can tell that nothing reached the network.
-export async function serve(folder = site, extra = {}) {
+// the requests, so a test can tell that nothing reached the network. `headScript` goes
+// first into the head of every page served (an engine's console recorder).
+export async function serve(folder = site, extra = {}, { headScript = "" } = {}) {
   if (!existsSync(path.join(folder, "index.html"))) throw new Error(`${folder} has no index.html: run make web`);
   const server = createServer((request, response) => {
     server.requests += 1;
@@ -50,6 +51,10 @@ export async function serve(folder = site, extra = {}) {
       return;
     }
     response.writeHead(200, { "content-type": types[path.extname(file)] || "application/octet-stream" });
+    if (headScript && file.endsWith(".html")) {
+      response.end(readFileSync(file, "utf8").replace("<head>", "<head>\n" + headScript));
+      return;
+    }
     createReadStream(file).pipe(response);
   });
   server.requests = 0;
@@ -101,6 +106,15 @@ export function consoleErrors(page) {
 
 export async function ready(page) {
   await page.evaluate(() => window.tumblo.ready);
+}
+
+// What the browser does when the tab goes to the background or comes back.
+export function setHidden(page, hidden) {
+  return page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { value: h, configurable: true });
+    Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
 }
 
 export async function run(page, text) {

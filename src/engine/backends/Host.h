@@ -42,6 +42,8 @@ public:
     // False where the platform has no threads (a browser build without them): background
     // jobs then run in slices of the frames.
     virtual bool threads() const { return true; }
+    // The player asked the system for less motion (the engine's Motion::reduced).
+    virtual bool reducedMotion() const { return false; }
 
     // Hands the platform's pending events (touches, the mouse as touch 0, keys, size and
     // visibility changes) to the engine. False once the player has closed the game.
@@ -60,8 +62,9 @@ public:
     // host has none to give.
     virtual bool ReadFrame(FramePixels& frame, std::string& error) = 0;
 
-    // Calls `frame` once a platform frame until it returns false. The desktop hosts loop
-    // here; the browser registers it with its animation frame and returns at once.
+    // Calls `frame` once a platform frame until it returns false: the desktop hosts' loop
+    // (GameSession::Run). The browser has no loop of its own to run: its entry point
+    // (main/web/WebMain.cpp) hands GameSession::Frame to the animation frame instead.
     virtual void RunLoop(std::function<bool()> frame) {
         while (frame()) {
         }

@@ -28,6 +28,11 @@ public:
     // at once keeps these defaults.
     virtual bool BeginWrites() { return true; }
     virtual bool EndWrites(bool commit) { return commit; }
+    // A number that changes whenever what the store holds may have changed: a commit of
+    // this run's or another program's, the file replaced. While it stays the same, the
+    // preference service answers reads from what it last read, without asking the store.
+    // A store that cannot tell has none (the default): every read then comes to it.
+    virtual std::optional<uint64_t> Revision() { return std::nullopt; }
 };
 
 }  // namespace tumblo

@@ -1,5 +1,6 @@
 #include "platform/Component.h"
 
+#include "engine/EngineModules.h"
 #include "engine/runtime/World.h"
 #include "platform/GameObject.h"
 
@@ -10,6 +11,7 @@ Transform* Component::transform() const { return gameObject_ ? gameObject_->tran
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
+    engine::SceneChanged();
     if (gameObject_) World::Current().RefreshComponent(this);
 }
 

@@ -171,6 +171,8 @@ ScreenRect Engine::PortraitRect(int windowWidth, int windowHeight) {
     return {(w - width) / 2, 0, width, h};
 }
 
+void Engine::SetReducedMotion(bool reduced) { engine::FrameClock().reducedMotion = reduced; }
+
 void Engine::SetWindowSize(int width, int height) {
     const ScreenRect r = PortraitRect(width, height);
     engine::ClockState& clock = engine::FrameClock();

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/EngineModules.h"
+#include "platform/Device.h"
 #include "platform/Time.h"
 
 namespace tumblo {
@@ -41,6 +42,11 @@ int64_t Time::frameCount() { return engine::FrameClock().frameCount; }
 void Application::SetTargetFrameRate(int framesPerSecond) { engine::FrameClock().targetFrameRate = framesPerSecond; }
 
 int Application::targetFrameRate() { return engine::FrameClock().targetFrameRate; }
+
+bool Motion::reduced() { return engine::FrameClock().reducedMotion; }
+
+// A third: long enough to see where a thing went, too short to be motion worth avoiding.
+float Motion::Duration(float seconds) { return reduced() ? seconds / 3.0f : seconds; }
 
 int Screen::width() { return engine::FrameClock().screenWidth; }
 

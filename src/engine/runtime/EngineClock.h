@@ -18,6 +18,7 @@ struct ClockState {
     int screenX = 0;              // the screen's bottom-left corner in the window
     int screenY = 0;
     bool inFixedStep = false;     // deltaTime reads the fixed step inside FixedUpdate
+    bool reducedMotion = false;   // Motion::reduced
 };
 
 constexpr int64_t kFixedStepMicros = 20000;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/EngineModules.h"
 #include "engine/runtime/World.h"
 #include "platform/ComponentRegistry.h"
 
@@ -27,6 +28,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
     ++activityEpoch_;
+    engine::SceneChanged();
     World::Current().Refresh(this);
 }
 

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "engine/EngineModules.h"
 #include "platform/Rendering.h"
 #include "platform/Time.h"
 
@@ -44,10 +45,12 @@ void ParticleSystem::Play() {
         particles_.push_back(p);
         ++emitted_;
     }
+    engine::SceneChanged();
 }
 
 void ParticleSystem::Stop() {
     playing_ = false;
+    if (!particles_.empty()) engine::SceneChanged();
     particles_.clear();
 }
 
@@ -55,6 +58,7 @@ void ParticleSystem::Update() {
     if (!playing_) return;
     const float dt = Time::deltaTime();
     elapsed_ += dt;
+    if (!particles_.empty()) engine::SceneChanged();  // they move, or the last ones go
     for (Particle& p : particles_) {
         p.age += dt;
         p.velocity.y += gravity * dt;

@@ -12,7 +12,16 @@ std::map<std::string, std::unique_ptr<Material>>& Materials() {
     return materials;
 }
 
+uint64_t g_sceneRevision = 0;
+
 }  // namespace
+
+namespace engine {
+
+void SceneChanged() { ++g_sceneRevision; }
+uint64_t SceneRevision() { return g_sceneRevision; }
+
+}  // namespace engine
 
 Material* Material::Get(const std::string& name) {
     auto& all = Materials();
@@ -26,7 +35,12 @@ Material* Material::Find(const std::string& name) {
     return it == Materials().end() ? nullptr : it->second.get();
 }
 
-void Material::SetColor(const std::string& property, const Color& color) { colors_[property] = color; }
+void Material::SetColor(const std::string& property, const Color& color) {
+    const auto [it, added] = colors_.try_emplace(property, color);
+    if (!added && it->second == color) return;
+    it->second = color;
+    engine::SceneChanged();
+}
 
 Color Material::GetColor(const std::string& property) const {
     auto it = colors_.find(property);

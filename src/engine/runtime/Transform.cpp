@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/EngineModules.h"
 #include "engine/runtime/World.h"
 #include "platform/GameObject.h"
 #include "platform/UI.h"
@@ -129,6 +130,7 @@ void Transform::SetSiblingIndex(int index) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     const int clamped = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + clamped, this);
+    engine::SceneChanged();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(std::numeric_limits<int>::max()); }
@@ -145,21 +147,35 @@ Vector3 Transform::localPosition() const {
     return localPosition_;
 }
 
+// A placement set to what it already is (a canvas following its camera every frame) is no
+// change of the picture.
 void Transform::SetLocalPosition(const Vector3& position) {
+    if (position == localPosition_ && (!rect_ || localPosition() == position)) return;
     localPosition_ = position;
     if (rect_) rect_->anchoredPosition = Vector2(position.x, position.y) - rect_->AnchorReference();
+    engine::SceneChanged();
 }
 
-void Transform::SetLocalScale(const Vector3& scale) { localScale_ = scale; }
+void Transform::SetLocalScale(const Vector3& scale) {
+    if (scale == localScale_) return;
+    localScale_ = scale;
+    engine::SceneChanged();
+}
 
 void Transform::SetLocalEulerAngles(const Vector3& degrees) {
     localEuler_ = degrees;
-    localRotation_ = EulerToQuaternion(degrees);
+    const Quaternion rotation = EulerToQuaternion(degrees);
+    if (rotation == localRotation_) return;
+    localRotation_ = rotation;
+    engine::SceneChanged();
 }
 
 void Transform::SetLocalRotation(const Quaternion& rotation) {
-    localRotation_ = glm::normalize(rotation);
+    const Quaternion normalized = glm::normalize(rotation);
+    const bool changed = normalized != localRotation_;
+    localRotation_ = normalized;
     localEuler_ = QuaternionToEuler(localRotation_);
+    if (changed) engine::SceneChanged();
 }
 
 // --- world placement ---

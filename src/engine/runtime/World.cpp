@@ -74,6 +74,7 @@ GameObject* World::CreateObject(const std::string& name, Transform* parent, bool
     t->parent_ = parent;
     ++GameObject::activityEpoch_;
     (parent ? parent->children_ : roots_).push_back(t);
+    engine::SceneChanged();
     return object;
 }
 
@@ -85,6 +86,7 @@ Component* World::Attach(GameObject* object, std::unique_ptr<Component> componen
     if (auto* camera = dynamic_cast<Camera*>(raw)) cameras_.push_back(camera);
     components_.push_back(raw);
     object->components_.push_back(std::move(component));
+    engine::SceneChanged();
     return raw;
 }
 
@@ -103,6 +105,7 @@ void World::CopyPlacement(const Transform* from, Transform* to) {
     to->localScale_ = from->localScale_;
     to->localEuler_ = from->localEuler_;
     to->localRotation_ = from->localRotation_;
+    engine::SceneChanged();
 }
 
 void World::Reparent(Transform* child, Transform* newParent) {
@@ -115,6 +118,7 @@ void World::Reparent(Transform* child, Transform* newParent) {
     } else {
         roots_.push_back(child);
     }
+    engine::SceneChanged();
 }
 
 void World::Call(Component* component, LifecycleStep step) {
@@ -189,6 +193,7 @@ void World::MarkDestroyed(GameObject* object) {
         Tweens::KillAll(o->transform());
     }
     pendingDestroy_.push_back(object);
+    engine::SceneChanged();
     Refresh(object);  // only disable steps can be due: nothing in the subtree is active now
 }
 
@@ -225,6 +230,7 @@ void World::DestroyImmediate(GameObject* object) {
 }
 
 void World::Free(const std::vector<GameObject*>& subtreeRoots) {
+    engine::SceneChanged();
     std::unordered_set<GameObject*> doomed;
     std::vector<GameObject*> all;
     for (GameObject* root : subtreeRoots) CollectObjects(root, all);

@@ -1,5 +1,8 @@
 #include "platform/Audio.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/EngineModules.h"
 #include "engine/backends/AudioDevice.h"
 
@@ -27,7 +30,7 @@ float AudioClip::length() const {
 void AudioSource::Play() {
     Stop();
     if (!clip || !isActiveAndEnabled()) return;
-    if (AudioDevice* device = State().device) voice_ = device->Play(*clip, volume, loop);
+    if (AudioDevice* device = State().device) voice_ = device->Play(*clip, volume, loop, 1.0f);
 }
 
 void AudioSource::Stop() {
@@ -42,13 +45,28 @@ bool AudioSource::isPlaying() const {
     return voice_ != 0 && device && device->IsPlaying(voice_);
 }
 
-void AudioSource::PlayOneShot(AudioClip* shot, float volumeScale) {
-    if (!shot || !isActiveAndEnabled()) return;
+int64_t AudioSource::PlayOneShot(AudioClip* shot, float volumeScale, float pitch) {
+    if (!shot || !isActiveAndEnabled()) return 0;
     AudioState& s = State();
     // The record is kept whatever the device does with it (none under --headless), so
     // every backend reports the same sounds.
     s.played.push_back(shot->name);
-    if (s.device) s.device->Play(*shot, volume * volumeScale, false);
+    if (!s.device) return 0;
+    if (!std::isfinite(pitch)) pitch = 1.0f;
+    pitch = std::clamp(pitch, AudioDevice::kMinPitch, AudioDevice::kMaxPitch);
+    return s.device->Play(*shot, volume * volumeScale, false, pitch);
+}
+
+void AudioSource::StopOneShot(int64_t voice, float fadeSeconds) {
+    AudioDevice* device = State().device;
+    if (voice <= 0 || !device) return;
+    if (std::isfinite(fadeSeconds) && fadeSeconds > 0.0f) device->FadeOut(voice, fadeSeconds);
+    else device->Stop(voice);
+}
+
+bool AudioSource::isPlaying(int64_t voice) const {
+    AudioDevice* device = State().device;
+    return voice > 0 && device && device->IsPlaying(voice);
 }
 
 void AudioSource::OnDisable() { Stop(); }

@@ -1,6 +1,9 @@
 #include "platform/PlayerPrefs.h"
 
 #include <exception>
+#include <map>
+#include <optional>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -20,12 +23,22 @@ struct Pending {
     Value value;
 };
 
+// What the store answered for a key, as an integer and as a string (each asked for on its
+// own), kept while the store's revision stays: the frame loop asks for the same values
+// every frame, and the store is asked again only once its file has changed.
+struct Known {
+    std::optional<std::optional<int32_t>> asInt;
+    std::optional<std::optional<std::string>> asString;
+};
+
 struct PrefsState {
     PreferenceStore* store = nullptr;
     std::vector<Pending> pending;  // oldest first, one entry per key
     bool failing = false;          // inside a streak of failed writes (logged once)
     int batches = 0;               // open PlayerPrefs::Batch scopes
     bool begun = false;            // the outermost batch holds the store's transaction
+    std::map<std::string, Known> known;
+    std::optional<uint64_t> knownAt;  // the store's revision that `known` was read at
 };
 
 PrefsState& State() {
@@ -120,6 +133,8 @@ void Flush() {
         Log::Info("preferences: the store takes writes again; pending values stored");
     }
     s.failing = failed;
+    // What was stored is read back from the store next time, as the store now holds it.
+    for (size_t i = 0; i < done; ++i) s.known.erase(s.pending[i].key);
     s.pending.erase(s.pending.begin(), s.pending.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
@@ -144,15 +159,55 @@ const Value* FindPending(const std::string& key) {
     return nullptr;
 }
 
-template <class T, class Read>
-std::optional<T> StoreRead(Read read) {
-    PreferenceStore* store = State().store;
-    if (!store) return std::nullopt;
+// Forgets what was read once the store's revision has moved, or when it has none to give.
+void Revalidate(PrefsState& s) {
+    std::optional<uint64_t> revision;
     try {
-        return read(*store);
+        revision = s.store->Revision();
     } catch (...) {
-        return std::nullopt;  // an unreadable store reads as empty
     }
+    if (!revision || revision != s.knownAt) s.known.clear();
+    s.knownAt = revision;
+}
+
+template <class T>
+std::optional<std::optional<T>>& Slot(Known& known) {
+    if constexpr (std::is_same_v<T, int32_t>) {
+        return known.asInt;
+    } else {
+        return known.asString;
+    }
+}
+
+template <class T>
+std::optional<T> Ask(PreferenceStore& store, const std::string& key) {
+    if constexpr (std::is_same_v<T, int32_t>) {
+        return store.GetInt(key);
+    } else {
+        return store.GetString(key);
+    }
+}
+
+// The store's answer for the key: from memory while the store has not changed since it was
+// read, else from the store (and kept, where the store has a revision to tell a change by).
+template <class T>
+std::optional<T> StoreRead(const std::string& key) {
+    PrefsState& s = State();
+    if (!s.store) return std::nullopt;
+    Revalidate(s);
+    if (s.knownAt) {
+        if (const auto it = s.known.find(key); it != s.known.end() && Slot<T>(it->second)) {
+            return *Slot<T>(it->second);
+        }
+    }
+    std::optional<T> value;
+    try {
+        value = Ask<T>(*s.store, key);
+    } catch (...) {
+        return std::nullopt;  // an unreadable store reads as empty, and is asked again next time
+    }
+    if (s.knownAt) Slot<T>(s.known[key]) = value;
+    return value;
 }
 
 }  // namespace
@@ -162,8 +217,7 @@ int32_t PlayerPrefs::GetInt(const std::string& key, int32_t defaultValue) {
         // A pending string shadows whatever the store holds, as it would once written.
         return std::holds_alternative<int32_t>(*v) ? std::get<int32_t>(*v) : defaultValue;
     }
-    auto stored = StoreRead<int32_t>([&](PreferenceStore& s) { return s.GetInt(key); });
-    return stored.value_or(defaultValue);
+    return StoreRead<int32_t>(key).value_or(defaultValue);
 }
 
 void PlayerPrefs::SetInt(const std::string& key, int32_t value) { Write(key, value); }
@@ -172,8 +226,7 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
     if (const Value* v = FindPending(key)) {
         return std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : defaultValue;
     }
-    auto stored = StoreRead<std::string>([&](PreferenceStore& s) { return s.GetString(key); });
-    return stored.value_or(defaultValue);
+    return StoreRead<std::string>(key).value_or(defaultValue);
 }
 
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Write(key, value); }
@@ -210,8 +263,7 @@ bool PlayerPrefs::StoreUsable() {
 
 bool PlayerPrefs::HasKey(const std::string& key) {
     if (FindPending(key)) return true;
-    if (StoreRead<int32_t>([&](PreferenceStore& s) { return s.GetInt(key); })) return true;
-    return StoreRead<std::string>([&](PreferenceStore& s) { return s.GetString(key); }).has_value();
+    return StoreRead<int32_t>(key).has_value() || StoreRead<std::string>(key).has_value();
 }
 
 namespace engine {
@@ -229,6 +281,8 @@ void PlayerPrefsBind(PreferenceStore* store) {
     if (!store) s.pending.clear();
     s.store = store;
     s.failing = false;
+    s.known.clear();
+    s.knownAt.reset();
     // Values kept while unbound (or refused by the old store) go to the new one at once.
     if (store && !s.pending.empty()) Flush();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Our own RIFF/WAVE reader: PCM, 8 or 16 bits, mono or stereo (8-bit samples are widened
-// to 16 bits). Throws ResourceError naming the file and what is wrong with it.
+// Our own RIFF/WAVE reader: PCM of 8 or 16 bits or IMA ADPCM, mono or stereo (decoded to
+// 16-bit samples). Throws ResourceError naming the file and what is wrong with it.
 #include <string>
 
 #include "platform/Audio.h"

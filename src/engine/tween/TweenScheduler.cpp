@@ -25,11 +25,11 @@
 namespace tumblo {
 namespace {
 
-enum class TweenKind { Move, MoveX, MoveY, MoveZ, Scale, Fade, Delay };
+enum class TweenKind { Move, MoveX, MoveY, MoveZ, Scale, Fade, Value, Delay };
 
 struct TweenItem {
     TweenKind kind = TweenKind::Delay;
-    const void* target = nullptr;  // Transform* or CanvasGroup*; nullptr for a delayed call
+    const void* target = nullptr;  // Transform*, CanvasGroup*, a Value's key; nullptr for a delayed call
     Vector3 from{0.0f};
     Vector3 to{0.0f};
     int64_t start = 0;
@@ -37,6 +37,8 @@ struct TweenItem {
     int64_t pausedTotal = 0;  // time spent paused before the current run
     int64_t pausedAt = 0;
     bool paused = false;
+    float (*ease)(float) = nullptr;
+    std::function<void(float)> apply;  // a Value's receiver
     std::function<void()> onComplete;
 
     int64_t Due() const { return start + duration + pausedTotal; }
@@ -74,6 +76,7 @@ Vector3 ReadValue(const TweenItem& item) {
         case TweenKind::Scale: return AsTransform(item)->localScale();
         case TweenKind::Fade:
             return Vector3(static_cast<const CanvasGroup*>(item.target)->alpha);
+        case TweenKind::Value: return item.from;
         case TweenKind::Delay: break;
     }
     return Vector3(0.0f);
@@ -98,13 +101,17 @@ void WriteValue(const TweenItem& item, const Vector3& value) {
         case TweenKind::Fade:
             static_cast<CanvasGroup*>(const_cast<void*>(item.target))->alpha = value.x;
             break;
+        case TweenKind::Value:
+            if (item.apply) item.apply(value.x);
+            break;
         case TweenKind::Delay: break;
     }
 }
 
 void WriteAt(const TweenItem& item, int64_t now) {
     const int64_t elapsed = now - item.start - item.pausedTotal;
-    const float t = static_cast<float>(static_cast<double>(elapsed) / static_cast<double>(item.duration));
+    float t = static_cast<float>(static_cast<double>(elapsed) / static_cast<double>(item.duration));
+    if (item.ease) t = item.ease(t);
     WriteValue(item, item.from + (item.to - item.from) * t);
 }
 
@@ -132,9 +139,8 @@ void Finish(uint64_t id, bool runCallback) {
     if (runCallback) RunCallback(item.onComplete);
 }
 
-Tween Start(TweenKind kind, const void* target, const Vector3& to, float duration) {
+Tween Start(TweenKind kind, const void* target, const Vector3& to, float duration, TweenItem item = {}) {
     Scheduler& s = State();
-    TweenItem item;
     item.kind = kind;
     item.target = target;
     item.to = to;
@@ -205,6 +211,13 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
     return *this;
 }
 
+Tween& Tween::SetEase(float (*curve)(float)) {
+    auto& items = State().items;
+    auto it = items.find(id_);
+    if (it != items.end()) it->second.ease = curve;
+    return *this;
+}
+
 namespace Tweens {
 
 Tween LocalMove(Transform* target, const Vector3& to, float duration) {
@@ -227,6 +240,14 @@ Tween Scale(Transform* target, float to, float duration) {
 }
 Tween Fade(CanvasGroup* target, float to, float duration) {
     return StartOn(TweenKind::Fade, target, Vector3(to), duration);
+}
+
+Tween Value(const void* key, float from, float to, float duration, std::function<void(float)> apply) {
+    if (!key) throw std::invalid_argument("tween on a null target");
+    TweenItem item;
+    item.from = Vector3(from);
+    item.apply = std::move(apply);
+    return Start(TweenKind::Value, key, Vector3(to), duration, std::move(item));
 }
 
 Tween DelayedCall(float delay, std::function<void()> callback) {

@@ -12,12 +12,12 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "main/GameSession.h"
 #include "main/Options.h"
+#include "main/PageState.h"
 #include "main/Script.h"
 
 namespace tumblo {
@@ -27,13 +27,6 @@ constexpr const char* kDataDir = "/data";  // in memory; what must last is in lo
 
 std::unique_ptr<GameSession> gSession;
 bool gHeld = false;  // paused=1: no frame but those of a run
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 bool ParseSwitch(const std::string& name, const std::string& value, bool& out, std::string& error) {
     if (value == "1" || value.empty()) {
@@ -115,9 +108,26 @@ char* Copy(const std::string& text) {
     return out;
 }
 
+// The page hears of what it says to a screen reader and of when a level is in play
+// (Module.onPageState), only when that changed.
+EM_JS(void, tumblo_page_state, (const char* json), {
+    if (Module.onPageState) Module.onPageState(JSON.parse(UTF8ToString(json)));
+});
+
+void TellPage() {
+    static PageState told;
+    static bool first = true;
+    const PageState now = ReadPageState();
+    if (!first && now == told) return;
+    first = false;
+    told = now;
+    tumblo_page_state(now.ToJson().c_str());
+}
+
 void Tick() {
     if (gHeld || !gSession) return;
     if (!gSession->Frame()) emscripten_cancel_main_loop();
+    TellPage();
 }
 
 }  // namespace
@@ -141,6 +151,7 @@ EMSCRIPTEN_KEEPALIVE int tumblo_start(const char* parameters) {
     if (const int status = session->Start(); status != 0) return status;
     gSession = std::move(session);
     gHeld = held;
+    TellPage();
     emscripten_set_main_loop(Tick, 0, false);
     return 0;
 }
@@ -158,6 +169,7 @@ EMSCRIPTEN_KEEPALIVE char* tumblo_run(const char* text) {
     if (error.empty()) {
         error = gSession->RunScriptText(script, [&](const std::string& line) { result["lines"].push_back(line); });
     }
+    TellPage();
     result["error"] = error;
     return Copy(result.dump());
 }

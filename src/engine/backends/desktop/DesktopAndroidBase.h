@@ -17,7 +17,7 @@ namespace tumblo {
 
 class DesktopAndroidBase : public JavaBridgeBackend {
 public:
-    static constexpr const char* kClassName = "com.game.wenlo.androidbase.AndroidBase";
+    static constexpr const char* kClassName = JavaBridge::kSupportClass;
 
     // The schedule file: <scheduleFolder>/notifications.json. Removes what killed writes left.
     explicit DesktopAndroidBase(std::string scheduleFolder);

@@ -15,6 +15,7 @@
 #include "engine/backends/gl/UiDrawList.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/Resources.h"
 
 namespace tumblo {
@@ -111,10 +112,33 @@ void main() {
 }
 )";
 
-// Flat sprites and particles: the colour as given. A soft sprite fades in from its edges
-// (uSoftEdge world units wide, the corners rounded by as much), most of it close to the
-// edge, as the shade at the foot of a solid does.
+// Flat sprites and particles: the colour as given, nothing else (most of a board is these).
 const char* kFlatVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColor;
+uniform mat4 uViewProjection;
+flat out vec4 vColor;
+void main() {
+    vColor = iColor;
+    gl_Position = uViewProjection * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kFlatFragment = R"(#version 300 es
+precision highp float;
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// Soft sprites: they fade in from their edges (uSoftEdge world units wide, the corners
+// rounded by as much), most of it close to the edge, as the shade at the foot of a solid
+// does.
+const char* kSoftVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 iModel0;
 layout(location = 3) in vec4 iModel1;
@@ -134,7 +158,7 @@ void main() {
 }
 )";
 
-const char* kFlatFragment = R"(#version 300 es
+const char* kSoftFragment = R"(#version 300 es
 precision highp float;
 flat in vec4 vColor;
 in vec2 vFace;
@@ -142,13 +166,9 @@ flat in vec2 vHalf;
 uniform float uSoftEdge;
 out vec4 fragColor;
 void main() {
-    float a = vColor.a;
-    if (uSoftEdge > 0.0) {
-        vec2 outside = max(abs(vFace) - max(vHalf - uSoftEdge, 0.0), 0.0);
-        float k = clamp(1.0 - length(outside) / uSoftEdge, 0.0, 1.0);
-        a *= k * k;
-    }
-    fragColor = vec4(vColor.rgb, a);
+    vec2 outside = max(abs(vFace) - max(vHalf - uSoftEdge, 0.0), 0.0);
+    float k = clamp(1.0 - length(outside) / uSoftEdge, 0.0, 1.0);
+    fragColor = vec4(vColor.rgb, vColor.a * k * k);
 }
 )";
 
@@ -286,12 +306,14 @@ struct UiVertex {
 // Every buffer the frame streams comes from a ring: a buffer that queued draws still read
 // is never re-specified (software rasterisers flush the whole frame when that happens).
 constexpr int kRing = 3;
+// Once a second at the game's 50 frames a second, an unchanged frame is built in full anyway.
+constexpr int kFullCheckEvery = 50;
 
 struct GlRenderer::Impl {
-    GLuint litProgram = 0, flatProgram = 0, uiProgram = 0;
+    GLuint litProgram = 0, flatProgram = 0, softProgram = 0, uiProgram = 0;
     GLint litViewProjection = -1, litLight = -1, litAmbient = -1, litDiffuse = -1;
     GLint litRim = -1, litRimShade = -1, litFootShade = -1, litBevel = -1, litBevelLight = -1, litBevelShade = -1;
-    GLint flatViewProjection = -1, flatSoftEdge = -1;
+    GLint flatViewProjection = -1, softViewProjection = -1, softEdge = -1;
     GLint uiProjection = -1, uiAtlas = -1;
     GLuint cubeBuffer = 0, quadBuffer = 0, uiIndexBuffer = 0;
     GLuint instanceBuffers[kRing] = {}, uiBuffers[kRing] = {};
@@ -314,15 +336,34 @@ struct GlRenderer::Impl {
     ScreenRect area{0, 0, 1, 1};  // the game's screen in it, this frame
     uint64_t frames = 0;
     uint64_t skipped = 0;
+    uint64_t built = 0;
     // Everything the last drawn frame put on the screen, as raw words: an identical key
     // means an identical picture.
     std::vector<uint32_t> lastKey, key;
     bool hasLastKey = false;
     Stats stats;
+    // What the last frame built from the scene was made from: the engine's count of marked
+    // changes, the drawable's layout, and the plain fields of the components it read. While
+    // all of them stay, the next frame would be the same and nothing is walked or built.
+    struct DrawnInputs {
+        bool known = false;
+        uint64_t revision = 0;
+        int width = 0, height = 0;
+        ScreenRect area;
+        std::vector<DrawnFrom> from;
+        std::vector<uint32_t> values;
+    } drawn;
+    std::vector<uint32_t> values;  // the fields' values now, for the comparison
+    // Frames skipped on the inputs alone since the last one built in full; every
+    // fullCheckEvery-th is built anyway and compared with the last (see Frame).
+    int quickSkips = 0;
+    int fullCheckEvery = kFullCheckEvery;
+    bool unmarkedLogged = false;
 
     GlyphAtlas atlas;
     SceneDrawList scene;
     UiDrawList ui;
+    std::vector<DrawnFrom> uiDrawnFrom;  // every overlay pass's, this frame
 
     // One frame's draws, recorded first and issued after a single upload of their data.
     struct InstancedDraw {
@@ -347,6 +388,7 @@ struct GlRenderer::Impl {
     ~Impl() {
         glDeleteProgram(litProgram);
         glDeleteProgram(flatProgram);
+        glDeleteProgram(softProgram);
         glDeleteProgram(uiProgram);
         const GLuint buffers[] = {cubeBuffer, quadBuffer, uiIndexBuffer};
         glDeleteBuffers(3, buffers);
@@ -367,7 +409,10 @@ struct GlRenderer::Impl {
     void UploadAtlas();
     void BuildKey();
     // Records the frame and draws it, unless `skipUnchanged` and it matches the last one.
-    bool Frame(const std::vector<GameObject*>& roots, bool skipUnchanged);
+    // `scene`: the roots are the engine's scene, whose changes the engine counts.
+    bool Frame(const std::vector<GameObject*>& roots, bool skipUnchanged, bool scene);
+    bool InputsUnchanged();
+    void KeepInputs(bool scene);
     void Draw();
     // The framebuffer a frame is drawn into: the multisampled one, or 0, the drawable.
     GLuint Target();
@@ -379,6 +424,7 @@ struct GlRenderer::Impl {
 
 bool GlRenderer::Impl::Init(std::string& error) {
     if (!FinishProgram(litProgram, "lit mesh", error) || !FinishProgram(flatProgram, "flat", error) ||
+        !FinishProgram(softProgram, "soft sprite", error) ||
         !FinishProgram(uiProgram, "overlay", error)) {
         return false;
     }
@@ -393,7 +439,8 @@ bool GlRenderer::Impl::Init(std::string& error) {
     litBevelLight = glGetUniformLocation(litProgram, "uBevelLight");
     litBevelShade = glGetUniformLocation(litProgram, "uBevelShade");
     flatViewProjection = glGetUniformLocation(flatProgram, "uViewProjection");
-    flatSoftEdge = glGetUniformLocation(flatProgram, "uSoftEdge");
+    softViewProjection = glGetUniformLocation(softProgram, "uViewProjection");
+    softEdge = glGetUniformLocation(softProgram, "uSoftEdge");
     uiProjection = glGetUniformLocation(uiProgram, "uProjection");
     uiAtlas = glGetUniformLocation(uiProgram, "uAtlas");
 
@@ -518,6 +565,7 @@ void GlRenderer::Impl::RecordWorld(Pass& pass) {
 void GlRenderer::Impl::RecordOverlay(Pass& pass, const std::vector<CanvasDraw>& canvases) {
     if (canvases.empty()) return;
     ui.Build(canvases, area.width, area.height, atlas);
+    uiDrawnFrom.insert(uiDrawnFrom.end(), ui.drawnFrom.begin(), ui.drawnFrom.end());
     pass.uiFirst = uiVertices.size() / 4;
     pass.uiCount = ui.quads.size();
     for (const UiQuad& q : ui.quads) {
@@ -603,10 +651,12 @@ void GlRenderer::Impl::Issue(const Pass& pass, GLuint instanceBuffer) {
         glUniform1f(litBevelShade, kBevelShade);
         glUseProgram(flatProgram);
         glUniformMatrix4fv(flatViewProjection, 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
+        glUseProgram(softProgram);
+        glUniformMatrix4fv(softViewProjection, 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         for (const InstancedDraw& d : pass.world) {
-            glUseProgram(d.lit ? litProgram : flatProgram);
-            if (!d.lit) glUniform1f(flatSoftEdge, d.softEdge);
+            glUseProgram(d.lit ? litProgram : d.softEdge > 0.0f ? softProgram : flatProgram);
+            if (d.softEdge > 0.0f) glUniform1f(softEdge, d.softEdge);
             // Meshes are opaque and write depth; flats are tested against them and never
             // write it.
             glDepthMask(d.lit ? GL_TRUE : GL_FALSE);
@@ -651,6 +701,7 @@ void GlRenderer::Impl::Issue(const Pass& pass, GLuint instanceBuffer) {
 
 void GlRenderer::Impl::Record() {
     stats = Stats{};
+    uiDrawnFrom.clear();
     passes.clear();
     instances.clear();
     uiVertices.clear();
@@ -726,8 +777,45 @@ void GlRenderer::Impl::BuildKey() {
     AppendWords(key, uiVertices.data(), uiVertices.size());
 }
 
-bool GlRenderer::Impl::Frame(const std::vector<GameObject*>& roots, bool skipUnchanged) {
+bool GlRenderer::Impl::InputsUnchanged() {
+    if (!drawn.known || !hasLastKey) return false;
+    // The count first: a component destroyed since is not read.
+    if (engine::SceneRevision() != drawn.revision) return false;
+    if (width != drawn.width || height != drawn.height || !(area == drawn.area)) return false;
+    int first = 0, end = 0;
+    if (atlas.PeekDirtyRows(first, end)) return false;
+    values.clear();
+    for (const DrawnFrom& from : drawn.from) AppendFieldValues(from, values);
+    return values == drawn.values;
+}
+
+void GlRenderer::Impl::KeepInputs(bool fromScene) {
+    drawn.known = fromScene;
+    if (!fromScene) return;
+    drawn.revision = engine::SceneRevision();
+    drawn.width = width;
+    drawn.height = height;
+    drawn.area = area;
+    drawn.from = scene.drawnFrom;
+    drawn.from.insert(drawn.from.end(), uiDrawnFrom.begin(), uiDrawnFrom.end());
+    drawn.values.clear();
+    for (const DrawnFrom& from : drawn.from) AppendFieldValues(from, drawn.values);
+}
+
+bool GlRenderer::Impl::Frame(const std::vector<GameObject*>& roots, bool skipUnchanged, bool fromScene) {
     area = GameArea(width, height);
+    bool checking = false;
+    if (skipUnchanged && fromScene && InputsUnchanged()) {
+        if (++quickSkips < fullCheckEvery) {
+            ++skipped;
+            return false;
+        }
+        // Now and then the frame is built anyway and compared with the last one: a change
+        // that reached the scene unmarked is then drawn all the same, and named in the log.
+        checking = true;
+    }
+    quickSkips = 0;
+    ++built;
     scene.Collect(roots);
     const uint32_t generation = atlas.generation();
     Record();
@@ -741,9 +829,15 @@ bool GlRenderer::Impl::Frame(const std::vector<GameObject*>& roots, bool skipUnc
     const bool same = hasLastKey && !atlasDirty && key == lastKey;
     std::swap(key, lastKey);
     hasLastKey = true;
+    KeepInputs(fromScene);
     if (skipUnchanged && same) {
         ++skipped;
         return false;
+    }
+    if (checking && !unmarkedLogged) {
+        unmarkedLogged = true;
+        Log::Error("renderer: the scene changed without a change the engine counts or a field it reads; drawn "
+                   "late (engine::SceneChanged is missing from a call that changes what is drawn)");
     }
     Draw();
     return true;
@@ -886,7 +980,8 @@ GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GlRenderer::~GlRenderer() = default;
 
 GlRenderer::FontFiles GlRenderer::BundledFonts() {
-    return {Resources::FileOf(kRegularFontResource, ".ttf"), Resources::FileOf(kBoldFontResource, ".ttf")};
+    return {Resources::FileOf(kRegularFontResource, ".ttf"), Resources::FileOf(kBoldFontResource, ".ttf"),
+            Resources::FileOf(kFallbackFontResource, ".ttf")};
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error) { return Create(error, BundledFonts()); }
@@ -900,8 +995,9 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error, const FontFil
     }
     impl->litProgram = StartProgram(kLitVertex, kLitFragment);
     impl->flatProgram = StartProgram(kFlatVertex, kFlatFragment);
+    impl->softProgram = StartProgram(kSoftVertex, kSoftFragment);
     impl->uiProgram = StartProgram(kUiVertex, kUiFragment);
-    if (!impl->atlas.LoadFonts(fonts.regular, fonts.bold, error)) return nullptr;
+    if (!impl->atlas.LoadFonts(fonts.regular, fonts.bold, fonts.fallback, error)) return nullptr;
     if (!impl->Init(error)) return nullptr;
     return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
 }
@@ -927,9 +1023,10 @@ int GlRenderer::samples() const {
 int GlRenderer::viewportWidth() const { return impl_->width; }
 int GlRenderer::viewportHeight() const { return impl_->height; }
 
-void GlRenderer::RenderFrame() { impl_->Frame(engine::SceneRoots(), false); }
-bool GlRenderer::RenderFrameIfChanged() { return impl_->Frame(engine::SceneRoots(), true); }
-void GlRenderer::Render(const std::vector<GameObject*>& roots) { impl_->Frame(roots, false); }
+void GlRenderer::RenderFrame() { impl_->Frame(engine::SceneRoots(), false, true); }
+bool GlRenderer::RenderFrameIfChanged() { return impl_->Frame(engine::SceneRoots(), true, true); }
+void GlRenderer::Render(const std::vector<GameObject*>& roots) { impl_->Frame(roots, false, false); }
+void GlRenderer::SetFullCheckEvery(int frames) { impl_->fullCheckEvery = std::max(1, frames); }
 
 std::vector<uint8_t> GlRenderer::ReadPixels() const {
     const int w = impl_->width, h = impl_->height;
@@ -952,6 +1049,7 @@ std::vector<uint8_t> GlRenderer::ReadPixels() const {
 
 uint64_t GlRenderer::framesRendered() const { return impl_->frames; }
 uint64_t GlRenderer::framesSkipped() const { return impl_->skipped; }
+uint64_t GlRenderer::framesBuilt() const { return impl_->built; }
 const GlRenderer::Stats& GlRenderer::lastFrame() const { return impl_->stats; }
 
 }  // namespace tumblo

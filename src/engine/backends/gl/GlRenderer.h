@@ -16,16 +16,21 @@ class GameObject;
 
 class GlRenderer : public FrameRenderer {
 public:
-    // The two faces every label is drawn in: files, not names, so that every host (a
-    // browser has no font folder) reads the same glyphs.
+    // The faces every label is drawn in: files, not names, so that every host (a browser
+    // has no font folder) reads the same glyphs. A label marked bold takes the display
+    // face; a character a face lacks comes from the fallback.
     struct FontFiles {
         std::string regular;
         std::string bold;
+        std::string fallback;
     };
     // The game's own fonts among the resources (assets/Fonts, cut to the characters the
-    // game draws by scripts/subset-fonts), under the resource root as it is at the call.
+    // game draws by scripts/subset-fonts), under the resource root as it is at the call:
+    // DejaVu Sans, the rounded Quicksand Bold for titles and buttons, and DejaVu Sans Bold
+    // for the stars Quicksand lacks.
     static constexpr const char* kRegularFontResource = "Fonts\\DejaVuSans";
-    static constexpr const char* kBoldFontResource = "Fonts\\DejaVuSans-Bold";
+    static constexpr const char* kBoldFontResource = "Fonts\\Quicksand-Bold";
+    static constexpr const char* kFallbackFontResource = "Fonts\\DejaVuSans-Bold";
     static FontFiles BundledFonts();
 
     // nullptr with the reason when the context is not ES 3 or a font cannot be read.
@@ -50,9 +55,16 @@ public:
 
     // Draws the engine's scene.
     void RenderFrame() override;
-    // Draws it only when its draw list (every instance, overlay vertex, camera, clear and
-    // the window's layout) differs from the frame drawn last; the scene is still walked.
+    // Draws it only when it would differ from the frame drawn last. Nothing is walked or
+    // built while nothing the last frame was made from has changed: the engine's count of
+    // changes (engine::SceneRevision), the drawable's layout and the plain fields of the
+    // components it read. Otherwise the frame is built and drawn unless its draw list (every
+    // instance, overlay vertex, camera, clear and the window's layout) equals the last one.
     bool RenderFrameIfChanged() override;
+    // How often a frame skipped on its inputs alone is built in full anyway and compared
+    // with the last (a change the engine did not count is then drawn, and logged as an
+    // error once): every `frames`-th skipped frame; 1 checks every frame (tests).
+    void SetFullCheckEvery(int frames);
     // Draws the given roots (tests draw their own trees).
     void Render(const std::vector<GameObject*>& roots);
 
@@ -61,6 +73,9 @@ public:
     // Frames drawn; a frame skipped as unchanged is not counted.
     uint64_t framesRendered() const;
     uint64_t framesSkipped() const;
+    // Frames whose lists were built from the scene, drawn or found equal to the last one;
+    // a frame skipped on its inputs alone is not counted.
+    uint64_t framesBuilt() const;
 
     struct Stats {
         int drawCalls = 0;

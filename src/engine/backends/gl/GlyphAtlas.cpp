@@ -84,18 +84,27 @@ bool GlyphAtlas::LoadFace(const std::string& path, std::unique_ptr<Face>& face, 
     return true;
 }
 
-bool GlyphAtlas::LoadFonts(const std::string& regularPath, const std::string& boldPath, std::string& error) {
-    // The bold face is read when a bold label first needs it (most screens have none);
-    // that it is there is checked now, so a missing file is reported at start.
-    std::FILE* bold = std::fopen(boldPath.c_str(), "rb");
-    if (!bold) {
-        error = "cannot read font " + boldPath + ": " + std::strerror(errno);
-        return false;
+bool GlyphAtlas::LoadFonts(const std::string& regularPath, const std::string& boldPath,
+                           const std::string& fallbackPath, std::string& error) {
+    // The bold and fallback faces are read when a label first needs them; that they are
+    // there is checked now, so a missing file is reported at start.
+    std::vector<std::string> later{boldPath};
+    if (!fallbackPath.empty()) later.push_back(fallbackPath);
+    for (const std::string& path : later) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) {
+            error = "cannot read font " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        std::fclose(f);
     }
-    std::fclose(bold);
     if (!LoadFace(regularPath, regular_, error)) return false;
     bold_.reset();
+    boldFailed_ = false;
     boldPath_ = boldPath;
+    fallback_.reset();
+    fallbackFailed_ = fallbackPath.empty();
+    fallbackPath_ = fallbackPath;
     Reset(size_);
     return true;
 }
@@ -107,6 +116,26 @@ const GlyphAtlas::Face& GlyphAtlas::FaceOf(bool bold) const {
         if (!LoadFace(boldPath_, bold_, error)) boldFailed_ = true;  // drawn in the regular face
     }
     return bold_ ? *bold_ : *regular_;
+}
+
+const GlyphAtlas::Face* GlyphAtlas::Fallback() const {
+    if (!fallback_ && !fallbackFailed_) {
+        std::string error;
+        if (!LoadFace(fallbackPath_, fallback_, error)) fallbackFailed_ = true;  // missing-glyph boxes
+    }
+    return fallback_.get();
+}
+
+const GlyphAtlas::Face& GlyphAtlas::FaceFor(uint32_t codepoint, bool bold, bool& fallback) const {
+    const Face& own = FaceOf(bold);
+    fallback = false;
+    if (stbtt_FindGlyphIndex(&own.info, static_cast<int>(codepoint)) != 0) return own;
+    const Face* other = Fallback();
+    if (other && stbtt_FindGlyphIndex(&other->info, static_cast<int>(codepoint)) != 0) {
+        fallback = true;
+        return *other;
+    }
+    return own;
 }
 
 void GlyphAtlas::Reset(int newSize) {
@@ -122,6 +151,7 @@ void GlyphAtlas::Reset(int newSize) {
         std::fill_n(pixels_.begin() + static_cast<size_t>(y) * size_ + white.x, kWhiteBlock, uint8_t{255});
     }
     glyphs_.clear();
+    unrendered_.clear();
     prebaked_.clear();
     dirtyFirst_ = 0;
     dirtyEnd_ = size_;
@@ -133,7 +163,9 @@ void GlyphAtlas::Grow() {
 }
 
 bool GlyphAtlas::HasGlyph(uint32_t codepoint, bool bold) const {
-    return regular_ && stbtt_FindGlyphIndex(&FaceOf(bold).info, static_cast<int>(codepoint)) != 0;
+    if (!regular_) return false;
+    bool fallback = false;
+    return stbtt_FindGlyphIndex(&FaceFor(codepoint, bold, fallback).info, static_cast<int>(codepoint)) != 0;
 }
 
 GlyphAtlas::Metrics GlyphAtlas::FontMetrics(int pixelSize, bool bold) const {
@@ -150,8 +182,9 @@ GlyphAtlas::Metrics GlyphAtlas::FontMetrics(int pixelSize, bool bold) const {
 }
 
 float GlyphAtlas::Kerning(const Glyph& left, const Glyph& right, int pixelSize, bool bold) const {
-    if (!regular_) return 0.0f;
-    const Face& face = FaceOf(bold);
+    if (!regular_ || left.fallback != right.fallback) return 0.0f;  // no pairs across faces
+    const Face* fallback = left.fallback ? Fallback() : nullptr;
+    const Face& face = fallback ? *fallback : FaceOf(bold);
     const float scale = stbtt_ScaleForMappingEmToPixels(&face.info, static_cast<float>(pixelSize));
     return stbtt_GetGlyphKernAdvance(&face.info, static_cast<int>(left.glyphIndex), static_cast<int>(right.glyphIndex)) *
            scale;
@@ -159,7 +192,7 @@ float GlyphAtlas::Kerning(const Glyph& left, const Glyph& right, int pixelSize, 
 
 GlyphAtlas::Glyph GlyphAtlas::Measure(uint32_t codepoint, int pixelSize, bool bold) const {
     Glyph g;
-    const Face& face = FaceOf(bold);
+    const Face& face = FaceFor(codepoint, bold, g.fallback);
     const float scale = stbtt_ScaleForMappingEmToPixels(&face.info, static_cast<float>(pixelSize));
     g.glyphIndex = static_cast<uint32_t>(stbtt_FindGlyphIndex(&face.info, static_cast<int>(codepoint)));
     int advance = 0, bearing = 0;
@@ -178,7 +211,8 @@ GlyphAtlas::Glyph GlyphAtlas::Measure(uint32_t codepoint, int pixelSize, bool bo
 
 void GlyphAtlas::Render(const Glyph& glyph, int pixelSize, bool bold) {
     if (glyph.width == 0 || glyph.height == 0) return;
-    const Face& face = FaceOf(bold);
+    const Face* fallback = glyph.fallback ? Fallback() : nullptr;
+    const Face& face = fallback ? *fallback : FaceOf(bold);
     const float scale = stbtt_ScaleForMappingEmToPixels(&face.info, static_cast<float>(pixelSize));
     unsigned char* target = pixels_.data() + static_cast<size_t>(glyph.y) * size_ + glyph.x;
     stbtt_MakeGlyphBitmap(&face.info, target, glyph.width, glyph.height, size_, scale, scale,
@@ -187,9 +221,11 @@ void GlyphAtlas::Render(const Glyph& glyph, int pixelSize, bool bold) {
     dirtyEnd_ = std::max(dirtyEnd_, glyph.y + glyph.height);
 }
 
-// Packs and renders a set of glyphs of one size and weight in one go (better packing than
-// one by one); false when the atlas has no room for all of them.
-bool GlyphAtlas::PackSet(const std::vector<uint32_t>& codepoints, int pixelSize, bool bold) {
+// Packs a set of glyphs of one size and weight in one go (better packing than one by one),
+// rendering them now or (`render` false) when each is first asked for: rasterising is the
+// dear part, and a screen uses a few letters of each set; false when the atlas has no room
+// for all of them.
+bool GlyphAtlas::PackSet(const std::vector<uint32_t>& codepoints, int pixelSize, bool bold, bool render) {
     std::vector<uint32_t> wanted;
     std::vector<Glyph> measured;
     std::vector<stbrp_rect> rects;
@@ -210,8 +246,13 @@ bool GlyphAtlas::PackSet(const std::vector<uint32_t>& codepoints, int pixelSize,
         Glyph& g = measured[static_cast<size_t>(r.id)];
         g.x = r.x;
         g.y = r.y;
-        Render(g, pixelSize, bold);
-        glyphs_[GlyphKey(wanted[static_cast<size_t>(r.id)], pixelSize, bold)] = g;
+        const uint64_t key = GlyphKey(wanted[static_cast<size_t>(r.id)], pixelSize, bold);
+        if (render) {
+            Render(g, pixelSize, bold);
+        } else {
+            unrendered_.insert(key);
+        }
+        glyphs_[key] = g;
     }
     return true;
 }
@@ -225,13 +266,17 @@ GlyphAtlas::Glyph GlyphAtlas::Get(uint32_t codepoint, int pixelSize, bool bold) 
         if (!prebaked_.count(set)) {
             std::vector<uint32_t> ascii;
             for (uint32_t c = 32; c < 127; ++c) ascii.push_back(c);
-            ok = PackSet(ascii, pixelSize, bold);
+            ok = PackSet(ascii, pixelSize, bold, false);
             if (ok) prebaked_[set] = true;
         }
         if (ok) {
-            auto it = glyphs_.find(GlyphKey(codepoint, pixelSize, bold));
-            if (it != glyphs_.end()) return it->second;
-            ok = PackSet({codepoint}, pixelSize, bold);
+            const uint64_t key = GlyphKey(codepoint, pixelSize, bold);
+            auto it = glyphs_.find(key);
+            if (it != glyphs_.end()) {
+                if (unrendered_.erase(key)) Render(it->second, pixelSize, bold);
+                return it->second;
+            }
+            ok = PackSet({codepoint}, pixelSize, bold, true);
             if (ok) return glyphs_.at(GlyphKey(codepoint, pixelSize, bold));
         }
         Grow();

@@ -1,11 +1,13 @@
 #pragma once
 // Glyphs baked on demand into one single-channel atlas, for every pixel size and weight
-// the overlay actually asks for. Plain memory only: the renderer uploads the pixels, so
+// the overlay actually asks for: the printable ASCII of a size and weight packed at once,
+// each glyph drawn when first asked for. Plain memory only: the renderer uploads the pixels, so
 // the same atlas serves GLES and WebGL.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tumblo {
@@ -17,6 +19,7 @@ public:
         int offsetX = 0, offsetY = 0;              // bitmap's top-left from the pen, y down
         float advance = 0.0f;                      // pixels
         uint32_t glyphIndex = 0;                   // in its font, for kerning
+        bool fallback = false;                     // drawn from the fallback face
     };
     struct Metrics {
         float ascent = 0.0f;   // above the baseline, pixels (positive)
@@ -33,13 +36,16 @@ public:
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
-    // Reads the regular and the bold face; false with the file and the reason otherwise.
-    bool LoadFonts(const std::string& regularPath, const std::string& boldPath, std::string& error);
+    // Reads the regular and the bold face, and a face that draws the characters either
+    // lacks (empty: none); false with the file and the reason otherwise.
+    bool LoadFonts(const std::string& regularPath, const std::string& boldPath, const std::string& fallbackPath,
+                   std::string& error);
 
     // The glyph of a code point at a pixel size (1..kMaxPixelSize), baked on first use.
-    // A code point the font lacks gets the font's missing-glyph box.
+    // A code point the face lacks comes from the fallback face at the same size; one that
+    // both lack gets the face's missing-glyph box.
     Glyph Get(uint32_t codepoint, int pixelSize, bool bold);
-    // Whether the face draws the code point itself rather than its missing-glyph box.
+    // Whether the face or its fallback draws the code point rather than a missing-glyph box.
     bool HasGlyph(uint32_t codepoint, bool bold) const;
     Metrics FontMetrics(int pixelSize, bool bold) const;
     float Kerning(const Glyph& left, const Glyph& right, int pixelSize, bool bold) const;
@@ -64,8 +70,11 @@ private:
     void Grow();
     Glyph Measure(uint32_t codepoint, int pixelSize, bool bold) const;
     void Render(const Glyph& glyph, int pixelSize, bool bold);
-    bool PackSet(const std::vector<uint32_t>& codepoints, int pixelSize, bool bold);
+    bool PackSet(const std::vector<uint32_t>& codepoints, int pixelSize, bool bold, bool render);
     const Face& FaceOf(bool bold) const;
+    // The face that draws the code point: the weight's own, else the fallback when it has it.
+    const Face& FaceFor(uint32_t codepoint, bool bold, bool& fallback) const;
+    const Face* Fallback() const;
 
     static bool LoadFace(const std::string& path, std::unique_ptr<Face>& face, std::string& error);
 
@@ -73,6 +82,9 @@ private:
     mutable std::unique_ptr<Face> bold_;  // read on first use
     mutable bool boldFailed_ = false;
     std::string boldPath_;
+    mutable std::unique_ptr<Face> fallback_;  // read when a face first lacks a character
+    mutable bool fallbackFailed_ = false;
+    std::string fallbackPath_;
     int size_;
     int maxSize_;
     uint32_t generation_ = 0;
@@ -80,7 +92,8 @@ private:
     struct Packer;
     std::unique_ptr<Packer> packer_;
     std::unordered_map<uint64_t, Glyph> glyphs_;
-    std::unordered_map<uint32_t, bool> prebaked_;  // (size, bold) sets baked whole
+    std::unordered_map<uint32_t, bool> prebaked_;  // (size, bold) sets packed whole
+    std::unordered_set<uint64_t> unrendered_;      // packed, not yet drawn into the pixels
     int dirtyFirst_ = 0;
     int dirtyEnd_ = 0;
 };

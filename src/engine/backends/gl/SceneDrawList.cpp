@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -19,7 +21,95 @@ Matrix4 LocalMatrix(const Transform& transform) {
     return m;
 }
 
+namespace {
+
+void AppendWord(std::vector<uint32_t>& out, float f) {
+    uint32_t w;
+    std::memcpy(&w, &f, sizeof w);
+    out.push_back(w);
+}
+
+void AppendColor(std::vector<uint32_t>& out, const Color& c) {
+    for (float f : {c.r, c.g, c.b, c.a}) AppendWord(out, f);
+}
+
+void AppendVector(std::vector<uint32_t>& out, const Vector2& v) {
+    AppendWord(out, v.x);
+    AppendWord(out, v.y);
+}
+
+void AppendPointer(std::vector<uint32_t>& out, const void* p) {
+    const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
+    out.push_back(static_cast<uint32_t>(bits));
+    out.push_back(static_cast<uint32_t>(bits >> 32));
+}
+
+}  // namespace
+
+void AppendFieldValues(const DrawnFrom& from, std::vector<uint32_t>& out) {
+    const Component* c = from.component;
+    switch (from.kind) {
+        case DrawnFrom::Kind::Camera: {
+            const auto* camera = static_cast<const Camera*>(c);
+            out.push_back((camera->isMain ? 1u : 0u) | (camera->orthographic ? 2u : 0u) |
+                          (camera->clearColorBuffer ? 4u : 0u));
+            for (float f : {camera->fieldOfView, camera->orthographicSize, camera->nearClipPlane, camera->farClipPlane}) {
+                AppendWord(out, f);
+            }
+            out.push_back(static_cast<uint32_t>(camera->depth));
+            AppendColor(out, camera->backgroundColor);
+            break;
+        }
+        case DrawnFrom::Kind::Canvas: {
+            const auto* canvas = static_cast<const Canvas*>(c);
+            AppendPointer(out, canvas->worldCamera);
+            out.push_back(static_cast<uint32_t>(canvas->sortingOrder));
+            out.push_back(canvas->overrideSorting ? 1u : 0u);
+            AppendWord(out, canvas->planeDistance);
+            break;
+        }
+        case DrawnFrom::Kind::CanvasGroup:
+            AppendWord(out, static_cast<const CanvasGroup*>(c)->alpha);
+            break;
+        case DrawnFrom::Kind::Rect: {
+            const auto* rect = static_cast<const RectTransform*>(c);
+            for (const Vector2& v : {rect->anchorMin, rect->anchorMax, rect->pivot, rect->sizeDelta, rect->anchoredPosition}) {
+                AppendVector(out, v);
+            }
+            break;
+        }
+        case DrawnFrom::Kind::Graphic:
+            AppendColor(out, static_cast<const Graphic*>(c)->color);
+            break;
+        case DrawnFrom::Kind::Text: {
+            const auto* text = static_cast<const Text*>(c);
+            AppendColor(out, text->color);
+            out.push_back(static_cast<uint32_t>(text->fontSize));
+            out.push_back((text->bold ? 1u : 0u) | static_cast<uint32_t>(text->alignment) << 1);
+            out.push_back(static_cast<uint32_t>(text->text.size()));
+            const size_t begin = out.size();
+            out.resize(begin + (text->text.size() + 3) / 4);
+            if (!text->text.empty()) std::memcpy(out.data() + begin, text->text.data(), text->text.size());
+            break;
+        }
+        case DrawnFrom::Kind::Sprite: {
+            const auto* sprite = static_cast<const SpriteRenderer*>(c);
+            AppendColor(out, sprite->color);
+            out.push_back(static_cast<uint32_t>(sprite->sortingOrder));
+            AppendWord(out, sprite->softEdge);
+            break;
+        }
+        case DrawnFrom::Kind::Mesh: {
+            const auto* mesh = static_cast<const MeshRenderer*>(c);
+            out.push_back(static_cast<uint32_t>(mesh->mesh) | (mesh->edges ? 0x100u : 0u));
+            AppendPointer(out, mesh->material);
+            break;
+        }
+    }
+}
+
 void SceneDrawList::Collect(const std::vector<GameObject*>& roots) {
+    drawnFrom.clear();
     cameras.clear();
     meshes.clear();
     flats.clear();
@@ -34,12 +124,17 @@ void SceneDrawList::Collect(const std::vector<GameObject*>& roots) {
 }
 
 void SceneDrawList::Visit(const GameObject& object, const Matrix4& parent) {
+    // A rectangle places its object (its anchored position is the local position).
+    if (const auto* rect = object.GetComponent<RectTransform>()) drawnFrom.push_back({rect, DrawnFrom::Kind::Rect});
     const Matrix4 model = parent * LocalMatrix(*object.transform());
     for (const auto& component : object.components()) {
         if (const auto* canvas = dynamic_cast<const Canvas*>(component.get())) {
             // The overlay draws this subtree itself (a disabled canvas hides it); the world
             // never sees it.
-            if (canvas->enabled()) canvases.push_back({canvas, &object});
+            if (canvas->enabled()) {
+                canvases.push_back({canvas, &object});
+                drawnFrom.push_back({canvas, DrawnFrom::Kind::Canvas});
+            }
             return;
         }
     }
@@ -48,10 +143,13 @@ void SceneDrawList::Visit(const GameObject& object, const Matrix4& parent) {
         const Component* c = component.get();
         if (const auto* camera = dynamic_cast<const Camera*>(c)) {
             cameras.push_back(camera);
+            drawnFrom.push_back({camera, DrawnFrom::Kind::Camera});
         } else if (const auto* mesh = dynamic_cast<const MeshRenderer*>(c)) {
             meshes.push_back({model, mesh->material ? mesh->material->mainColor() : Color::White(), mesh->mesh, mesh->edges});
+            drawnFrom.push_back({mesh, DrawnFrom::Kind::Mesh});
         } else if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(c)) {
             flats.push_back({model, sprite->color, sprite->sortingOrder, order_++, std::max(0.0f, sprite->softEdge)});
+            drawnFrom.push_back({sprite, DrawnFrom::Kind::Sprite});
         } else if (const auto* effect = dynamic_cast<const ParticleSystem*>(c)) {
             if (!effect->particles().empty()) particles.push_back({effect, model, order_++});
         }

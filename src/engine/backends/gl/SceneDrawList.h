@@ -12,7 +12,21 @@ namespace tumblo {
 
 class Camera;
 class Canvas;
+class Component;
 class GameObject;
+
+// A component a frame was drawn from, with the kind of plain fields the drawing read of it
+// (a label's text, an image's colour, a rectangle's anchors). The renderer reads them again
+// at the next frame to tell, without walking the scene, whether it would look the same;
+// what changes through the engine's calls is counted by engine::SceneRevision instead.
+struct DrawnFrom {
+    enum class Kind : uint8_t { Camera, Canvas, CanvasGroup, Rect, Graphic, Text, Sprite, Mesh };
+    const Component* component = nullptr;
+    Kind kind = Kind::Rect;
+};
+
+// Appends the values of those fields now, as words.
+void AppendFieldValues(const DrawnFrom& from, std::vector<uint32_t>& out);
 
 struct MeshDraw {
     Matrix4 model{1.0f};
@@ -56,6 +70,8 @@ public:
     std::vector<FlatDraw> flats;
     std::vector<ParticleDraw> particles;
     std::vector<CanvasDraw> canvases;  // root canvases, hierarchy order
+    // The components the world's lists were made from (the overlay's are UiDrawList's).
+    std::vector<DrawnFrom> drawnFrom;
 
     // Whether a camera draws the world: the main camera does, and so does every camera
     // that no root canvas draws with.

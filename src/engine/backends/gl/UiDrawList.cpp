@@ -21,9 +21,11 @@ void UiDrawList::Build(const std::vector<CanvasDraw>& canvases, int screenWidth,
                        GlyphAtlas& atlas) {
     layers_.clear();
     quads.clear();
+    drawnFrom.clear();
     for (const CanvasDraw& c : canvases) {
         Frame frame;
         Rect area;
+        drawnFrom.push_back({c.canvas, DrawnFrom::Kind::Canvas});
         const RectTransform* rt = c.object->GetComponent<RectTransform>();
         if (rt) area = rt->rect();
         if (area.width <= 0.0f || area.height <= 0.0f) {
@@ -36,6 +38,7 @@ void UiDrawList::Build(const std::vector<CanvasDraw>& canvases, int screenWidth,
         frame.pixelsPerUnit = static_cast<float>(screenWidth) / area.width;
         layers_.push_back({c.canvas->sortingOrder, {}});
         const CanvasGroup* group = c.object->GetComponent<CanvasGroup>();
+        if (group) drawnFrom.push_back({group, DrawnFrom::Kind::CanvasGroup});
         const float alpha = group && group->enabled() ? group->alpha : 1.0f;
         // The canvas's own placement in the world does not matter: its rectangle is the screen.
         Visit(*c.object, Matrix4(1.0f), alpha, layers_.size() - 1, frame, atlas);
@@ -76,11 +79,13 @@ void UiDrawList::Visit(const GameObject& object, const Matrix4& parent, float al
                        const Frame& frame, GlyphAtlas& atlas) {
     const Matrix4 m = parent;
     const RectTransform* rt = object.GetComponent<RectTransform>();
+    if (rt) drawnFrom.push_back({rt, DrawnFrom::Kind::Rect});
     const Rect r = rt ? rt->rect() : Rect{};
     for (const auto& component : object.components()) {
         if (!component->enabled()) continue;
         const Component* c = component.get();
         if (const auto* text = dynamic_cast<const Text*>(c)) {
+            drawnFrom.push_back({text, DrawnFrom::Kind::Text});
             Color color = text->color;
             color.a *= alpha;
             if (color.a <= 0.0f || text->text.empty()) continue;
@@ -112,6 +117,7 @@ void UiDrawList::Visit(const GameObject& object, const Matrix4& parent, float al
                 layers_[layer].quads.push_back(q);
             }
         } else if (const auto* image = dynamic_cast<const Image*>(c)) {
+            drawnFrom.push_back({image, DrawnFrom::Kind::Graphic});
             if (!rt) continue;
             Color color = image->color;
             color.a *= alpha;
@@ -131,11 +137,13 @@ void UiDrawList::Visit(const GameObject& object, const Matrix4& parent, float al
         if (!go || !go->activeSelf() || go->destroyed()) continue;
         const Matrix4 childMatrix = m * LocalMatrix(*child);
         float childAlpha = alpha;
-        if (const CanvasGroup* group = go->GetComponent<CanvasGroup>(); group && group->enabled()) {
-            childAlpha *= group->alpha;
+        if (const CanvasGroup* group = go->GetComponent<CanvasGroup>()) {
+            drawnFrom.push_back({group, DrawnFrom::Kind::CanvasGroup});
+            if (group->enabled()) childAlpha *= group->alpha;
         }
         size_t childLayer = layer;
         if (const Canvas* nested = go->GetComponent<Canvas>()) {
+            drawnFrom.push_back({nested, DrawnFrom::Kind::Canvas});
             if (!nested->enabled()) continue;
             if (nested->overrideSorting) {
                 layers_.push_back({nested->sortingOrder, {}});

@@ -25,6 +25,9 @@ public:
     void Build(const std::vector<CanvasDraw>& canvases, int screenWidth, int screenHeight, GlyphAtlas& atlas);
 
     std::vector<UiQuad> quads;
+    // The components the quads were made from, drawn or not (an empty label, a see-through
+    // image: their fields may make them show at the next frame).
+    std::vector<DrawnFrom> drawnFrom;
 
 private:
     struct Layer {

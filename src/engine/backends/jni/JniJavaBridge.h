@@ -17,7 +17,7 @@ namespace tumblo {
 
 class JniJavaBridge : public JavaBridgeBackend {
 public:
-    static constexpr const char* kSupportClass = "com.game.wenlo.androidbase.AndroidBase";
+    static constexpr const char* kSupportClass = JavaBridge::kSupportClass;
 
     // The class folder javac wrote at build time; the environment variable
     // TUMBLO_JAVA_CLASSPATH overrides it.

@@ -1,6 +1,8 @@
 // The audio device of headless runs and tests: no sound, but voices behave as on a real
-// device (a one-shot voice plays for its clip's length on the engine clock, a looping one
-// until stopped), so code that asks isPlaying sees the same answers in tests.
+// device (a one-shot voice plays for its clip's length at its pitch on the engine clock, a
+// looping one until stopped, a faded one until its fade ends), so code that asks isPlaying
+// sees the same answers in tests.
+#include <algorithm>
 #include <map>
 
 #include "engine/EngineModules.h"
@@ -12,17 +14,26 @@ namespace {
 
 class NullAudioDevice : public AudioDevice {
 public:
-    int64_t Play(const AudioClip& clip, float /*volume*/, bool loop) override {
+    int64_t Play(const AudioClip& clip, float /*volume*/, bool loop, float pitch) override {
         Prune();
         const int64_t id = nextVoice_++;
         Voice voice;
         voice.loop = loop;
-        voice.endMicros = NowMicros() + ClipMicros(clip);
+        voice.endMicros = NowMicros() + static_cast<int64_t>(static_cast<double>(ClipMicros(clip)) / pitch);
         voices_[id] = voice;
         return id;
     }
 
     void Stop(int64_t voice) override { voices_.erase(voice); }
+
+    void FadeOut(int64_t voice, float seconds) override {
+        auto it = voices_.find(voice);
+        if (it == voices_.end()) return;
+        const int64_t end = NowMicros() + static_cast<int64_t>(static_cast<double>(seconds) * 1e6);
+        Voice& v = it->second;
+        v.endMicros = v.loop ? end : std::min(v.endMicros, end);
+        v.loop = false;
+    }
 
     bool IsPlaying(int64_t voice) const override {
         auto it = voices_.find(voice);

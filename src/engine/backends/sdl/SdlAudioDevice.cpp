@@ -8,7 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <unordered_map>
+#include <climits>
+#include <map>
 #include <vector>
 
 #include "engine/backends/gl/DriverModules.h"
@@ -34,6 +35,7 @@ struct Mixer {
     int (*PlayChannelTimed)(int, Mix_Chunk*, int, int) = nullptr;
     int (*Volume)(int, int) = nullptr;
     int (*HaltChannel)(int) = nullptr;
+    int (*FadeOutChannel)(int, int) = nullptr;
     int (*Playing)(int) = nullptr;
     void (*Pause)(int) = nullptr;
     void (*Resume)(int) = nullptr;
@@ -61,7 +63,8 @@ const Mixer& LoadMixer() {
                          Bind(library, "Mix_AllocateChannels", m.AllocateChannels) &&
                          Bind(library, "Mix_QuickLoad_RAW", m.QuickLoad_RAW) && Bind(library, "Mix_FreeChunk", m.FreeChunk) &&
                          Bind(library, "Mix_PlayChannelTimed", m.PlayChannelTimed) && Bind(library, "Mix_Volume", m.Volume) &&
-                         Bind(library, "Mix_HaltChannel", m.HaltChannel) && Bind(library, "Mix_Playing", m.Playing) &&
+                         Bind(library, "Mix_HaltChannel", m.HaltChannel) &&
+                         Bind(library, "Mix_FadeOutChannel", m.FadeOutChannel) && Bind(library, "Mix_Playing", m.Playing) &&
                          Bind(library, "Mix_Pause", m.Pause) && Bind(library, "Mix_Resume", m.Resume);
         if (!all) m.error = "SDL_mixer lacks a function the game calls";
         return m;
@@ -118,7 +121,9 @@ struct SdlAudioDevice::Impl {
     int frequency = 0;
     Uint16 format = 0;
     int channels = 0;
-    std::unordered_map<const AudioClip*, Converted> cache;
+    // A clip at each pitch it is played at (in cents) is a chunk of its own: the mixer
+    // plays at one speed, so a pitch is a resampling done once.
+    std::map<std::pair<const AudioClip*, int>, Converted> cache;
     std::vector<int64_t> channelVoice;  // the voice each mixer channel plays last
     int64_t nextVoice = 1;
 
@@ -129,22 +134,30 @@ struct SdlAudioDevice::Impl {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-    Mix_Chunk* ChunkOf(const AudioClip& clip);
+    Mix_Chunk* ChunkOf(const AudioClip& clip, float pitch);
+    int ChannelOf(int64_t voice) const;
 };
 
-Mix_Chunk* SdlAudioDevice::Impl::ChunkOf(const AudioClip& clip) {
-    auto it = cache.find(&clip);
+Mix_Chunk* SdlAudioDevice::Impl::ChunkOf(const AudioClip& clip, float pitch) {
+    const int cents = static_cast<int>(std::lround(1200.0 * std::log2(static_cast<double>(pitch))));
+    const auto key = std::make_pair(&clip, cents);
+    auto it = cache.find(key);
     if (it != cache.end()) {
-        // The same clip object with other samples (reloaded): convert again.
         if (it->second.source == clip.samples.data() && it->second.sourceCount == clip.samples.size()) {
             return it->second.chunk;
         }
-        Mix().FreeChunk(it->second.chunk);
-        cache.erase(it);
+        // The same clip object with other samples (reloaded): every pitch of it is stale.
+        for (auto stale = cache.lower_bound({&clip, INT_MIN}); stale != cache.end() && stale->first.first == &clip;) {
+            Mix().FreeChunk(stale->second.chunk);
+            stale = cache.erase(stale);
+        }
     }
     if (clip.samples.empty() || clip.channels < 1 || clip.channels > 8 || clip.sampleRate <= 0) return nullptr;
+    // Read at a rate `pitch` times its own, the clip is resampled to that many fewer
+    // frames: faster and higher.
+    const int rate = static_cast<int>(std::lround(clip.sampleRate * std::exp2(cents / 1200.0)));
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.channels), clip.sampleRate, format,
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.channels), rate, format,
                           static_cast<Uint8>(channels), frequency) < 0) {
         return nullptr;
     }
@@ -161,8 +174,16 @@ Mix_Chunk* SdlAudioDevice::Impl::ChunkOf(const AudioClip& clip) {
     c.source = clip.samples.data();
     c.sourceCount = clip.samples.size();
     Mix_Chunk* chunk = c.chunk;
-    cache.emplace(&clip, std::move(c));
+    cache.emplace(key, std::move(c));
     return chunk;
+}
+
+int SdlAudioDevice::Impl::ChannelOf(int64_t voice) const {
+    if (voice <= 0) return -1;
+    for (size_t ch = 0; ch < channelVoice.size(); ++ch) {
+        if (channelVoice[ch] == voice) return static_cast<int>(ch);
+    }
+    return -1;
 }
 
 SdlAudioDevice::SdlAudioDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -192,8 +213,8 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
     return std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice(std::move(impl)));
 }
 
-int64_t SdlAudioDevice::Play(const AudioClip& clip, float volume, bool loop) {
-    Mix_Chunk* chunk = impl_->ChunkOf(clip);
+int64_t SdlAudioDevice::Play(const AudioClip& clip, float volume, bool loop, float pitch) {
+    Mix_Chunk* chunk = impl_->ChunkOf(clip, pitch);
     if (!chunk) return 0;
     int channel = Mix().PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
     if (channel < 0 && impl_->channelVoice.size() < static_cast<size_t>(kMaxChannels)) {
@@ -211,20 +232,23 @@ int64_t SdlAudioDevice::Play(const AudioClip& clip, float volume, bool loop) {
 }
 
 void SdlAudioDevice::Stop(int64_t voice) {
-    for (size_t ch = 0; ch < impl_->channelVoice.size(); ++ch) {
-        if (impl_->channelVoice[ch] == voice) {
-            Mix().HaltChannel(static_cast<int>(ch));
-            impl_->channelVoice[ch] = 0;
-        }
-    }
+    const int channel = impl_->ChannelOf(voice);
+    if (channel < 0) return;
+    Mix().HaltChannel(channel);
+    impl_->channelVoice[static_cast<size_t>(channel)] = 0;
+}
+
+void SdlAudioDevice::FadeOut(int64_t voice, float seconds) {
+    const int channel = impl_->ChannelOf(voice);
+    if (channel < 0) return;
+    const int ms = static_cast<int>(std::lround(std::clamp(seconds, 0.0f, 60.0f) * 1000.0f));
+    // The channel keeps the voice until it falls silent, so IsPlaying holds through the fade.
+    if (ms <= 0 || Mix().FadeOutChannel(channel, ms) == 0) Stop(voice);
 }
 
 bool SdlAudioDevice::IsPlaying(int64_t voice) const {
-    if (voice <= 0) return false;
-    for (size_t ch = 0; ch < impl_->channelVoice.size(); ++ch) {
-        if (impl_->channelVoice[ch] == voice) return Mix().Playing(static_cast<int>(ch)) != 0;
-    }
-    return false;
+    const int channel = impl_->ChannelOf(voice);
+    return channel >= 0 && Mix().Playing(channel) != 0;
 }
 
 void SdlAudioDevice::SetPaused(bool paused) {

@@ -1,6 +1,6 @@
 #pragma once
-// Sound through SDL_mixer: each clip is converted once to the mixer's format and kept;
-// every Play takes a free mixer channel.
+// Sound through SDL_mixer: each clip is converted once to the mixer's format (once for each
+// pitch it is played at) and kept; every Play takes a free mixer channel.
 #include <memory>
 
 #include "engine/backends/AudioDevice.h"
@@ -14,8 +14,9 @@ public:
     static std::unique_ptr<SdlAudioDevice> Open();
     ~SdlAudioDevice() override;
 
-    int64_t Play(const AudioClip& clip, float volume, bool loop) override;
+    int64_t Play(const AudioClip& clip, float volume, bool loop, float pitch) override;
     void Stop(int64_t voice) override;
+    void FadeOut(int64_t voice, float seconds) override;
     bool IsPlaying(int64_t voice) const override;
     void SetPaused(bool paused) override;
 

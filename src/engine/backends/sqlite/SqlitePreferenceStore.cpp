@@ -225,6 +225,7 @@ void SqlitePreferenceStore::Close() {
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     ready_ = false;
+    walMode_ = false;
 }
 
 void SqlitePreferenceStore::Refuse(const std::string& why) {
@@ -303,6 +304,8 @@ bool SqlitePreferenceStore::Setup(std::string& failure, int& code) {
         if (switchToWal && code == SQLITE_OK) code = sqlite3_step(st);
         if (switchToWal) {
             deadline_ = startupDeadline;
+            const auto* mode = code == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : nullptr;
+            walMode_ = mode && sqlite3_stricmp(mode, "wal") == 0;
             sqlite3_finalize(st);
             if (IsBusy(code)) {
                 Log::Info("preferences: " + file_ + " is in use by another program; it stays in its rollback "
@@ -617,6 +620,42 @@ bool SqlitePreferenceStore::Write(const std::string& key, const int32_t* intValu
         if (!IsDamaged(code) || inTransaction_) return false;  // a moved-aside file ended the transaction
     }
     return false;
+}
+
+std::optional<uint64_t> SqlitePreferenceStore::Revision() {
+    // Read as it is on disk or not at all: reads answer from memory without the file anyway.
+    // Inside a transaction the reads are the batch's own, straight from the file.
+    if (unusable_ || readOnly_ || inTransaction_) return std::nullopt;
+    NoticeReplacement();
+    // In rollback-journal mode (a file another program kept from switching) there is no
+    // counter to watch without a lock: every read asks the file, as it always did.
+    if (!ready_ || !walMode_) return std::nullopt;
+    // The WAL index's header, as SQLite's own readers look at it before they lock: every
+    // commit of any connection rewrites it (its change counter, last frame and checksums;
+    // a restarted log, its salts). It is read through this connection's own mapping of the
+    // shared-memory file: a descriptor of our own on that file, once closed, would drop the
+    // POSIX locks SQLite holds on it for this process.
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods ||
+        file->pMethods->iVersion < 2 || !file->pMethods->xShmMap) {
+        return std::nullopt;
+    }
+    void volatile* region = nullptr;
+    if (file->pMethods->xShmMap(file, 0, kWalIndexRegion, 0, &region) != SQLITE_OK || !region) return std::nullopt;
+    Mark mark;
+    mark.dev = openedDev_;
+    mark.ino = openedIno_;
+    // A copy that another program is rewriting may come out torn: that only ever reads as
+    // a change, and a commit that finishes later changes the header again.
+    const auto* header = static_cast<const volatile unsigned char*>(region);
+    for (size_t i = 0; i < sizeof mark.header; ++i) mark.header[i] = header[i];
+    if (!hasMark_ || mark.dev != mark_.dev || mark.ino != mark_.ino ||
+        std::memcmp(mark.header, mark_.header, sizeof mark.header) != 0) {
+        mark_ = mark;
+        hasMark_ = true;
+        ++revision_;
+    }
+    return revision_;
 }
 
 bool SqlitePreferenceStore::WritableAgain() {

@@ -21,6 +21,10 @@
 // - the folder or disk refuses writes: writes return false with the reason in LastError();
 //   reads go on where they can.
 // Nothing here throws.
+//
+// Revision() is what lets the preference service answer from memory: it moves with every
+// commit to the file, this run's or another program's, and with a replaced file, and costs
+// a stat and a look at the WAL index's header in shared memory (no lock, no query).
 #include <sys/types.h>
 
 #include <chrono>
@@ -55,6 +59,7 @@ public:
     bool TakesWrites() const override { return !unusable_ && !readOnly_; }
     bool BeginWrites() override;
     bool EndWrites(bool commit) override;
+    std::optional<uint64_t> Revision() override;
 
     const std::string& file() const { return file_; }
     // Another program's lock kept the last write out.
@@ -98,12 +103,25 @@ private:
     void Arm(int milliseconds);
     static int OnBusy(void* self, int attempts);
 
+    // The region of the shared-memory file that holds the WAL index's header (SQLite's
+    // fixed page of the index) and the header's size: 48 bytes, the first of its two copies.
+    static constexpr int kWalIndexRegion = 32768;
+    struct Mark {
+        dev_t dev = 0;
+        ino_t ino = 0;
+        unsigned char header[48] = {};
+    };
+
     std::string file_;
     int busyTimeoutMs_;
     sqlite3* db_ = nullptr;
     bool ready_ = false;
     bool unusable_ = false;
     bool readOnly_ = false;    // read as it is on disk at start-up; not writable yet
+    bool walMode_ = false;     // the open file is in WAL mode
+    Mark mark_;                // what Revision() saw last
+    bool hasMark_ = false;
+    uint64_t revision_ = 0;
     dev_t openedDev_ = 0;      // the identity of the file opened
     ino_t openedIno_ = 0;
     std::map<std::string, Row> salvaged_;  // read from a damaged file, for the fresh one

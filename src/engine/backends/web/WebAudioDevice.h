@@ -1,9 +1,11 @@
 #pragma once
 // Sound through Web Audio: each clip becomes one AudioBuffer (made once, kept), each Play
-// a buffer source through its own gain. Browsers start the context suspended until the
-// player touches the page (the page resumes it then): a one-shot asked for before that is
-// not queued to burst out at the first touch, while a loop starts and sounds once the
-// context runs. The engine records one-shots itself, so `sounds` is the same either way.
+// a buffer source through its own gain (a pitch is its playback rate, a fade a ramp of that
+// gain). The context is made at the player's first touch (the page wakes it then, and
+// resumes it from any state but running at every touch): a one-shot asked for while it does
+// not run is not queued to burst out later, but for those of the first touch itself, played
+// once the context runs; a loop starts and sounds once the context runs. The engine records
+// one-shots itself, so `sounds` is the same either way.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,8 +21,9 @@ public:
     static std::unique_ptr<WebAudioDevice> Open();
     ~WebAudioDevice() override;
 
-    int64_t Play(const AudioClip& clip, float volume, bool loop) override;
+    int64_t Play(const AudioClip& clip, float volume, bool loop, float pitch) override;
     void Stop(int64_t voice) override;
+    void FadeOut(int64_t voice, float seconds) override;
     bool IsPlaying(int64_t voice) const override;
     void SetPaused(bool paused) override;
 

@@ -57,6 +57,14 @@ EM_JS(void, tumblo_back_wanted, (int wanted), {
     if (Module.tumbloBackWanted) Module.tumbloBackWanted(wanted !== 0);
 });
 
+// prefers-reduced-motion, as the player set it in the system; the query is kept, so each
+// frame's look is one property read.
+EM_JS(int, tumblo_reduced_motion, (), {
+    if (!window.matchMedia) return 0;
+    Module.tumbloMotionQuery = Module.tumbloMotionQuery || matchMedia("(prefers-reduced-motion: reduce)");
+    return Module.tumbloMotionQuery.matches ? 1 : 0;
+});
+
 std::optional<Key> KeyOf(const std::string& name) {
     if (name == "Escape") return Key::Escape;
     if (name == "ArrowUp") return Key::UpArrow;
@@ -96,6 +104,7 @@ public:
         }
         UpdateSize();
         hidden_ = IsDocumentHidden();
+        reducedMotion_ = tumblo_reduced_motion() != 0;
         RegisterCallbacks();
     }
 
@@ -111,6 +120,10 @@ public:
     bool simulatedClock() const override { return false; }
 
     bool PumpEvents(Engine& engine) override {
+        if (const bool reduced = tumblo_reduced_motion() != 0; reduced != reducedMotion_) {
+            reducedMotion_ = reduced;
+            engine.SetReducedMotion(reduced);
+        }
         if (sizeChanged_) {
             sizeChanged_ = false;
             const int oldW = width_, oldH = height_;
@@ -154,16 +167,6 @@ public:
         return false;
     }
 
-    void RunLoop(std::function<bool()> frame) override {
-        loop_ = std::move(frame);
-        emscripten_set_main_loop_arg(
-            [](void* self) {
-                auto* host = static_cast<WebHost*>(self);
-                if (!host->loop_()) emscripten_cancel_main_loop();
-            },
-            this, 0, false);
-    }
-
     FrameRenderer* renderer() override { return renderer_.get(); }
     std::unique_ptr<AudioDevice> CreateAudioDevice() override { return WebAudioDevice::Open(); }
     std::unique_ptr<PreferenceStore> CreatePreferenceStore(const std::string& dataDir) override {
@@ -180,6 +183,7 @@ public:
     }
     // No threads in this build: background jobs run in slices of the frames.
     bool threads() const override { return false; }
+    bool reducedMotion() const override { return reducedMotion_; }
 
 private:
     static bool IsDocumentHidden() {
@@ -396,12 +400,12 @@ private:
     bool sizeChanged_ = false;
     bool hidden_ = false;
     bool mouseHeld_ = false;
+    bool reducedMotion_ = false;
     bool paced_ = false;
     int presentsSincePace_ = 0;
     double lastPace_ = 0;
     std::vector<InputEvent> queue_;
     std::map<long, int> fingers_;
-    std::function<bool()> loop_;
 };
 
 }  // namespace

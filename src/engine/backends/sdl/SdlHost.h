@@ -15,7 +15,7 @@ class Engine;
 class FrameRenderer;
 class GlRenderer;
 
-struct SdlDeviceOptions {
+struct SdlHostOptions {
     int width = 540;   // window size in screen points (the drawable may be larger on high-DPI)
     int height = 960;
     bool offscreen = false;
@@ -23,15 +23,15 @@ struct SdlDeviceOptions {
     std::string title = "Tumblo 3D";
 };
 
-class SdlDevice : public DesktopHost {
+class SdlHost : public DesktopHost {
 public:
     // nullptr with a one-line reason when there is no display, no ES 3 context, no font.
-    static std::unique_ptr<SdlDevice> Create(const SdlDeviceOptions& options, std::string& error);
+    static std::unique_ptr<SdlHost> Create(const SdlHostOptions& options, std::string& error);
     // SDL's offscreen surface of that size (tests and benchmarks draw on it).
-    static std::unique_ptr<SdlDevice> CreateOffscreen(int width, int height, std::string& error);
-    ~SdlDevice() override;
-    SdlDevice(const SdlDevice&) = delete;
-    SdlDevice& operator=(const SdlDevice&) = delete;
+    static std::unique_ptr<SdlHost> CreateOffscreen(int width, int height, std::string& error);
+    ~SdlHost() override;
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
 
     const char* name() const override;
     int surfaceWidth() const override { return drawableWidth(); }
@@ -56,7 +56,9 @@ public:
     int drawableHeight() const;
     bool offscreen() const;
 
-    // The last rendered frame, drawn again if a swap took it from the back buffer.
+    // The last rendered frame, drawn again if a swap took it from the back buffer. Every
+    // window frame is 4x multisampled where the context offers it; offscreen, where no
+    // frame is seen but the ones read, this one is drawn again multisampled.
     bool ReadFrame(FramePixels& frame, std::string& error) override;
 
     // Swaps the window; offscreen it swaps too, so the driver retires the frame instead
@@ -74,7 +76,7 @@ public:
 
 private:
     struct Impl;
-    explicit SdlDevice(std::unique_ptr<Impl> impl);
+    explicit SdlHost(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -9,14 +9,14 @@
 
 #include "engine/GlTestSupport.h"
 #include "engine/backends/sdl/SdlAudioDevice.h"
-#include "engine/backends/sdl/SdlDevice.h"
+#include "engine/backends/sdl/SdlHost.h"
 #include "platform/Audio.h"
 #include "platform/Input.h"
 
 namespace tumblo::test {
 namespace {
 
-TEST(SdlDevice, WindowPointsBecomeBottomLeftDrawablePixels) {
+TEST(SdlHost, WindowPointsBecomeBottomLeftDrawablePixels) {
     struct Case {
         float x, y;
         int winW, winH, drawW, drawH;
@@ -30,19 +30,19 @@ TEST(SdlDevice, WindowPointsBecomeBottomLeftDrawablePixels) {
     };
     for (const Case& c : cases) {
         float x = -1, y = -1;
-        SdlDevice::WindowToScreen(c.x, c.y, c.winW, c.winH, c.drawW, c.drawH, x, y);
+        SdlHost::WindowToScreen(c.x, c.y, c.winW, c.winH, c.drawW, c.drawH, x, y);
         EXPECT_FLOAT_EQ(x, c.wantX) << c.x << "," << c.y;
         EXPECT_FLOAT_EQ(y, c.wantY) << c.x << "," << c.y;
     }
 }
 
-TEST(SdlDevice, WindowWithoutDisplayFailsWithOneLine) {
+TEST(SdlHost, WindowWithoutDisplayFailsWithOneLine) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
     std::string error;
-    SdlDeviceOptions o;
-    EXPECT_EQ(SdlDevice::Create(o, error), nullptr);
+    SdlHostOptions o;
+    EXPECT_EQ(SdlHost::Create(o, error), nullptr);
     EXPECT_NE(error.find("no display"), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
 }
@@ -57,8 +57,8 @@ TEST(SdlAudioDevice, PlaysStopsAndReportsVoices) {
     clip.channels = 1;
     clip.samples.assign(22050 * 2, 1000);
 
-    const int64_t once = device->Play(clip, 0.5f, false);
-    const int64_t looped = device->Play(clip, 2.0f, true);  // volume clamped, not refused
+    const int64_t once = device->Play(clip, 0.5f, false, 1.0f);
+    const int64_t looped = device->Play(clip, 2.0f, true, 1.0f);  // volume clamped, not refused
     ASSERT_GT(once, 0);
     ASSERT_GT(looped, 0);
     EXPECT_NE(once, looped);
@@ -69,15 +69,28 @@ TEST(SdlAudioDevice, PlaysStopsAndReportsVoices) {
     EXPECT_TRUE(device->IsPlaying(once));
     EXPECT_FALSE(device->IsPlaying(0));
     EXPECT_FALSE(device->IsPlaying(12345));
+    // An octave up and a fifth down are chunks of their own; a fading voice sounds until
+    // its fade has run (real time here, so only its start is seen).
+    const int64_t high = device->Play(clip, 1.0f, false, 2.0f);
+    const int64_t low = device->Play(clip, 1.0f, false, 0.6674f);
+    ASSERT_GT(high, 0);
+    ASSERT_GT(low, 0);
+    device->FadeOut(high, 5.0f);
+    EXPECT_TRUE(device->IsPlaying(high));
+    device->FadeOut(low, 0.0f);  // no time to fade: ends at once
+    EXPECT_FALSE(device->IsPlaying(low));
+    device->FadeOut(12345, 1.0f);
+    device->Stop(high);
+    EXPECT_FALSE(device->IsPlaying(high));
 
     // More voices than the mixer starts with: the channels grow.
-    for (int i = 0; i < 20; ++i) EXPECT_GT(device->Play(clip, 1.0f, false), 0) << i;
+    for (int i = 0; i < 20; ++i) EXPECT_GT(device->Play(clip, 1.0f, false, 1.0f), 0) << i;
 
     AudioClip empty;
-    EXPECT_EQ(device->Play(empty, 1.0f, false), 0);
+    EXPECT_EQ(device->Play(empty, 1.0f, false, 1.0f), 0);
     AudioClip bad = clip;
     bad.channels = 0;
-    EXPECT_EQ(device->Play(bad, 1.0f, false), 0);
+    EXPECT_EQ(device->Play(bad, 1.0f, false, 1.0f), 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "engine/backends/sdl/SdlDevice.h"
+#include "engine/backends/sdl/SdlHost.h"
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
@@ -40,7 +40,7 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
 }
 }  // namespace
 
-struct SdlDevice::Impl {
+struct SdlHost::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::unique_ptr<GlRenderer> renderer;
@@ -83,10 +83,10 @@ struct SdlDevice::Impl {
     }
 };
 
-SdlDevice::SdlDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-SdlDevice::~SdlDevice() = default;
+SdlHost::SdlHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SdlHost::~SdlHost() = default;
 
-std::unique_ptr<SdlDevice> SdlDevice::Create(const SdlDeviceOptions& options, std::string& error) {
+std::unique_ptr<SdlHost> SdlHost::Create(const SdlHostOptions& options, std::string& error) {
     if (options.offscreen) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     } else {
@@ -134,7 +134,7 @@ std::unique_ptr<SdlDevice> SdlDevice::Create(const SdlDeviceOptions& options, st
     // A window asks its display for a multisampled drawable and, where that is refused,
     // opens without one (the renderer then smooths edges in a buffer of its own). An
     // offscreen surface is a pbuffer, which drivers seldom multisample: the renderer's own
-    // buffer serves it from the start.
+    // buffer serves it.
     for (const int samples : {options.offscreen ? 0 : kSamples, 0}) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
@@ -159,41 +159,43 @@ std::unique_ptr<SdlDevice> SdlDevice::Create(const SdlDeviceOptions& options, st
 
     impl->renderer = GlRenderer::Create(error);
     if (!impl->renderer) return nullptr;
-    impl->renderer->SetMultisampling(kSamples);
+    // A window's frames are seen: smooth edges in all of them. Offscreen, only the frames
+    // read back are (ReadFrame).
+    if (!options.offscreen) impl->renderer->SetMultisampling(kSamples);
     impl->UpdateDrawable();
-    return std::unique_ptr<SdlDevice>(new SdlDevice(std::move(impl)));
+    return std::unique_ptr<SdlHost>(new SdlHost(std::move(impl)));
 }
 
-const char* SdlDevice::name() const { return impl_->offscreen ? "offscreen" : "window"; }
+const char* SdlHost::name() const { return impl_->offscreen ? "offscreen" : "window"; }
 
-std::unique_ptr<SdlDevice> SdlDevice::CreateOffscreen(int width, int height, std::string& error) {
-    SdlDeviceOptions options;
+std::unique_ptr<SdlHost> SdlHost::CreateOffscreen(int width, int height, std::string& error) {
+    SdlHostOptions options;
     options.width = width;
     options.height = height;
     options.offscreen = true;
     return Create(options, error);
 }
 
-FrameRenderer* SdlDevice::renderer() { return impl_->renderer.get(); }
-GlRenderer* SdlDevice::glRenderer() { return impl_->renderer.get(); }
+FrameRenderer* SdlHost::renderer() { return impl_->renderer.get(); }
+GlRenderer* SdlHost::glRenderer() { return impl_->renderer.get(); }
 
-std::unique_ptr<AudioDevice> SdlDevice::CreateAudioDevice() {
+std::unique_ptr<AudioDevice> SdlHost::CreateAudioDevice() {
     if (impl_->offscreen) return nullptr;
     return SdlAudioDevice::Open();
 }
 
-bool SdlDevice::paused() const { return impl_->minimised; }
+bool SdlHost::paused() const { return impl_->minimised; }
 
-void SdlDevice::WaitForEvents(int64_t maxMicros) {
+void SdlHost::WaitForEvents(int64_t maxMicros) {
     const int ms = static_cast<int>(std::clamp<int64_t>(maxMicros / 1000, 1, 1000));
     SDL_WaitEventTimeout(nullptr, ms);
 }
 
-int SdlDevice::drawableWidth() const { return impl_->drawableW; }
-int SdlDevice::drawableHeight() const { return impl_->drawableH; }
-bool SdlDevice::offscreen() const { return impl_->offscreen; }
+int SdlHost::drawableWidth() const { return impl_->drawableW; }
+int SdlHost::drawableHeight() const { return impl_->drawableH; }
+bool SdlHost::offscreen() const { return impl_->offscreen; }
 
-void SdlDevice::WindowToScreen(float x, float y, int windowW, int windowH, int drawableW, int drawableH, float& outX,
+void SdlHost::WindowToScreen(float x, float y, int windowW, int windowH, int drawableW, int drawableH, float& outX,
                                float& outY) {
     const float sx = windowW > 0 ? static_cast<float>(drawableW) / static_cast<float>(windowW) : 1.0f;
     const float sy = windowH > 0 ? static_cast<float>(drawableH) / static_cast<float>(windowH) : 1.0f;
@@ -201,7 +203,7 @@ void SdlDevice::WindowToScreen(float x, float y, int windowW, int windowH, int d
     outY = static_cast<float>(drawableH) - y * sy;
 }
 
-bool SdlDevice::PumpEvents(Engine& engine) {
+bool SdlHost::PumpEvents(Engine& engine) {
     Impl& d = *impl_;
     bool open = true;
     int windowW = 0, windowH = 0;
@@ -294,18 +296,26 @@ bool SdlDevice::PumpEvents(Engine& engine) {
     return open;
 }
 
-bool SdlDevice::ReadFrame(FramePixels& frame, std::string&) {
+bool SdlHost::ReadFrame(FramePixels& frame, std::string&) {
     Impl& d = *impl_;
-    // A swapped back buffer holds nothing dependable: draw the same scene again first.
-    if (d.presentedAny && d.presentedFrame == d.renderer->framesRendered()) d.renderer->RenderFrame();
-    if (d.renderer->framesRendered() == 0) d.renderer->RenderFrame();
+    if (d.offscreen) {
+        // No one sees an offscreen frame but the one read: that one is drawn again,
+        // multisampled, and the samples' memory goes with it.
+        d.renderer->SetMultisampling(kSamples);
+        d.renderer->RenderFrame();
+    } else if ((d.presentedAny && d.presentedFrame == d.renderer->framesRendered()) ||
+               d.renderer->framesRendered() == 0) {
+        // A swapped back buffer holds nothing dependable: draw the same scene again first.
+        d.renderer->RenderFrame();
+    }
     frame.width = d.renderer->viewportWidth();
     frame.height = d.renderer->viewportHeight();
     frame.rgb = d.renderer->ReadPixels();
+    if (d.offscreen) d.renderer->SetMultisampling(0);
     return true;
 }
 
-void SdlDevice::Present() {
+void SdlHost::Present() {
     Impl& d = *impl_;
     // A pbuffer's swap retires nothing: without a finish the driver would queue every
     // frame of a long script (gigabytes over an hour of simulated play).
@@ -315,7 +325,7 @@ void SdlDevice::Present() {
     d.presentedAny = true;
 }
 
-int64_t SdlDevice::PaceFrame(int targetFps) {
+int64_t SdlHost::PaceFrame(int targetFps) {
     Impl& d = *impl_;
     if (targetFps <= 0) targetFps = 60;  // no rate set: the default, as the engine's clock takes it
     targetFps = std::min(targetFps, 1000);

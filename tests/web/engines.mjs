@@ -1,0 +1,340 @@
+// The three browser engines behind one small page interface, so that one test (and the
+// budgets) run the same steps in each: Chromium through playwright-core (as the other
+// browser tests), Debian's Firefox ESR through puppeteer-core over WebDriver BiDi, and
+// WebKitGTK's MiniBrowser through WebKitWebDriver over plain WebDriver HTTP. Firefox and
+// WebKit draw into a private Xvfb display; every page gets a profile of its own.
+//
+// An engine: headScript (what the test server must put first into every page it serves,
+// for this engine's sake), newPage({ width, height, scale }) in CSS pixels, close().
+// A page: goto(url), reload(), evaluate(fn, arg) (fn may return a promise; the value
+// must be JSON), waitFor(fn, arg), screenshot() (PNG of the viewport in device pixels),
+// tap(point) and drag(from, to) in CSS pixels (touch where the engine has touch events,
+// else the mouse: `input`), consoleErrors(), close().
+import { spawn } from "node:child_process";
+import { existsSync, mkdtempSync, readdirSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import path from "node:path";
+
+import { launch as launchChromium } from "./support.mjs";
+
+export const engineNames = ["chromium", "firefox", "webkit"];
+
+// Classic WebDriver cannot read the console: the test server puts this first in every page
+// it serves to WebKit, and the page keeps its own record.
+export const consoleRecorder = `<script>(function () {
+  var record = window.tumbloConsole = [];
+  console.error = (function (original) {
+    return function () {
+      record.push({ type: "error", text: Array.prototype.map.call(arguments, String).join(" ") });
+      return original.apply(console, arguments);
+    };
+  })(console.error);
+  addEventListener("error", function (e) { record.push({ type: "pageerror", text: String(e.message) }); });
+  addEventListener("unhandledrejection", function (e) { record.push({ type: "pageerror", text: String(e.reason) }); });
+})();</script>`;
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.on("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// An X display of our own: Xvfb picks a free number and writes it to the descriptor given.
+async function startXvfb() {
+  // setpriv: the display goes with the test, however the test ends.
+  const xvfb = spawn("setpriv", ["--pdeathsig", "TERM", "--", "Xvfb", "-displayfd", "3", "-screen", "0", "2400x2400x24", "-nolisten", "tcp"], {
+    stdio: ["ignore", "ignore", "pipe", "pipe"],
+  });
+  let stderr = "";
+  xvfb.stderr.on("data", (d) => { stderr += d; });
+  const display = await new Promise((resolve, reject) => {
+    let out = "";
+    xvfb.stdio[3].on("data", (d) => {
+      out += d;
+      if (out.includes("\n")) resolve(":" + out.trim());
+    });
+    xvfb.on("error", (e) => reject(new Error(`Xvfb: ${e.message} (scripts/install-deps installs it)`)));
+    xvfb.on("exit", (code) => reject(new Error(`Xvfb exited ${code}: ${stderr.trim()}`)));
+  });
+  return { display, stop: () => { xvfb.kill(); } };
+}
+
+// Polls fn(arg) in the page until it returns a true value.
+async function waitFor(page, fn, arg, timeout = 60000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await page.evaluate(fn, arg);
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`waited ${timeout} ms for ${fn}`);
+    await sleep(50);
+  }
+}
+
+// --- Chromium -------------------------------------------------------------------------
+
+async function chromium() {
+  const browser = await launchChromium();
+  return {
+    name: "chromium",
+    headScript: "",
+    async newPage({ width, height, scale }) {
+      const context = await browser.newContext({
+        viewport: { width, height }, deviceScaleFactor: scale, isMobile: true, hasTouch: true,
+      });
+      const page = await context.newPage();
+      const messages = [];
+      page.on("console", (m) => messages.push({ type: m.type(), text: m.text() }));
+      page.on("pageerror", (e) => messages.push({ type: "pageerror", text: String(e) }));
+      // Real touches through the browser's input (DevTools), one session for a whole gesture.
+      let cdp;
+      const touch = async (type, p) => {
+        cdp ||= await context.newCDPSession(page);
+        const points = p ? [{ x: p.x, y: p.y, id: 1, radiusX: 1, radiusY: 1, force: 1 }] : [];
+        await cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+      };
+      return pointerPage({
+        input: "touch",
+        goto: (url) => page.goto(url).then(() => {}),
+        reload: () => page.reload().then(() => {}),
+        evaluate: (fn, arg) => page.evaluate(fn, arg),
+        screenshot: () => page.screenshot(),
+        down: (p) => touch("touchStart", p),
+        move: (p) => touch("touchMove", p),
+        up: () => touch("touchEnd"),
+        consoleErrors: () => messages.filter((m) => m.type === "error" || m.type === "pageerror"),
+        close: () => context.close(),
+      });
+    },
+    close: () => browser.close(),
+  };
+}
+
+// --- Firefox --------------------------------------------------------------------------
+
+async function firefox() {
+  const { default: puppeteer } = await import("puppeteer-core");
+  const x = await startXvfb();
+  let browser;
+  try {
+    browser = await puppeteer.launch({
+      browser: "firefox",
+      executablePath: process.env.TUMBLO_FIREFOX || "/usr/bin/firefox-esr",
+      headless: false,
+      env: { ...process.env, DISPLAY: x.display },
+      // Touch events are off in desktop Firefox unless asked for.
+      extraPrefsFirefox: { "dom.w3c_touch_events.enabled": 1 },
+    });
+  } catch (e) {
+    x.stop();
+    throw e;
+  }
+  return {
+    name: "firefox",
+    headScript: "",
+    async newPage({ width, height, scale }) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: true, isMobile: true });
+      const messages = [];
+      page.on("console", (m) => messages.push({ type: m.type(), text: m.text() }));
+      page.on("pageerror", (e) => messages.push({ type: "pageerror", text: String(e) }));
+      return pointerPage({
+        input: "touch",
+        goto: (url) => page.goto(url).then(() => {}),
+        reload: () => page.reload().then(() => {}),
+        evaluate: (fn, arg) => page.evaluate(fn, arg),
+        screenshot: async () => Buffer.from(await page.screenshot()),
+        down: (p) => page.touchscreen.touchStart(p.x, p.y),
+        move: (p) => page.touchscreen.touchMove(p.x, p.y),
+        up: () => page.touchscreen.touchEnd(),
+        consoleErrors: () => messages.filter((m) => m.type === "error" || m.type === "pageerror"),
+        close: () => context.close(),
+      });
+    },
+    async close() {
+      await browser.close();
+      x.stop();
+    },
+  };
+}
+
+// --- WebKit ---------------------------------------------------------------------------
+
+// Debian puts MiniBrowser in the WebKitGTK folder of the machine's library triplet.
+export function miniBrowser() {
+  if (process.env.TUMBLO_MINIBROWSER) return process.env.TUMBLO_MINIBROWSER;
+  const found = [];
+  for (const triplet of readdirSync("/usr/lib")) {
+    let folders = [];
+    try {
+      folders = readdirSync(path.join("/usr/lib", triplet)).filter((name) => /^webkit2gtk-4\.\d+$/.test(name));
+    } catch {
+      continue;  // not a folder
+    }
+    for (const folder of folders) {
+      const binary = path.join("/usr/lib", triplet, folder, "MiniBrowser");
+      if (existsSync(binary)) found.push(binary);
+    }
+  }
+  found.sort();
+  if (!found.length) throw new Error("no MiniBrowser under /usr/lib/*/webkit2gtk-4.*/ (scripts/install-deps installs webkit2gtk-driver)");
+  return found[found.length - 1];
+}
+
+const kScriptTimeout = 240000;
+
+// The browser's helper processes may still write their caches for a moment after the
+// browser has gone; the folder is only ours to tidy, never a reason to fail.
+async function removeHome(home) {
+  for (let i = 0; i < 20; ++i) {
+    try {
+      rmSync(home, { recursive: true, force: true });
+      return;
+    } catch {
+      await sleep(100);
+    }
+  }
+}
+
+class WebDriverSession {
+  constructor(base) {
+    this.base = base;
+  }
+
+  // A call that hangs fails the test instead of holding it: scripts get the page's
+  // script timeout, anything else half a minute.
+  async call(method, route, body) {
+    const response = await fetch(this.base + route, {
+      method, headers: { "content-type": "application/json" }, body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(route.startsWith("/execute") ? kScriptTimeout + 10000 : 30000),
+    });
+    const reply = await response.json();
+    if (reply.value && reply.value.error) throw new Error(`WebDriver ${route}: ${reply.value.error}: ${reply.value.message}`);
+    return reply.value;
+  }
+}
+
+// shaderCache: a folder for the software GL's compiled shaders shared by every page (the
+// machine's own cache, as a browser started afresh finds it), instead of none per page.
+async function webkit({ shaderCache } = {}) {
+  const x = await startXvfb();
+  const binary = miniBrowser();
+  return {
+    name: "webkit",
+    headScript: consoleRecorder,
+    // A driver and a MiniBrowser a page, each with a home of its own: a fresh profile (no
+    // worker, no storage of an earlier page) and its own device scale.
+    async newPage({ width, height, scale }) {
+      const home = mkdtempSync(path.join(tmpdir(), "tumblo-webkit-"));
+      const port = await freePort();
+      const driver = spawn("setpriv", ["--pdeathsig", "TERM", "--", "WebKitWebDriver", `--port=${port}`], {
+        stdio: "ignore",
+        env: {
+          ...process.env, DISPLAY: x.display, GDK_SCALE: String(scale), HOME: home,
+          XDG_DATA_HOME: path.join(home, "data"), XDG_CACHE_HOME: path.join(home, "cache"),
+          XDG_CONFIG_HOME: path.join(home, "config"),
+          ...(shaderCache ? { MESA_SHADER_CACHE_DIR: shaderCache } : {}),
+        },
+      });
+      const driverExit = new Promise((resolve) => driver.on("exit", resolve));
+      const root = new WebDriverSession(`http://127.0.0.1:${port}`);
+      let session;
+      try {
+        for (let i = 0; !session; ++i) {
+          try {
+            session = await root.call("POST", "/session", {
+              capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation"] } } },
+            });
+          } catch (e) {
+            if (i > 100) throw e;
+            await sleep(50);  // the driver is not listening yet
+          }
+        }
+      } catch (e) {
+        driver.kill();
+        await removeHome(home);
+        throw e;
+      }
+      const wd = new WebDriverSession(`http://127.0.0.1:${port}/session/${session.sessionId}`);
+      await wd.call("POST", "/timeouts", { script: kScriptTimeout, pageLoad: kScriptTimeout });
+      // The window around the page (MiniBrowser's toolbar) is measured, then the window
+      // set so that the page gets the size asked for.
+      await wd.call("POST", "/window/rect", { width, height });
+      const inner = await wd.call("POST", "/execute/sync", { script: "return [innerWidth, innerHeight]", args: [] });
+      await wd.call("POST", "/window/rect", { width: 2 * width - inner[0], height: 2 * height - inner[1] });
+
+      const evaluate = async (fn, arg) => {
+        const script = `const done = arguments[arguments.length - 1];
+          Promise.resolve().then(() => (${fn})(arguments[0])).then(
+            (value) => done({ value: value === undefined ? null : value }),
+            (e) => done({ error: String(e && e.message || e) }));`;
+        const result = await wd.call("POST", "/execute/async", { script, args: [arg === undefined ? null : arg] });
+        if (result.error !== undefined) throw new Error(result.error);
+        return result.value;
+      };
+      const pointer = (actions) => wd.call("POST", "/actions", {
+        actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions }],
+      });
+      const at = (p) => ({ type: "pointerMove", x: Math.round(p.x), y: Math.round(p.y), origin: "viewport" });
+      return pointerPage({
+        input: "mouse",
+        goto: (url) => wd.call("POST", "/url", { url }),
+        reload: () => wd.call("POST", "/refresh", {}),
+        evaluate,
+        screenshot: async () => Buffer.from(await wd.call("GET", "/screenshot"), "base64"),
+        down: (p) => pointer([at(p), { type: "pointerDown", button: 0 }]),
+        move: (p) => pointer([at(p)]),
+        up: () => pointer([{ type: "pointerUp", button: 0 }]),
+        consoleErrors: () => evaluate(() => window.tumbloConsole || []),
+        async close() {
+          await wd.call("DELETE", "").catch(() => {});
+          driver.kill();
+          await driverExit;
+          await removeHome(home);
+        },
+      });
+    },
+    async close() {
+      x.stop();
+    },
+  };
+}
+
+// The gestures every engine shares, made of its down, move and up.
+function pointerPage(page) {
+  return {
+    ...page,
+    waitFor: (fn, arg, timeout) => waitFor(page, fn, arg, timeout),
+    // One finger (or the mouse) down and up in one place: held long enough for the game
+    // to see the press and the lift in frames of their own.
+    async tap(p) {
+      await page.down(p);
+      await sleep(60);
+      await page.up();
+    },
+    async drag(from, to, steps = 4) {
+      await page.down(from);
+      for (let i = 1; i <= steps; ++i) {
+        await sleep(20);
+        await page.move({ x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps });
+      }
+      await sleep(20);
+      await page.up();
+    },
+  };
+}
+
+export async function launchEngine(name, options = {}) {
+  if (name === "chromium") return chromium();
+  if (name === "firefox") return firefox();
+  if (name === "webkit") return webkit(options);
+  throw new Error(`unknown engine "${name}" (one of ${engineNames.join(", ")})`);
+}
