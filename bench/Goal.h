@@ -28,9 +28,10 @@ inline std::string Figure(double value) {
     return text;
 }
 
-// Puts the goals in the row's label; a figure that misses its goal says so in capitals.
-inline void ReportGoals(benchmark::State& state, std::initializer_list<Goal> goals) {
-    std::string label;
+// Puts the goals in the row's label, after `note` when one is given; a figure that misses
+// its goal says so in capitals.
+inline void ReportGoals(benchmark::State& state, std::initializer_list<Goal> goals, const std::string& note = "") {
+    std::string label = note;
     for (const Goal& g : goals) {
         const bool met = g.atMost ? g.value <= g.bound : g.value >= g.bound;
         label += std::string(label.empty() ? "" : "; ") + g.figure + " " + Figure(g.value) + ", goal " +

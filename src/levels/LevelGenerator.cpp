@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -51,7 +52,8 @@ struct AttemptCount {
 // Enough for the walk of a 12x12 board, whose states take two words.
 constexpr size_t kWalkBytesPerState = 128;
 
-bool Walked(const GenerateOptions& o, const Draft& d) { return int64_t{d.w} * d.h <= o.maxWalkCells; }
+// Boards of up to maxWalkCells must be walked to be usable; larger ones are walked when they can be.
+bool AlwaysWalked(const GenerateOptions& o, const Draft& d) { return int64_t{d.w} * d.h <= o.maxWalkCells; }
 
 // A board too large to walk is solved alone, and a large board's search needs states in
 // proportion to its cells: a 32x32 board about a million and a half.
@@ -76,12 +78,14 @@ SolveLimits LargeBoardLimits(const GenerateOptions& o) {
 // How far a solved board is from the targets, in the difficulty's units: 0 when it meets
 // them all. Each miss costs about what a few swipes of par are worth, so that reshaping a
 // board first mends what it misses, then makes it harder.
-double Shortfall(const GenerateOptions& o, const Candidate& c) {
+double Shortfall(const GenerateOptions& o, const Candidate& c, bool countWaste = true) {
     double miss = 0.0;
     if (c.moves < o.minMoves) miss += 3.0 * (o.minMoves - c.moves);
     if (o.maxMoves > 0 && c.moves > o.maxMoves) miss += 3.0 * (c.moves - o.maxMoves);
     const double wasted = WastedArea(c.draft.w, c.draft.h, c.draft.closed);
-    if (wasted > o.maxWasted) miss += 100.0 * (wasted - o.maxWasted);
+    if (countWaste && wasted > o.maxWasted) miss += 100.0 * (wasted - o.maxWasted);
+    const int32_t mass = LargestSolidMass(c.draft.w, c.draft.h, c.draft.closed);
+    if (countWaste && mass > o.maxMass) miss += 2.0 * (mass - o.maxMass);
     if (!c.quality.complete) return miss;
     const LevelQuality& q = c.quality;
     if (o.minTraps > 0 && q.deadStates == 0) miss += 8.0;
@@ -91,26 +95,30 @@ double Shortfall(const GenerateOptions& o, const Candidate& c) {
     return miss;
 }
 
-// A board judged: walked whole where it is small enough (the targets need the walk), else
-// solved alone. Nothing when it is unsolvable or too large for the bounds.
+// A board judged: walked whole (the targets need the walk), else, when it is too large for
+// that, solved alone. Nothing when it is unsolvable or too large for the bounds.
 std::optional<Candidate> Judge(const GenerateOptions& o, Draft d, AttemptCount& count) {
     if (d.w < o.minSize.x || d.h < o.minSize.y) return std::nullopt;
     Candidate c;
     c.freeCells = d.FreeCells();
     if (c.freeCells < 2) return std::nullopt;
     const Level level = ToLevel(d);
-    if (Walked(o, d)) {
-        QualityLimits limits;
-        limits.maxStates = o.maxWalkStates;
-        limits.maxBytes = o.maxWalkStates * kWalkBytesPerState;
-        // The random player costs most on boards with no trap, which miss a target anyway.
-        limits.playerTraps = o.minTraps;
-        limits.skipHopeless = true;
-        c.quality = AnalyseLevel(level, limits);
-        count.states += c.quality.states;
-        if (!c.quality.complete || !c.quality.solvable) return std::nullopt;
+    // A board of more cells may still have a graph small enough to walk: a maze of few
+    // stops. It is tried, and judged as any other when the walk ends within its bound.
+    QualityLimits limits;
+    limits.maxStates = o.maxWalkStates;
+    limits.maxBytes = o.maxWalkStates * kWalkBytesPerState;
+    // The random player costs most on boards with no trap, which miss a target anyway.
+    limits.playerTraps = o.minTraps;
+    limits.skipHopeless = true;
+    c.quality = AnalyseLevel(level, limits);
+    count.states += c.quality.states;
+    if (c.quality.complete) {
+        if (!c.quality.solvable) return std::nullopt;
         c.moves = c.quality.par;
         c.difficulty = Difficulty(c.quality);
+    } else if (AlwaysWalked(o, d)) {
+        return std::nullopt;
     } else {
         const SolveResult result = SolveLevel(level, LargeBoardLimits(o));
         count.states += result.states;
@@ -120,30 +128,47 @@ std::optional<Candidate> Judge(const GenerateOptions& o, Draft d, AttemptCount& 
         c.difficulty = c.moves * 10.0 / std::sqrt(static_cast<double>(c.freeCells));
     }
     ++count.solved;
+    const bool small = AlwaysWalked(o, d);
     c.draft = std::move(d);
     const double miss = Shortfall(o, c);
-    c.usable = miss == 0.0;
+    // A board of more cells than a walk is meant for has too few tiles to spread over it
+    // (more than a search can solve would be needed): its solid masses only lower its
+    // score.
+    c.usable = small ? miss == 0.0 : Shortfall(o, c, false) == 0.0;
     c.score = c.difficulty - miss;
     return c;
 }
 
 // One attempt: a board carved or scattered, then reshaped a cell at a time while that
-// brings it nearer the targets or makes it harder.
-std::optional<Candidate> MakeCandidate(const GenerateOptions& o, uint64_t seed, AttemptCount& count) {
+// brings it nearer the targets or makes it harder. A showpiece (`beat` above 0) reshapes
+// for longer, until it is usable and harder than `beat`, and is usable only then.
+std::optional<Candidate> MakeCandidate(const GenerateOptions& o, uint64_t seed, AttemptCount& count, double beat = 0.0) {
     PortableRng rng(seed);
     const int32_t w = rng.Range(o.minSize.x, o.maxSize.x);
     const int32_t h = rng.Range(o.minSize.y, o.maxSize.y);
-    // Large boards are opened less, so that their state graphs stay small enough to walk.
-    const bool large = w * h > 150;
-    Draft d = rng.Chance(large ? 600 : 400) ? Carve(rng, w, h, large ? rng.Range(380, 560) : rng.Range(550, 800))
-                                            : Scatter(rng, w, h, large ? rng.Range(60, 160) : rng.Range(150, 330));
+    Draft d;
+    if (int64_t{w} * h > o.maxWalkCells) {
+        // Too large to walk: carved to about as many tiles as a search solves within a
+        // second or so, whatever the board's size (a 24x24 board a third open, a 32x32 a
+        // quarter).
+        const int32_t tiles = rng.Range(170, 260);
+        d = Carve(rng, w, h, static_cast<int32_t>(std::clamp<int64_t>(int64_t{tiles} * 1000 / (int64_t{w} * h), 20, 560)));
+    } else {
+        // Large boards are opened less, so that their state graphs stay small enough to walk.
+        const bool large = w * h > 150;
+        d = rng.Chance(large ? 600 : 400) ? Carve(rng, w, h, large ? rng.Range(380, 560) : rng.Range(550, 800))
+                                          : Scatter(rng, w, h, large ? rng.Range(60, 160) : rng.Range(150, 330));
+    }
     std::optional<Candidate> best = Judge(o, Crop(d), count);
     if (!best) return std::nullopt;
-    for (int32_t step = 0; step < o.reshapes && Walked(o, best->draft); ++step) {
+    const auto beaten = [&] { return best->usable && (beat <= 0.0 || best->difficulty > beat); };
+    const int32_t reshapes = beat > 0.0 ? std::max(o.reshapes, kShowpieceReshapes) : o.reshapes;
+    for (int32_t step = 0; step < reshapes && best->quality.complete; ++step) {
+        if (beat > 0.0 && beaten()) break;
         std::optional<Candidate> next = Judge(o, Reshape(best->draft, rng), count);
         if (next && next->score > best->score) best = std::move(next);
     }
-    if (!best->usable) return std::nullopt;
+    if (!beaten()) return std::nullopt;
     best->key = KeyOfDraft(best->draft);
     return best;
 }
@@ -166,7 +191,13 @@ public:
     LevelJob(const GenerateOptions& o, int32_t level) : o_(o), level_(level) {
         ramp_ = o.maxMoves > 0;
         target_ = o.minMoves + (o.maxMoves - o.minMoves) * (level + 0.5) / static_cast<double>(o.count);
+        beat_ = level == 0 ? o.hardestAbove : 0.0;
     }
+
+    // The level that must beat GenerateOptions::hardestAbove: the first of one usable
+    // candidate is enough, and it is worth every core.
+    bool Showpiece() const { return beat_ > 0.0; }
+    size_t Wanted() const { return Showpiece() ? 1 : static_cast<size_t>(o_.candidates); }
 
     // Attempts until `want` usable candidates are in hand or the level's bound is reached.
     // With `helpers` threads the next attempts are made side by side, then taken in order
@@ -182,7 +213,7 @@ public:
             counts.assign(static_cast<size_t>(n), {});
             const auto attempt = [&](int32_t i) {
                 batch[static_cast<size_t>(i)] =
-                    MakeCandidate(o_, CandidateSeed(o_.seed, level_, attempts_ + i), counts[static_cast<size_t>(i)]);
+                    MakeCandidate(o_, CandidateSeed(o_.seed, level_, attempts_ + i), counts[static_cast<size_t>(i)], beat_);
             };
             if (n == 1) {
                 attempt(0);
@@ -255,6 +286,7 @@ private:
     int32_t level_;
     bool ramp_ = false;
     double target_ = 0.0;
+    double beat_ = 0.0;
     std::vector<Candidate> usable_;
     int32_t attempts_ = 0;
     AttemptCount count_;
@@ -269,7 +301,9 @@ void CheckOptions(const GenerateOptions& o) {
     }
     if (o.maxMoves > 0 && o.maxMoves < o.minMoves) throw GenerateError("the maximum moves are below the minimum moves");
     if (o.candidates < 1) throw GenerateError("at least one candidate per level is needed");
-    if (o.minTraps < 0 || o.maxSolutions < 0 || o.reshapes < 0) throw GenerateError("the targets cannot be negative");
+    if (o.minTraps < 0 || o.maxSolutions < 0 || o.maxMass < 0 || o.reshapes < 0 || o.hardestAbove < 0.0) {
+        throw GenerateError("the targets cannot be negative");
+    }
 }
 
 int32_t ThreadCount(const GenerateOptions& o) {
@@ -288,12 +322,22 @@ std::string SizeText(Vector2Int s) { return std::to_string(s.x) + "x" + std::to_
 [[noreturn]] void NoLevel(const GenerateOptions& o, int32_t level, const LevelJob& job) {
     std::string moves = o.maxMoves > 0 ? " and " + std::to_string(o.minMoves) + " to " + std::to_string(o.maxMoves) + " swipes"
                         : o.minMoves > 1 ? " and at least " + std::to_string(o.minMoves) + " swipes" : "";
+    if (job.Showpiece()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", o.hardestAbove);
+        moves += " harder than " + std::string(text);
+    }
+    // The bound that decided: the walk of a board small enough for it, else the search.
+    const bool walked = int64_t{o.maxSize.x} * o.maxSize.y <= o.maxWalkCells;
+    const SolveLimits search = LargeBoardLimits(o);
+    const std::string bound = walked ? "each walked within " + std::to_string(o.maxWalkStates) + " states"
+                                     : "each solved within " + std::to_string(search.maxStates) + " states and " +
+                                           std::to_string(search.maxBytes >> 20) + " MB";
     throw GenerateError("level " + std::to_string(level + 1) + ": no new level of " + SizeText(o.minSize) + " to " +
                         SizeText(o.maxSize) + moves + " within the bound of " + std::to_string(job.Attempts()) +
-                        " attempts (each solved within " + std::to_string(o.maxSearchStates) + " states and " +
-                        std::to_string(o.maxSearchBytes >> 20) + " MB; " + std::to_string(job.Solved()) + " solved, " +
+                        " attempts (" + bound + "; " + std::to_string(job.Solved()) + " solved, " +
                         std::to_string(job.States()) + " states in all); try smaller boards, other swipe bounds, " +
-                        "more --max-attempts or a larger --max-states");
+                        "more --max-attempts or a larger " + (walked ? "--max-walk-states" : "--max-states"));
 }
 
 // Levels made on worker threads, several ahead of the one being chosen; the choice
@@ -362,7 +406,9 @@ private:
             auto job = std::make_unique<LevelJob>(o_, k);
             std::exception_ptr failure;
             try {
-                job->Run(static_cast<size_t>(o_.candidates), slot.live, stopFlag_, helpers_);
+                // The showpiece may take many long attempts: they run side by side, beside
+                // the other levels.
+                job->Run(job->Wanted(), slot.live, stopFlag_, job->Showpiece() ? std::max(helpers_, ThreadCount(o_)) : helpers_);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -484,8 +530,8 @@ std::vector<GeneratedLevel> GenerateLevels(const GenerateOptions& options,
                 }
             }
             if (chosen || job->Exhausted()) break;
-            want += static_cast<size_t>(options.candidates);
-            job->Run(want, factory.Live(k), factory.Stopping(), factory.Helpers());
+            want += job->Wanted();
+            job->Run(want, factory.Live(k), factory.Stopping(), job->Showpiece() ? ThreadCount(options) : factory.Helpers());
         }
         if (!chosen) {
             factory.Stop();

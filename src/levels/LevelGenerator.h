@@ -1,14 +1,15 @@
 #pragma once
 // New levels for the designer and for the shipped level set.
 //
-// A candidate is carved or scattered at random (solver/LevelCarver.h), cropped, and
-// solved with a bounded search. Among the candidates of one level that meet the options
-// the generator keeps the one whose shortest solution is longest for its number of free
-// cells, and never one that equals an earlier level up to rotation and mirroring. With a
-// maximum of swipes the levels instead climb evenly from the minimum to the maximum, the
-// length first.
+// A candidate is carved or scattered at random (solver/LevelCarver.h), cropped, walked
+// whole (solver/LevelQuality.h) and reshaped a cell at a time while that brings it nearer
+// the targets or makes it harder. Among the candidates of one level that meet the targets
+// the generator keeps the hardest (Difficulty, levels/QualityReport.h), and never one that
+// repeats or nearly repeats an earlier level up to rotation and mirroring. With a maximum
+// of swipes the levels instead climb evenly from the minimum to the maximum, the length
+// first. Boards too large to walk are judged by their shortest solution alone.
 //
-// Levels are made on every core, several levels at once. A level's candidates depend only
+// Levels are made on the cores this process may use, several levels at once. A level's candidates depend only
 // on the seed and the level's number, and the choice between them is made in level order,
 // so the output is the same whatever the number of threads.
 #include <cstdint>
@@ -28,6 +29,7 @@ public:
 };
 
 inline constexpr size_t kDefaultSearchStates = 200'000;
+inline constexpr int32_t kShowpieceReshapes = 1000;
 
 struct GenerateOptions {
     int32_t count = 10;
@@ -40,15 +42,23 @@ struct GenerateOptions {
     // The targets of a usable level, measured by walking its whole state graph
     // (solver/LevelQuality.h): at least `minTraps` traps (and so a dead end; 0: neither
     // needed), at most `maxSolutions` shortest solutions (0: any number), the painting-first
-    // random player's chance of two stars at most `maxTwoStars`, and obstacles that touch no
-    // tile at most `maxWasted` of the board.
+    // random player's chance of two stars at most `maxTwoStars`, obstacles that touch no
+    // tile at most `maxWasted` of the board, and none of them in a mass of more than
+    // `maxMass` cells.
     int32_t minTraps = 1;
     int32_t maxSolutions = 3;
     double maxTwoStars = 0.2;
     double maxWasted = 0.1;
+    int32_t maxMass = 6;
     // Each attempt's board is reshaped this many times, a cell at a time, keeping a change
     // that brings it nearer the targets or makes it harder.
     int32_t reshapes = 12;
+    // The hardest level is harder than this (Difficulty, as `quality` measures it; 0: no
+    // bound), so that bands made one after another can each beat the best of the band
+    // before. The first level is then the set's showpiece: its attempts reshape for longer
+    // (at least kShowpieceReshapes times, stopping once they beat the bound) on every
+    // core, and only a board that beats the bound is usable.
+    double hardestAbove = 0.0;
     // The walk of a board is bounded by states; a board whose graph is larger is dropped,
     // which also bounds every hint's search on it. Boards of more cells than
     // `maxWalkCells` are not walked: the targets do not apply, and they are judged by

@@ -68,10 +68,14 @@ constexpr const char* kHelp =
     "  --max-two-stars P  the painting-first random player wins two stars at most P% of the time\n"
     "                     (default 20)\n"
     "  --max-wasted P     obstacles touching no tile cover at most P% of the board (default 10)\n"
+    "  --max-mass N       and no more than N of them join edge-on into one solid mass (default 6)\n"
     "  --reshapes R       cells changed one at a time on each attempt's board, kept when the\n"
     "                     board comes nearer the targets or gets harder (default 12)\n"
     "  --max-walk-states N  drop boards with more reachable states (default 100000); this\n"
     "                     bounds every hint's search on the level too\n"
+    "  --hardest-above D  the hardest level is harder than D (difficulty as quality prints\n"
+    "                     it; default 0: no bound): the first level's attempts reshape at\n"
+    "                     least 1000 times, on every core, until one is\n"
     "Each level is the one of K usable candidates with the highest difficulty (as quality\n"
     "computes it); with --max-moves, the one nearest its share of the climb from --min-moves to\n"
     "--max-moves. Levels come out easy to hard, every sixth one of the easiest sixth.\n"
@@ -109,8 +113,11 @@ Vector2Int ParseSize(const std::string& option, const std::string& text) {
 // Everything the user asked for goes through here last: a full disk or a closed output
 // is a failure, never a quiet exit 0.
 void Finish(std::ostream& out, const std::string& target) {
-    errno = 0;
-    out.flush();
+    // Output longer than the stream's buffer may have failed already, leaving its reason.
+    if (out) {
+        errno = 0;
+        out.flush();
+    }
     if (!out) {
         const int error = errno;
         throw ToolError("cannot write " + target + (error ? std::string(": ") + std::strerror(error) : std::string()));
@@ -311,7 +318,13 @@ GenerateOptions GenerateOptionsOf(const std::vector<std::string>& args, bool& se
         else if (option == "--max-solutions") options.maxSolutions = number(0, 1000);
         else if (option == "--max-two-stars") options.maxTwoStars = number(0, 100) / 100.0;
         else if (option == "--max-wasted") options.maxWasted = number(0, 100) / 100.0;
+        else if (option == "--max-mass") options.maxMass = number(0, 10000);
         else if (option == "--reshapes") options.reshapes = number(0, 10000);
+        else if (option == "--hardest-above") {
+            if (!ParseNumber(value, options.hardestAbove) || !(options.hardestAbove >= 0.0 && options.hardestAbove <= 1e6)) {
+                throw UsageError("--hardest-above takes a difficulty in 0..1000000, not \"" + value + "\"");
+            }
+        }
         else if (option == "--max-walk-states") options.maxWalkStates = static_cast<size_t>(number(1000, 100'000'000));
         else if (option == "--threads") options.threads = number(1, 256);
         else if (option == "--avoid") options.avoid = LoadFile(value).levels;

@@ -36,6 +36,7 @@ std::string RowLine(int32_t number, const Level& level, const LevelVerdict& verd
            " traps=" + std::to_string(q.traps) + " decisions=" + std::to_string(q.decisions) +
            " solutions=" + std::to_string(q.solutions) + (q.solutions >= kSolutionCap ? "+" : "") +
            " two-stars=" + Fixed(q.twoStars) + " stuck=" + Fixed(q.stuck) + " wasted=" + Fixed(row.wasted) +
+           " mass=" + std::to_string(row.mass) +
            " near=" + (row.nearOf > 0 ? std::to_string(row.nearOf) : "-") + " difficulty=" + Fixed(row.difficulty, 1);
 }
 
@@ -43,6 +44,7 @@ std::vector<std::string> Summary(const QualityReport& r) {
     const auto& levels = r.check.levels;
     int32_t noDead = 0, noDeadFrom11 = 0, noTrap = 0, noTrapFrom11 = 0, one = 0, upTo3 = 0, twoStarsFrom31 = 0;
     int32_t wastedOver = 0, near = 0, mostSolutions = 0, mostSolutionsAt = 0, mostWastedAt = 0;
+    int32_t massOver = 0, mostMass = 0, mostMassAt = 0;
     double dead = 0, traps = 0, decisions = 0, twoStars = 0, stuck = 0, wasted = 0, mostWasted = 0;
     size_t mostStates = 0;
     int32_t mostStatesAt = 0;
@@ -60,6 +62,8 @@ std::vector<std::string> Summary(const QualityReport& r) {
         upTo3 += q.solutions <= 3;
         twoStarsFrom31 += q.twoStars > 0.2 && number >= 31;
         wastedOver += row.wasted > 0.1;
+        massOver += row.mass > 6;
+        if (row.mass > mostMass) mostMass = row.mass, mostMassAt = number;
         dead += q.DeadEndShare();
         traps += q.traps;
         decisions += q.decisions;
@@ -84,7 +88,8 @@ std::vector<std::string> Summary(const QualityReport& r) {
         "random player: two-stars mean=" + Percent(twoStars / n) + " over-20%-from-31=" + std::to_string(twoStarsFrom31) +
             " stuck mean=" + Percent(stuck / n),
         "wasted area: mean=" + Percent(wasted / n) + " most=" + Percent(mostWasted) + " (level " +
-            std::to_string(mostWastedAt) + ") over-10%=" + std::to_string(wastedOver),
+            std::to_string(mostWastedAt) + ") over-10%=" + std::to_string(wastedOver) + "; largest solid mass: most=" +
+            std::to_string(mostMass) + " (level " + std::to_string(mostMassAt) + ") over-6=" + std::to_string(massOver),
         "near-duplicates=" + std::to_string(near),
     };
 }
@@ -148,6 +153,7 @@ QualityReport MeasureLevelText(const std::string& text, const QualityLimits& lim
             QualityRow& row = r.rows[i];
             row.nearOf = nearOf[i];
             row.wasted = WastedArea(levels[i]);
+            row.mass = LargestSolidMass(levels[i]);
             const LevelVerdict& v = r.check.verdicts[i];
             if (!v.valid || v.status != SolveStatus::Solved) continue;
             try {

@@ -24,6 +24,7 @@ struct QualityRow {
     bool measured = false;  // valid, solved, and the whole graph walked
     LevelQuality quality;
     double wasted = 0.0;
+    int32_t mass = 0;       // the largest solid mass, in cells
     int32_t nearOf = 0;     // an earlier level it nearly repeats (1-based), 0 none
     double difficulty = 0.0;
 };

@@ -123,9 +123,7 @@ std::optional<bool> UIPlay::DeadEnd() {
     const PlayMgr& play = PlayMgr::Instance();
     if (!play.playLogic) return std::nullopt;
     if (play.BoardWon()) return false;
-    const std::optional<HintAnswer> answer = hintSearch_.AnswerFor(play.BoardRevision);
-    if (!answer || answer->kind == HintKind::Unknown) return std::nullopt;
-    return answer->kind == HintKind::Restart;
+    return hintSearch_.DeadEndFor(play.BoardRevision);
 }
 
 void UIPlay::UpdateDeadEnd() {

@@ -111,6 +111,7 @@ DailyLevel MakeDailyLevel(int32_t year, int32_t month, int32_t day) {
         limits.maxStates = kMaxDailyStates;
         limits.skipHopeless = true;
         limits.playerTraps = 1;
+        limits.playerToTwoStars = true;  // `stuck` is not asked for
         const LevelQuality q = AnalyseLevel(ToLevel(d), limits);
         if (!q.complete || !q.solvable) continue;
         const double wasted = WastedArea(d.w, d.h, d.closed);

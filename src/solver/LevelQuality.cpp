@@ -16,7 +16,7 @@ constexpr uint32_t kPaints = 0x80000000u;  // on an edge: the swipe paints a new
 constexpr uint32_t kFar = std::numeric_limits<uint32_t>::max();
 // What judging the walked graph takes on top of it, a state: the distances to a win, the
 // count of shortest solutions, and the random player's chances (a double, a flag, and at
-// most one list entry).
+// most one list entry); finding the distances holds less, for a while.
 constexpr size_t kJudgeBytes = 4 + 4 + 8 + 1 + 16;
 
 // The random player's walk ends once this little of its chance is still on the way.
@@ -84,34 +84,49 @@ bool Walk(const SlideGraph& g, StateStore& store, StateGraph& out, const Quality
     return true;
 }
 
-// The fewest swipes to a win from every state (kFar: none), by relaxing in reverse
-// breadth-first order until nothing changes. Most edges lead forward in that order, so a
-// few rounds settle it.
+// The fewest swipes to a win from every state (kFar: none): breadth first from the wins
+// over the edges turned round, held for the while as lists of predecessors (at most 20
+// bytes a state, less than judging holds later).
 std::vector<uint32_t> DistanceToWin(const StateGraph& graph) {
-    std::vector<uint32_t> dist(graph.Size(), kFar);
-    for (size_t s = 0; s < graph.Size(); ++s) {
-        if (graph.solved[s]) dist[s] = 0;
+    const size_t n = graph.Size();
+    // into[v] .. into[v + 1]: where v's predecessors lie in `from`, once filled.
+    std::vector<uint32_t> into(n + 1, 0);
+    for (size_t s = 0; s < n; ++s) {
+        for (size_t d = 0; d < 4; ++d) {
+            if (graph.Moves(s, d)) ++into[graph.To(s, d) + 1];
+        }
     }
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (size_t s = graph.Size(); s-- > 0;) {
-            uint32_t best = dist[s];
-            for (size_t d = 0; d < 4; ++d) {
-                if (!graph.Moves(s, d)) continue;
-                const uint32_t to = dist[graph.To(s, d)];
-                if (to != kFar && to + 1 < best) best = to + 1;
-            }
-            if (best != dist[s]) {
-                dist[s] = best;
-                changed = true;
-            }
+    for (size_t v = 0; v < n; ++v) into[v + 1] += into[v];
+    std::vector<uint32_t> from(into[n]);
+    std::vector<uint32_t> fill(into.begin(), into.end() - 1);
+    for (size_t s = 0; s < n; ++s) {
+        for (size_t d = 0; d < 4; ++d) {
+            if (graph.Moves(s, d)) from[fill[graph.To(s, d)]++] = static_cast<uint32_t>(s);
+        }
+    }
+    std::vector<uint32_t>().swap(fill);
+    std::vector<uint32_t> dist(n, kFar);
+    std::vector<uint32_t> order;
+    for (size_t s = 0; s < n; ++s) {
+        if (graph.solved[s]) {
+            dist[s] = 0;
+            order.push_back(static_cast<uint32_t>(s));
+        }
+    }
+    for (size_t k = 0; k < order.size(); ++k) {
+        const uint32_t v = order[k];
+        for (uint32_t e = into[v]; e < into[v + 1]; ++e) {
+            const uint32_t u = from[e];
+            if (dist[u] != kFar) continue;
+            dist[u] = dist[v] + 1;
+            order.push_back(u);
         }
     }
     return dist;
 }
 
 // The painting-first random player, its chance spread over the states step by step.
-void RandomPlayer(const StateGraph& graph, const std::vector<uint32_t>& dist, int32_t par, LevelQuality& q) {
+void RandomPlayer(const StateGraph& graph, const std::vector<uint32_t>& dist, int32_t par, bool toTwoStars, LevelQuality& q) {
     const int64_t twoStarSwipes = par + par / 2;
     std::vector<double> next(graph.Size(), 0.0);
     std::vector<std::pair<uint32_t, double>> now{{0, 1.0}};
@@ -120,7 +135,7 @@ void RandomPlayer(const StateGraph& graph, const std::vector<uint32_t>& dist, in
     double won = 0.0;
     // Wandering without paint can go on for long on a board of many stops; the chance
     // still on the way shrinks geometrically, and past the bound it counts as stuck.
-    const int64_t maxSteps = 100'000;
+    const int64_t maxSteps = toTwoStars ? twoStarSwipes : 100'000;
     for (int64_t step = 1; !now.empty() && step <= maxSteps; ++step) {
         double moving = 0.0;
         reached.clear();
@@ -216,15 +231,17 @@ LevelQuality AnalyseBoard(const SlideBoard& board, const QualityLimits& limits) 
     const std::vector<uint32_t> dist = DistanceToWin(graph);
     Judge(g, store, graph, dist, q);
     if (!q.solvable) q.stuck = 1.0;
-    else if (q.traps >= limits.playerTraps) RandomPlayer(graph, dist, q.par, q);
+    else if (q.traps >= limits.playerTraps) RandomPlayer(graph, dist, q.par, limits.playerToTwoStars, q);
     return q;
 }
 
 LevelQuality AnalyseLevel(const Level& level, const QualityLimits& limits) { return AnalyseBoard(SlideBoard(level), limits); }
 
-double WastedArea(int32_t w, int32_t h, const std::vector<uint8_t>& closed) {
-    if (w <= 0 || h <= 0) return 0.0;
-    int32_t wasted = 0;
+namespace {
+
+// Per cell: an obstacle with no free neighbour among the eight.
+std::vector<uint8_t> WastedCells(int32_t w, int32_t h, const std::vector<uint8_t>& closed) {
+    std::vector<uint8_t> wasted(closed.size(), 0);
     for (int32_t y = 0; y < h; ++y) {
         for (int32_t x = 0; x < w; ++x) {
             if (!closed[static_cast<size_t>(y * w + x)]) continue;
@@ -235,20 +252,59 @@ double WastedArea(int32_t w, int32_t h, const std::vector<uint8_t>& closed) {
                     if (nx >= 0 && ny >= 0 && nx < w && ny < h && !closed[static_cast<size_t>(ny * w + nx)]) touches = true;
                 }
             }
-            wasted += !touches;
+            wasted[static_cast<size_t>(y * w + x)] = !touches;
         }
     }
-    return static_cast<double>(wasted) / (static_cast<double>(w) * h);
+    return wasted;
 }
 
-double WastedArea(const Level& level) {
+std::vector<uint8_t> ClosedCells(const Level& level) {
     std::vector<uint8_t> closed(static_cast<size_t>(std::max(level.x, 0)) * static_cast<size_t>(std::max(level.y, 0)), 0);
     for (const CubeItem& cell : level.cubeItems) {
         const Vector2Int p = cell.cubePos;
         if (p.x < 0 || p.y < 0 || p.x >= level.x || p.y >= level.y) continue;
         closed[static_cast<size_t>(p.y) * static_cast<size_t>(level.x) + static_cast<size_t>(p.x)] = cell.cubeType == CubeType::Obstacle;
     }
-    return WastedArea(level.x, level.y, closed);
+    return closed;
 }
+
+}  // namespace
+
+double WastedArea(int32_t w, int32_t h, const std::vector<uint8_t>& closed) {
+    if (w <= 0 || h <= 0) return 0.0;
+    const std::vector<uint8_t> wasted = WastedCells(w, h, closed);
+    return static_cast<double>(std::count(wasted.begin(), wasted.end(), 1)) / (static_cast<double>(w) * h);
+}
+
+double WastedArea(const Level& level) { return WastedArea(level.x, level.y, ClosedCells(level)); }
+
+int32_t LargestSolidMass(int32_t w, int32_t h, const std::vector<uint8_t>& closed) {
+    if (w <= 0 || h <= 0) return 0;
+    std::vector<uint8_t> left = WastedCells(w, h, closed);
+    int32_t largest = 0;
+    std::vector<int32_t> todo;
+    for (int32_t first = 0; first < w * h; ++first) {
+        if (!left[static_cast<size_t>(first)]) continue;
+        int32_t mass = 0;
+        left[static_cast<size_t>(first)] = 0;
+        todo.assign(1, first);
+        while (!todo.empty()) {
+            const int32_t at = todo.back();
+            todo.pop_back();
+            ++mass;
+            const int32_t x = at % w, y = at / w;
+            const int32_t next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto& [nx, ny] : next) {
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h || !left[static_cast<size_t>(ny * w + nx)]) continue;
+                left[static_cast<size_t>(ny * w + nx)] = 0;
+                todo.push_back(ny * w + nx);
+            }
+        }
+        largest = std::max(largest, mass);
+    }
+    return largest;
+}
+
+int32_t LargestSolidMass(const Level& level) { return LargestSolidMass(level.x, level.y, ClosedCells(level)); }
 
 }  // namespace tumblo

@@ -44,6 +44,10 @@ struct QualityLimits {
     // The states then walked are the most a hint's search (SlideSearch) can store on the
     // level from any board a player reaches, since it drops such states the same way.
     bool skipHopeless = false;
+    // The random player is followed only as far as two stars reach (par + par/2 swipes):
+    // `twoStars` is the same, `stuck` is then its chance not to have won by then, at least
+    // the chance never to win. Its long tail of wandering is what costs most.
+    bool playerToTwoStars = false;
 };
 
 struct LevelQuality {
@@ -71,5 +75,11 @@ LevelQuality AnalyseLevel(const Level& level, const QualityLimits& limits = {});
 // The share of the grid's cells that are obstacles with no free neighbour among the eight.
 double WastedArea(int32_t w, int32_t h, const std::vector<uint8_t>& closed);
 double WastedArea(const Level& level);
+
+// The cells of the largest solid mass: those obstacles joined edge-on. A few in one place
+// read as a thick wall; a dozen make a slab that only fills the board, however little of
+// the rest is wasted.
+int32_t LargestSolidMass(int32_t w, int32_t h, const std::vector<uint8_t>& closed);
+int32_t LargestSolidMass(const Level& level);
 
 }  // namespace tumblo

@@ -1,8 +1,9 @@
 #pragma once
 // Shortest solutions (fewest swipes) under the game's slide rules, from the start of a
-// level or from the board as it stands in play.
+// level or from the board as it stands in play; or only whether the board can still be
+// won at all, which is known much sooner.
 //
-// For the game (a hint, a par):
+// For the game (a hint, a par, a dead end):
 //
 //     SlideSearch search(logic.MapState, logic.MapX, logic.MapY, logic.TrfVec, kHintLimits);
 //     search.StepFor(4000, nowMicros);                 // a slice a frame, no threads (browser)
@@ -11,10 +12,11 @@
 //     if (search.Done()) Use(search.Result());
 //
 // There are three answers. Solved: `moves` is a shortest remaining solution (empty when
-// nothing is left to paint), so moves[0] is the swipe to show. DeadEnd: no sequence of
-// swipes paints what is left (sliding is not always reversible; from the start of a level
-// this means the level is unsolvable). GaveUp: the state or memory bound was reached
-// first; nothing is known, in particular it is not a dead end.
+// nothing is left to paint), so moves[0] is the swipe to show; asked for SearchFor::AnyWin,
+// it is some solution, not always a shortest. DeadEnd: no sequence of swipes paints what
+// is left (sliding is not always reversible; from the start of a level this means the
+// level is unsolvable). GaveUp: the state or memory bound was reached first; nothing is
+// known, in particular it is not a dead end.
 //
 // The object holds the whole search and nothing else: no globals, no threads, no engine,
 // no clock (StepFor reads the one its caller hands it). It may be made on one thread and stepped on another
@@ -27,7 +29,10 @@
 // block can come to rest (SlideGraph.h); a state is (stop, painted cells) packed into a
 // few words; states are taken in order of swipes made plus a lower bound of the swipes
 // left (A*, SwipeBound.h), and a state whose missing paint no slide reachable from its stop
-// can add is dropped.
+// can add is dropped. For AnyWin the same states are taken depth first instead, the
+// swipe that paints most first, and each is stored once: a board that can be won is
+// usually answered after a few hundred states, and a dead end after all the states it
+// still reaches (never more than the shortest search would store).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -67,17 +72,22 @@ struct SolveLimits {
 // under a million states) while a recorded giant cannot take the phone's memory.
 inline constexpr SolveLimits kHintLimits{4'000'000, size_t{256} << 20};
 
+enum class SearchFor {
+    Shortest,  // a shortest solution
+    AnyWin,    // whether the board can be won: some solution, or a dead end
+};
+
 class SlideSearch {
 public:
     // From the start of a level. Throws std::invalid_argument with the reason when the
     // level is not sound (FindLevelProblem).
-    explicit SlideSearch(const Level& level, const SolveLimits& limits = {});
+    explicit SlideSearch(const Level& level, const SolveLimits& limits = {}, SearchFor goal = SearchFor::Shortest);
     // From the board in play: PlayLogic's MapState, MapX, MapY and TrfVec. Throws
     // std::invalid_argument when the cells are not a sound level or the block stands
     // outside the grid or on an obstacle.
     SlideSearch(const std::vector<CubeItem>& mapState, int32_t width, int32_t height, Vector2Int block,
-                const SolveLimits& limits = {});
-    explicit SlideSearch(const SlideBoard& board, const SolveLimits& limits = {});
+                const SolveLimits& limits = {}, SearchFor goal = SearchFor::Shortest);
+    explicit SlideSearch(const SlideBoard& board, const SolveLimits& limits = {}, SearchFor goal = SearchFor::Shortest);
     ~SlideSearch();
     SlideSearch(SlideSearch&&) noexcept;
     SlideSearch& operator=(SlideSearch&&) noexcept;
@@ -105,6 +115,8 @@ private:
 };
 
 SolveResult SolveBoard(const SlideBoard& board, const SolveLimits& limits = {});
+// Whether the board can still be won (SearchFor::AnyWin).
+SolveResult FindAnyWin(const SlideBoard& board, const SolveLimits& limits = {});
 // Throws std::invalid_argument with the reason for a level that FindLevelProblem rejects.
 SolveResult SolveLevel(const Level& level, const SolveLimits& limits = {});
 

@@ -19,6 +19,10 @@ uint64_t HashState(const SlideWord* state, size_t stride) {
     return h;
 }
 
+// Where an entry's probe starts, from its tag alone: growing a shard then moves entries
+// without reading their states again (which costs a cache miss each) or hashing them.
+size_t HomeOf(uint64_t tag) { return static_cast<size_t>((tag * 0x9E3779B97F4A7C15ull) >> 32); }
+
 }  // namespace
 
 StateStore::StateStore(size_t stride) : stride_(stride), shards_(size_t{1} << kShardBits) {
@@ -61,7 +65,7 @@ size_t StateStore::Intern(const SlideWord* state, uint32_t parent, FingerDir dir
     if ((shard.used + 1) * 10 > shard.slots.size() * 7) Grow(shard);
     std::vector<uint64_t>& slots = shard.slots;
     const size_t mask = slots.size() - 1;
-    for (size_t slot = static_cast<size_t>(h) & mask;; slot = (slot + 1) & mask) {
+    for (size_t slot = HomeOf(tag) & mask;; slot = (slot + 1) & mask) {
         const uint64_t entry = slots[slot];
         if (entry == 0) {
             slots[slot] = (tag << 32) | (size_ + 1);
@@ -90,8 +94,7 @@ void StateStore::Grow(Shard& shard) {
     const size_t mask = bigger.size() - 1;
     for (uint64_t entry : shard.slots) {
         if (entry == 0) continue;
-        const uint64_t h = HashState(At((entry & 0xFFFFFFFFull) - 1), stride_);
-        size_t slot = static_cast<size_t>(h) & mask;
+        size_t slot = HomeOf(entry >> 32) & mask;
         while (bigger[slot] != 0) slot = (slot + 1) & mask;
         bigger[slot] = entry;
     }

@@ -43,6 +43,14 @@ uint32_t SwipeBound::operator()(const SlideWord* state) {
     return groups;
 }
 
+uint32_t SwipeBound::After(const SlideWord* from, uint32_t fromBound, const SlideWord* mask, const SlideWord* to) {
+    const SlideWord* members = members_.data();
+    for (size_t w = 0; w < words_; ++w) {
+        if (mask[w] & members[w] & ~from[w]) return (*this)(to);
+    }
+    return fromBound;
+}
+
 void SwipeBound::ChooseMembers(const SlideGraph& g) {
     std::vector<uint8_t> used(g.Slides(), 0);
     members_.assign(words_, 0);

@@ -28,6 +28,10 @@ public:
     explicit SwipeBound(const SlideGraph& g);
 
     uint32_t operator()(const SlideWord* state);
+    // The bound after a slide that adds `mask` to `from` (whose bound is `fromBound`) and
+    // gives `to`: a slide that paints no member left unpainted leaves every group as it
+    // was, which costs a few word operations instead of the groups' flood.
+    uint32_t After(const SlideWord* from, uint32_t fromBound, const SlideWord* mask, const SlideWord* to);
 
 private:
     void ChooseMembers(const SlideGraph& g);

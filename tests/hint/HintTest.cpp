@@ -144,12 +144,16 @@ TEST(HintSearch, AnswersForTheBoardAsItStands) {
         std::vector<FingerDir> played;
         HintKind kind;
         FingerDir swipe;
+        std::optional<bool> deadEnd;
     };
+    Level twoStarts = Drawn({"S.", ".S"});
     const std::vector<Case> cases = {
-        {"from the start", Corner(), {}, HintKind::Swipe, FingerDir::Right},
-        {"half way", Corner(), {FingerDir::Right}, HintKind::Swipe, FingerDir::Up},
-        {"after a wrong swipe", Corner(), {FingerDir::Up}, HintKind::Swipe, FingerDir::Right},
-        {"a dead end", DeadEndAfterUp(), {FingerDir::Up}, HintKind::Restart, FingerDir::None},
+        {"from the start", Corner(), {}, HintKind::Swipe, FingerDir::Right, false},
+        {"half way", Corner(), {FingerDir::Right}, HintKind::Swipe, FingerDir::Up, false},
+        {"after a wrong swipe", Corner(), {FingerDir::Up}, HintKind::Swipe, FingerDir::Right, false},
+        {"a dead end", DeadEndAfterUp(), {FingerDir::Up}, HintKind::Restart, FingerDir::None, true},
+        {"won", Corner(), {FingerDir::Right, FingerDir::Up}, HintKind::Unknown, FingerDir::None, false},
+        {"cells the solver does not model", twoStarts, {}, HintKind::Unknown, FingerDir::None, std::nullopt},
     };
     int64_t board = 0;
     for (const Case& c : cases) {
@@ -160,7 +164,9 @@ TEST(HintSearch, AnswersForTheBoardAsItStands) {
         ASSERT_TRUE(answer) << c.name;
         EXPECT_EQ(answer->kind, c.kind) << c.name;
         EXPECT_EQ(answer->swipe, c.swipe) << c.name;
+        EXPECT_EQ(search.DeadEndFor(board), c.deadEnd) << c.name;
         EXPECT_FALSE(search.AnswerFor(board + 1)) << c.name << ": never for another board";
+        EXPECT_FALSE(search.DeadEndFor(board + 1)) << c.name;
     }
     LevelSolutions::Reset();
 }
@@ -174,15 +180,18 @@ TEST(HintSearch, InSlicesTheAnswerComesWithTheFrames) {
     search.Start(level, logic, 7);
     EXPECT_TRUE(search.Asked(7));
     EXPECT_FALSE(search.AnswerFor(7));
+    EXPECT_FALSE(search.DeadEndFor(7));
     engine.StepFrames(1);
     const std::optional<HintAnswer> answer = search.AnswerFor(7);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->kind, HintKind::Swipe);
+    EXPECT_EQ(search.DeadEndFor(7), false);
     // A new board drops the old question.
     search.Start(level, Played(level, {FingerDir::Up}), 8);
     EXPECT_FALSE(search.AnswerFor(7));
     engine.StepFrames(1);
     EXPECT_EQ(search.AnswerFor(8)->kind, HintKind::Restart);
+    EXPECT_EQ(search.DeadEndFor(8), true);
     LevelSolutions::Reset();
 }
 

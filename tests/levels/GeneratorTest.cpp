@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 
 #include "core/LevelText.h"
 #include "levels/LevelCheck.h"
 #include "levels/LevelGenerator.h"
+#include "levels/QualityReport.h"
 #include "support/Boards.h"
 
 namespace tumblo::test {
@@ -43,6 +45,7 @@ TEST(LevelGenerator, LevelsPassCheckAreDistinctAndMeetTheOptions) {
 
     const CheckReport report = CheckLevelText(Text(levels));
     EXPECT_TRUE(report.Passed()) << report.lines.back();
+    for (int32_t near : FindNearDuplicates(report.levels)) EXPECT_EQ(near, 0);
     std::set<std::string> keys;
     for (size_t i = 0; i < levels.size(); ++i) {
         const GeneratedLevel& g = levels[i];
@@ -58,6 +61,8 @@ TEST(LevelGenerator, LevelsPassCheckAreDistinctAndMeetTheOptions) {
         EXPECT_GE(g.quality.traps, 1);
         EXPECT_LE(g.quality.solutions, 3);
         EXPECT_LE(g.quality.twoStars, 0.2);
+        EXPECT_LE(WastedArea(g.level), 0.1);
+        EXPECT_LE(LargestSolidMass(g.level), 6);
         // Easy to hard, but for a breather every sixth level.
         if (i > 0 && i % 6 != 5 && (i + 1) % 6 != 0) {
             EXPECT_LE(levels[i - 1].difficulty, g.difficulty + 1e-9) << "level " << i + 1;
@@ -86,6 +91,45 @@ TEST(LevelGenerator, SameSeedSameLevelsWhateverTheThreads) {
     GenerateOptions shared = few;
     shared.threads = 12;
     EXPECT_EQ(Text(GenerateLevels(few)), Text(GenerateLevels(shared)));
+}
+
+double Hardest(const std::vector<GeneratedLevel>& levels) {
+    double best = 0.0;
+    for (const GeneratedLevel& g : levels) best = std::max(best, g.difficulty);
+    return best;
+}
+
+// A band made after another beats the other's best: its showpiece reshapes until it is
+// harder, the same whatever the threads; a bound no board of the size can beat fails and
+// says so.
+TEST(LevelGenerator, TheHardestLevelBeatsTheBoundAsked) {
+    GenerateOptions plain = Small(21);
+    plain.count = 6;
+    const std::vector<GeneratedLevel> before = GenerateLevels(plain);
+    GenerateOptions beat = plain;
+    beat.hardestAbove = Hardest(before) + 4.0;
+    beat.threads = 1;
+    const std::vector<GeneratedLevel> after = GenerateLevels(beat);
+    ASSERT_EQ(after.size(), 6u);
+    EXPECT_GT(Hardest(after), beat.hardestAbove);
+    EXPECT_TRUE(CheckLevelText(Text(after)).Passed());
+    GenerateOptions many = beat;
+    many.threads = 5;
+    EXPECT_EQ(Text(after), Text(GenerateLevels(many)));
+
+    GenerateOptions hopeless = beat;
+    hopeless.minSize = hopeless.maxSize = {3, 3};
+    hopeless.count = 2;
+    hopeless.hardestAbove = 500.0;
+    hopeless.maxAttempts = 20;
+    try {
+        GenerateLevels(hopeless);
+        ADD_FAILURE() << "a 3x3 level of difficulty 500";
+    } catch (const GenerateError& e) {
+        EXPECT_NE(std::string(e.what()).find("level 1: no new level of 3x3 to 3x3 harder than 500.0 within the bound of 20 attempts"),
+                  std::string::npos)
+            << e.what();
+    }
 }
 
 TEST(LevelGenerator, AvoidsGivenLevelsUpToSymmetry) {

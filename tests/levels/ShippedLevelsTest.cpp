@@ -42,7 +42,8 @@ TEST(ShippedLevels, PassCheckAndNeverRepeat) {
 
 // The set as the quality measure sees it: from level 11 on a dead end and a trap on every
 // level, from level 31 on the painting-first random player wins two stars at most a fifth
-// of the time, nearly every level has at most 3 shortest solutions, no solid masses, no
+// of the time, nearly every level has at most 3 shortest solutions, no solid masses (at
+// most a tenth of the board wasted, no slab of more than 6 wasted cells), no
 // near-duplicates, and every level's walk small enough that a hint's search from any board
 // of it stays within its time. Boards never shrink past the first levels, and the set ends
 // on 16x16.
@@ -70,6 +71,7 @@ TEST(ShippedLevels, MeetTheQualityTargets) {
         }
         fewSolutions += q.solutions <= 3;
         EXPECT_LE(row.wasted, 0.1) << "level " << number;
+        EXPECT_LE(row.mass, 6) << "level " << number;
         EXPECT_EQ(row.nearOf, 0) << "level " << number;
         EXPECT_LE(q.states, 250'000u) << "level " << number;
         if (i > kIntro) {
@@ -83,39 +85,34 @@ TEST(ShippedLevels, MeetTheQualityTargets) {
     }
 }
 
-// Difficulty as a sawtooth: no ten levels in a row lack one below its band's median (a
-// breather), and the set climbs: the hardest of the last bands beats the hardest of every
-// earlier group of bands. (From 12x12 on, a band's hardest level does not always beat the
-// one before's: the walk's bound, which keeps hints fast, caps how hard a board gets.)
+// Difficulty as a sawtooth: each band (a run of one board size) climbs from easy to hard,
+// its hardest level beats the hardest of the band before, and no ten levels in a row lack
+// one below its band's median (a breather).
 TEST(ShippedLevels, DifficultyClimbsAsASawtooth) {
     const QualityReport& report = Measured();
     ASSERT_TRUE(report.Passed());
     const size_t n = report.rows.size();
     std::vector<double> best, median;
-    for (size_t a = kIntro; a < n;) {
+    std::vector<size_t> first;  // the band's first level, 1-based
+    for (size_t a = 0; a < n;) {
         size_t b = a;
         std::vector<double> values;
         while (b < n && report.bandOf[b] == report.bandOf[a]) values.push_back(report.rows[b++].difficulty);
-        std::vector<double> sorted = values;
-        std::sort(sorted.begin(), sorted.end());
-        best.push_back(sorted.back());
-        median.push_back(sorted[sorted.size() / 2]);
+        std::sort(values.begin(), values.end());
+        best.push_back(values.back());
+        median.push_back(values[values.size() / 2]);
+        first.push_back(a + 1);
         a = b;
     }
-    constexpr size_t kGroup = 5;
-    ASSERT_GE(best.size(), 2 * kGroup);
-    const double last = *std::max_element(best.end() - kGroup, best.end());
-    for (size_t g = 0; g + kGroup < best.size(); g += kGroup) {
-        EXPECT_GT(last, *std::max_element(best.begin() + static_cast<std::ptrdiff_t>(g),
-                                          best.begin() + static_cast<std::ptrdiff_t>(g + kGroup)));
+    ASSERT_GE(best.size(), 20u);
+    for (size_t k = 1; k < best.size(); ++k) {
+        EXPECT_GT(best[k], best[k - 1]) << "the band from level " << first[k];
     }
-    for (size_t k = 1; k < std::min<size_t>(best.size(), 9); ++k) EXPECT_GT(best[k], best[k - 1]) << "band " << k + 1;
     std::vector<bool> breather(n, false);
-    for (size_t i = kIntro; i < n; ++i) {
-        const size_t band = static_cast<size_t>(report.bandOf[i] - report.bandOf[kIntro]);
-        breather[i] = report.rows[i].difficulty < median[band];
+    for (size_t i = 0; i < n; ++i) {
+        breather[i] = report.rows[i].difficulty < median[static_cast<size_t>(report.bandOf[i])];
     }
-    for (size_t i = kIntro; i + 10 <= n; ++i) {
+    for (size_t i = 0; i + 10 <= n; ++i) {
         EXPECT_TRUE(std::any_of(breather.begin() + static_cast<std::ptrdiff_t>(i), breather.begin() + static_cast<std::ptrdiff_t>(i + 10),
                                 [](bool b) { return b; }))
             << "levels " << i + 1 << " to " << i + 10;

@@ -155,7 +155,7 @@ TEST_F(LevelToolProgram, QualityMeasuresEveryLevel) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
               "1 3x4 free=11 moves=5 states=57 dead=0.04 traps=1 decisions=4 solutions=1 two-stars=0.33 stuck=0.67 "
-              "wasted=0.00 near=- difficulty=15.0");
+              "wasted=0.00 mass=0 near=- difficulty=15.0");
     EXPECT_NE(r.out.find("\nlevels=1 measured=1 "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nnear-duplicates=0\n"), std::string::npos) << r.out;
     EXPECT_GT(fs::file_size(Path("quality.png")), 1000u);

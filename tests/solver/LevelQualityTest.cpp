@@ -235,16 +235,20 @@ TEST(LevelQuality, WastedAreaCountsObstaclesThatTouchNoFreeTile) {
     struct Case {
         std::vector<std::string> rows;
         int32_t wasted;  // cells
+        int32_t mass;    // cells of the largest solid mass
     };
     const Case cases[] = {
-        {{"S..."}, 0},
-        {{"####", "####", "S..."}, 4},     // the top row touches nothing
-        {{"###", "#.#", "#S#"}, 0},        // every wall touches a tile, corners included
-        {{"#####", "#####", "#####", "S...."}, 10},
+        {{"S..."}, 0, 0},
+        {{"####", "####", "S..."}, 4, 4},     // the top row touches nothing
+        {{"###", "#.#", "#S#"}, 0, 0},        // every wall touches a tile, corners included
+        {{"#####", "#####", "#####", "S...."}, 10, 10},
+        {{"###.###", "###.###", "###.###", "S......"}, 8, 4},  // two masses of 2x2
+        {{"###.", "####", "####", "S###"}, 8, 4},              // two joined corner-on only: apart
     };
     for (const Case& c : cases) {
         const Level level = Drawn(c.rows);
         EXPECT_DOUBLE_EQ(WastedArea(level), static_cast<double>(c.wasted) / (level.x * level.y)) << c.rows.front();
+        EXPECT_EQ(LargestSolidMass(level), c.mass) << c.rows.front();
     }
 }
 

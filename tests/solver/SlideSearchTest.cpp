@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <deque>
 #include <map>
 #include <random>
@@ -76,15 +75,22 @@ TEST(SlideSearch, ShortestAgreesWithPlainSearchOnPlayLogic) {
         inPlay += swipes > 0;
         const int32_t expected = ShortestOnPlayLogic(logic);
         const SolveResult result = swipes > 0 ? SolveInPlay(logic) : SolveLevel(level);
+        // The yes-or-no search agrees on whether the board can be won, with a solution
+        // that need not be shortest.
+        const SolveResult any = FindAnyWin(SlideBoard(logic.MapState, logic.MapX, logic.MapY, logic.TrfVec));
         if (expected < 0) {
             ++deadEnds;
             EXPECT_EQ(result.status, SolveStatus::DeadEnd) << "level " << i;
+            EXPECT_EQ(any.status, SolveStatus::DeadEnd) << "level " << i;
             continue;
         }
         ++solvable;
         ASSERT_EQ(result.status, SolveStatus::Solved) << "level " << i;
         EXPECT_EQ(static_cast<int32_t>(result.moves.size()), expected) << "level " << i;
         ExpectReplaySolves(logic, result.moves);
+        ASSERT_EQ(any.status, SolveStatus::Solved) << "level " << i;
+        EXPECT_GE(static_cast<int32_t>(any.moves.size()), expected) << "level " << i;
+        ExpectReplaySolves(logic, any.moves);
     }
     // The sample must exercise both answers, from boards in play too.
     EXPECT_GT(solvable, 150);
@@ -141,6 +147,10 @@ TEST(SlideSearch, LargeBoardsReplayOnPlayLogic) {
         ASSERT_EQ(result.status, SolveStatus::Solved) << seed;
         ExpectReplaySolves(Start(level), result.moves);
         EXPECT_GT(result.moves.size(), 10u) << seed;
+        const SolveResult any = FindAnyWin(SlideBoard(level));
+        ASSERT_EQ(any.status, SolveStatus::Solved) << seed;
+        ExpectReplaySolves(Start(level), any.moves);
+        EXPECT_LE(any.states, result.states) << seed;
     }
 }
 
@@ -201,6 +211,7 @@ TEST(SlideSearch, GivesUpAtItsBoundsWithoutClaimingADeadEnd) {
     small.maxBytes = 1;  // the first block of states is already more
     result = SolveLevel(level, small);
     EXPECT_EQ(result.status, SolveStatus::GaveUp);
+    EXPECT_EQ(FindAnyWin(SlideBoard(level), small).status, SolveStatus::GaveUp);
     EXPECT_EQ(SolveLevel(level).status, SolveStatus::Solved);
 }
 
