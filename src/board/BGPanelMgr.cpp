@@ -9,6 +9,7 @@
 #include "board/BoardEvents.h"
 #include "board/SlideMotion.h"
 #include "core/PlayMgr.h"
+#include "platform/Device.h"
 #include "platform/GameObject.h"
 #include "platform/Rendering.h"
 #include "platform/Transform.h"
@@ -228,7 +229,7 @@ void BGPanelMgr::PaintTile(BottomItem* item, int64_t k, int64_t count) {
     const bool fresh = item->State == 0;
     item->State = 1;
     BoardEvents::TilePainted(k, count, fresh && k > 0);
-    if (fresh && kPaintFill) {
+    if (fresh && kPaintFill && !Motion::reduced()) {
         Fill(item, play.GameThemeColor());
     } else if (!item->Fill.IsActive()) {  // a fill under way gets there by itself
         SpriteOf(*item)->color = play.GameThemeColor();

@@ -24,7 +24,7 @@ public:
     // A freshly painted tile fills: in kFillTime its colour runs up to a flash (the theme
     // colour kFillFlash of the way to white) and down to the theme colour while it swells
     // by kFillSwell and settles, tile after tile along the path; false: it takes its colour
-    // at once. Only the look: the tile's State and the progress change as the paint comes,
+    // at once (so also for a player who asked for less motion). Only the look: the tile's State and the progress change as the paint comes,
     // fill or no fill.
     static constexpr bool kPaintFill = true;
     static constexpr float kFillTime = 0.16f;

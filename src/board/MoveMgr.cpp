@@ -12,6 +12,7 @@
 #include "board/BoardEvents.h"
 #include "board/SlideMotion.h"
 #include "core/PlayMgr.h"
+#include "platform/Device.h"
 #include "platform/GameObject.h"
 #include "platform/Rendering.h"
 #include "platform/Transform.h"
@@ -152,7 +153,7 @@ void MoveMgr::Collide(MoveAniDir mad, GameObject* contentParent) {
         CollideAni->ResetTarget(contentParent);
         CollideAni->SetAniDir(mad);
     }
-    if (kLandSquash) AnimationExtend::PlayAni(contentParent, {"CollideAnimation"});
+    if (kLandSquash && !Motion::reduced()) AnimationExtend::PlayAni(contentParent, {"CollideAnimation"});
 }
 
 void MoveMgr::Fields(FieldVisitor& v) {

@@ -24,7 +24,7 @@ public:
 
     static constexpr float SPEED = SlideMotion::kSecondsPerCell;
     // The landing's squash against the side the block hit (CollideAnimation); false: the
-    // block lands without one.
+    // block lands without one, as it does for a player who asked for less motion.
     static constexpr bool kLandSquash = true;
     static constexpr float kRootHeight = 0.2f;  // the block root's local height on the board
     static constexpr float kNudgeShare = 0.15f;  // of a tile's pitch

@@ -10,6 +10,7 @@
 #include "board/MoveMgr.h"
 #include "board/ObstacleMgr.h"
 #include "platform/Camera.h"
+#include "platform/Device.h"
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
@@ -213,6 +214,8 @@ void _3DMgr::UndoTo(Vector2Int cell, const std::vector<int32_t>& tiles) {
 std::vector<int32_t> _3DMgr::TileStates() const { return Panel().TileStates(); }
 
 void _3DMgr::Celebrate(Vector2Int cell) {
+    // The wave and the hop only decorate by moving: the held win is still seen without them.
+    if (Motion::reduced()) return;
     Panel().PopWave(cell);
     Block().Hop();
 }

@@ -313,5 +313,28 @@ TEST(Floor, SweepEdgeCases) {
     EXPECT_EQ(panel.PaintedCount(), 4);
 }
 
+// For a player who asked for less motion the board only changes colour: a fresh tile takes
+// its paint at once, the block lands without a squash, and the win has no wave and no hop.
+TEST(Floor, LessMotionPaintsAtOnceWithoutSquashWaveOrHop) {
+    GameScene scene;
+    scene.engine->SetReducedMotion(true);
+    SetLevels({Drawn({"S..."})});
+    scene.Step();
+    PlayMgr& play = PlayMgr::Instance();
+    play.Play(1);
+    const float restY = scene.BlockPos().y;
+    play.Move(FingerDir::Right);
+    for (int frame = 0; frame < 100; ++frame) {  // a second: the slide, the landing, the held win
+        scene.Advance(10000);
+        for (const auto& item : scene.panel->Bottoms) {
+            EXPECT_EQ(item->Obj->transform()->localScale(), Vector3(1.0f)) << "frame " << frame;
+            if (item->State == 1) EXPECT_EQ(TileColor(*item), play.GameThemeColor()) << "frame " << frame;
+        }
+        EXPECT_EQ(scene.block->MoveTrf->parent()->localScale(), Vector3(1.0f)) << "frame " << frame;
+        EXPECT_FLOAT_EQ(scene.BlockPos().y, restY) << "frame " << frame;
+    }
+    EXPECT_EQ(scene.panel->PaintedCount(), 4);
+}
+
 }  // namespace
 }  // namespace tumblo::test
