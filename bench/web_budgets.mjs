@@ -17,11 +17,11 @@
 //   TUMBLO_BENCH_ROUNDS (5), TUMBLO_BENCH_ENGINES (chromium,firefox,webkit),
 //   TUMBLO_BENCH_VERBOSE=1 prints every round.
 // Exits 1 when a budget is exceeded.
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { launchEngine } from "../tests/web/engines.mjs";
+import { launchEngine, removeHome } from "../tests/web/engines.mjs";
 import { launch, open, phone, ready, serve, shippedLevels, site } from "../tests/web/support.mjs";
 import { firstVisitTransfer } from "./transfer.mjs";
 
@@ -131,7 +131,7 @@ async function loadBudget(server, engineName) {
     report(`load ${engineName}: of which the start`, median(startTimes), " ms");
     report(`load ${engineName}: game / bare`, gameMs / bareMs, "x");
   } finally {
-    if (shaderCache) rmSync(shaderCache, { recursive: true, force: true });
+    if (shaderCache) await removeHome(shaderCache);  // the browser may still be writing to it
   }
 }
 

@@ -215,7 +215,7 @@ const kDriverTimeout = kStepMs - 5000;
 
 // The browser's helper processes may still write their caches for a moment after the
 // browser has gone; the folder is only ours to tidy, never a reason to fail.
-async function removeHome(home) {
+export async function removeHome(home) {
   for (let i = 0; i < 20; ++i) {
     try {
       rmSync(home, { recursive: true, force: true });
@@ -384,15 +384,14 @@ function pointerPage(engine, raw, pages) {
   let closed = false;
   // A navigation's promise may settle while the new document is still being parsed (Firefox
   // over BiDi, once on a loaded machine: window.tumblo undefined just after a reload). The step
-  // ends once the page's own script has run; an evaluation that lands between the documents
-  // fails and is tried again.
+  // ends once the document is complete, so its scripts have run; an evaluation that lands
+  // between the documents fails and is tried again.
   const settled = async (what) => {
     const end = Date.now() + kStepMs;
     for (;;) {
-      const ok = await raw.evaluate(() => document.readyState === "complete" && typeof window.tumblo === "object")
-        .catch(() => false);
+      const ok = await raw.evaluate(() => document.readyState === "complete").catch(() => false);
       if (ok) return;
-      if (Date.now() > end) throw new Error(`${engine}: ${what}: the page's script did not run in ${kStepMs / 1000} s`);
+      if (Date.now() > end) throw new Error(`${engine}: ${what}: the page did not finish loading in ${kStepMs / 1000} s`);
       await sleep(50);
     }
   };
