@@ -47,6 +47,42 @@
     if (!started && e.target && e.target.tagName === "SCRIPT") fail("tumblo3d: cannot load " + e.target.src, kNotLoaded);
   }, true);
 
+  // A fault inside the running game (a memory access out of bounds, an exception no frame
+  // caught) leaves the program half-way through what it was doing: nothing runs in it
+  // after that. The player reads that the game stopped; the console, and the caller of a
+  // call that faulted, get the fault with the program's stack (its function numbers are
+  // named in build-web-tree/out/tumblo3d.js.symbols).
+  var halted = "";
+  var inFrame = false;
+  function halt(e) {
+    if (!halted) {
+      var name = e && e.name ? String(e.name) : "Error";
+      var head = name + ": " + String(e && e.message !== undefined ? e.message : e);
+      var stack = e && e.stack ? String(e.stack) : "";
+      if (stack.indexOf(head) === 0) stack = stack.slice(head.length).replace(/^\n/, "");
+      halted = "tumblo3d: the game stopped: " + head + (stack ? "\n" + stack : "");
+      fail(halted, kStoppedLater);
+    }
+    return new Error(halted);
+  }
+  // Every call into the game once it runs.
+  function call(name, returnType, argTypes, args) {
+    if (halted) throw new Error(halted);
+    try {
+      return Module.ccall(name, returnType, argTypes, args);
+    } catch (e) {
+      throw halt(e);
+    }
+  }
+  // A frame that throws ends the browser's frame callback with it; a trap anywhere else
+  // (an input callback) reaches the window uncaught.
+  window.addEventListener("error", function (e) {
+    if (started && (inFrame || (typeof WebAssembly === "object" && e.error instanceof WebAssembly.RuntimeError))) {
+      inFrame = false;
+      halt(e.error || e.message);
+    }
+  });
+
   // The loading bar: the bytes of the program and its data (their sizes are written in at
   // make web) up to nine tenths, the rest once the program runs. The loading screen goes
   // with the first frame.
@@ -301,7 +337,11 @@
 
   function takeString(pointer) {
     var text = Module.UTF8ToString(pointer);
-    Module._free(pointer);
+    try {
+      Module._free(pointer);
+    } catch (e) {
+      throw halt(e);
+    }
     return text;
   }
 
@@ -310,7 +350,7 @@
     // Script commands on simulated time, as tumblo3d --script runs them; the dump lines.
     run: function (text) {
       return ready.then(function () {
-        var result = JSON.parse(takeString(Module.ccall("tumblo_run", "number", ["string"], [String(text)])));
+        var result = JSON.parse(takeString(call("tumblo_run", "number", ["string"], [String(text)])));
         if (result.error) throw new Error(result.error);
         return result.lines;
       });
@@ -318,7 +358,7 @@
     // The dump of this moment, without running a frame.
     dump: function () {
       if (!started) return null;
-      return JSON.parse(takeString(Module.ccall("tumblo_dump", "number", [], [])));
+      return JSON.parse(takeString(call("tumblo_dump", "number", [], [])));
     }
   };
 
@@ -353,6 +393,11 @@
     getPreloadedPackage: function () { return gameData; },
     onRuntimeInitialized: start,
     onPageState: onPageState,
+    preMainLoop: function () {
+      inFrame = !halted;
+      return inFrame;
+    },
+    postMainLoop: function () { inFrame = false; },
     onAbort: function (what) { fail("tumblo3d: the game stopped: " + what, started ? kStoppedLater : kStopped); }
   };
 })();

@@ -22,7 +22,7 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
 
-import { bounded, kStepMs, launch as launchChromium, stepName, trace } from "./support.mjs";
+import { bounded, kStepMs, launch as launchChromium, nameWasmFrames, stepName, trace } from "./support.mjs";
 
 export const engineNames = ["chromium", "firefox", "webkit"];
 
@@ -304,14 +304,16 @@ async function webkit({ shaderCache } = {}) {
       }
       const wd = new WebDriverSession(`http://127.0.0.1:${port}/session/${session.sessionId}`);
       const script = (text, step) => wd.call("POST", "/execute/sync", { script: text, args: [] }, step);
+      // What the function threw comes back under a name of our own: a reply whose value has
+      // an `error` is WebDriver's own failure, and would lose the message.
       const evaluate = async (fn, arg) => {
         const text = `const done = arguments[arguments.length - 1];
           Promise.resolve().then(() => (${fn})(arguments[0])).then(
             (value) => done({ value: value === undefined ? null : value }),
-            (e) => done({ error: String(e && e.message || e) }));`;
-        const result = await wd.call("POST", "/execute/async", { script: text, args: [arg === undefined ? null : arg] },
-                                     `evaluate ${stepName(fn)}`);
-        if (result.error !== undefined) throw new Error(result.error);
+            (e) => done({ thrown: String(e && e.message || e) }));`;
+        const step = `evaluate ${stepName(fn)}`;
+        const result = await wd.call("POST", "/execute/async", { script: text, args: [arg === undefined ? null : arg] }, step);
+        if (result.thrown !== undefined) throw new Error(`webkit: ${step}: ${result.thrown}`);
         return result.value;
       };
       // WebKitWebDriver may answer a navigation before the new document has taken the old
@@ -385,11 +387,15 @@ function pointerPage(engine, raw, pages) {
   // A navigation's promise may settle while the new document is still being parsed (Firefox
   // over BiDi, once on a loaded machine: window.tumblo undefined just after a reload). The step
   // ends once the document is complete, so its scripts have run; an evaluation that lands
-  // between the documents fails and is tried again.
+  // between the documents fails and is tried again. The old document is marked first, so that
+  // the check cannot pass on it (Firefox, again on a loaded machine: the reload's promise
+  // settled, the check passed on the old page, and the next call found the new one without its
+  // script). Only the document's state is asked: the benchmark's bare page has no game.
+  const leave = (what) => step(`${what}: mark the page left`, raw.evaluate(() => { window.tumbloLeft = true; }).catch(() => {}));
   const settled = async (what) => {
     const end = Date.now() + kStepMs;
     for (;;) {
-      const ok = await raw.evaluate(() => document.readyState === "complete").catch(() => false);
+      const ok = await raw.evaluate(() => !window.tumbloLeft && document.readyState === "complete").catch(() => false);
       if (ok) return;
       if (Date.now() > end) throw new Error(`${engine}: ${what}: the page did not finish loading in ${kStepMs / 1000} s`);
       await sleep(50);
@@ -397,9 +403,12 @@ function pointerPage(engine, raw, pages) {
   };
   const page = {
     input: raw.input,
-    goto: (url) => step(`goto ${url}`, raw.goto(url)).then(() => settled(`goto ${url}`)),
-    reload: () => step("reload", raw.reload()).then(() => settled("reload")),
-    evaluate: (fn, arg) => step(`evaluate ${stepName(fn)}`, raw.evaluate(fn, arg)),
+    goto: (url) => leave(`goto ${url}`).then(() => step(`goto ${url}`, raw.goto(url))).then(() => settled(`goto ${url}`)),
+    reload: () => leave("reload").then(() => step("reload", raw.reload())).then(() => settled("reload")),
+    evaluate: (fn, arg) => step(`evaluate ${stepName(fn)}`, raw.evaluate(fn, arg)).catch((e) => {
+      e.message = nameWasmFrames(e.message);
+      throw e;
+    }),
     waitFor: (fn, arg, timeout) => waitFor(page, fn, arg, timeout),
     screenshot: () => step("screenshot", raw.screenshot()),
     consoleErrors: () => step("read the console", Promise.resolve(raw.consoleErrors())),

@@ -9,7 +9,7 @@ import { after, before, test } from "node:test";
 import { launchEngine } from "./engines.mjs";
 import { assertSameDumps, cases, nativeDumps, pageQuery, servedLevelFiles, writeNativeLevelFiles } from "./parity.mjs";
 import { decodePng } from "./png.mjs";
-import { serve, shippedLevels, solution } from "./support.mjs";
+import { nameWasmFrames, serve, shippedLevels, solution } from "./support.mjs";
 
 const engineName = process.env.TUMBLO_ENGINE || "chromium";
 const kBackground = "#1C1F26";  // the main camera's clear colour
@@ -35,17 +35,29 @@ const serveForEngine = async (t) => {
   return server;
 };
 
+// A call into the game that fails says what the page's console said too: why a start
+// stopped, the stack of a fault.
+async function withConsole(page, call) {
+  try {
+    return await call;
+  } catch (e) {
+    const errors = await page.consoleErrors().catch(() => []);
+    if (errors.length) e.message += `\n  the page's console:\n  ${errors.map((m) => nameWasmFrames(m.text)).join("\n  ")}`;
+    throw e;
+  }
+}
+
 // The page closes with its test, however the test ends.
 async function openPage(t, server, query) {
   const page = await engine.newPage(kPhone);
   t.after(() => page.close());
   await page.goto(server.url + query);
-  await page.evaluate(() => window.tumblo.ready);
+  await withConsole(page, page.evaluate(() => window.tumblo.ready));
   return page;
 }
 
-const dump = (page) => page.evaluate(() => window.tumblo.dump());
-const run = async (page, text) => (await page.evaluate((t) => window.tumblo.run(t), text)).map((l) => JSON.parse(l));
+const dump = (page) => withConsole(page, page.evaluate(() => window.tumblo.dump()));
+const run = async (page, text) => (await withConsole(page, page.evaluate((t) => window.tumblo.run(t), text))).map((l) => JSON.parse(l));
 
 // The Play button's box in the screenshot's pixels: its yellow, below the board.
 function findPlayButton(shot) {
@@ -125,7 +137,7 @@ test(`${engineName}: level 1 by ${engineName === "webkit" ? "mouse" : "touch"}; 
   assert.equal((await dump(page)).prefs.Sound, 0);
 
   await page.reload();
-  await page.evaluate(() => window.tumblo.ready);
+  await withConsole(page, page.evaluate(() => window.tumblo.ready));
   const back = await dump(page);
   assert.equal(back.level, 2);
   assert.equal(back.prefs.Sound, 0);
@@ -145,7 +157,7 @@ test(`${engineName}: a second visit with the server gone still plays`, async (t)
   const requestsBefore = server.requests;
 
   await page.goto(server.url + "?seed=4&paused=1");
-  await page.evaluate(() => window.tumblo.ready);
+  await withConsole(page, page.evaluate(() => window.tumblo.ready));
   const [start, playing] = await run(page, "dump\ntap Play\nwait 0.5\nswipe down\nwait 1\ndump\n");
   assert.deepEqual(start.screens, ["UIStart"]);
   assert.equal(playing.screens[0], "UIPlay");

@@ -1,7 +1,8 @@
 // Before the first frame the page is a loading screen the browser draws itself (the title
 // and a bar), gone with the first frame; a start that cannot go on says why in words a
 // player understands, with the technical line in the console, and rejects `ready` with
-// those words (a bad parameter keeps its own line: see bad_input).
+// those words (a bad parameter keeps its own line: see bad_input). A fault in the running
+// game stops it the same way, with the program's stack in the console.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
@@ -12,6 +13,7 @@ const web = servedWithBrowser();
 const kNoWebGL = "This browser cannot show Tumblo 3D: WebGL2 is turned off.";
 const kNotLoaded = "Tumblo 3D could not be downloaded. Check the connection, then reload the page.";
 const kStopped = "Tumblo 3D stopped while starting. Reload the page to try again.";
+const kStoppedLater = "Tumblo 3D stopped. Reload the page to go on.";
 
 test("the loading screen shows from the first byte and goes with the first frame", async () => {
   const context = await web.browser.newContext(phone);
@@ -92,6 +94,46 @@ for (const f of failures) {
     assert.equal(await page.locator("#canvas").isVisible(), false);
     const ours = consoleErrors(page).filter((m) => m.text.startsWith("tumblo3d: "));
     assert.ok(ours.some((m) => f.console.test(m.text)), JSON.stringify(consoleErrors(page)));
+    await context.close();
+  });
+}
+
+// A real trap inside the program (a free of an address far past its memory), and an
+// exception thrown through a frame of the game (from a page callback the frame calls).
+const faults = [
+  {
+    name: "a memory fault in a run",
+    cause: () => {
+      Module._tumblo_run = () => Module._free(0x7ffffff0);
+      return window.tumblo.run("wait 1\n").then(() => "ran", (e) => e.message);
+    },
+    line: /^tumblo3d: the game stopped: RuntimeError: .+\n.*wasm/,
+  },
+  {
+    name: "an exception out of a frame",
+    cause: () => {
+      Module.tumbloBackWanted = () => { throw new Error("the history is broken"); };
+      return null;
+    },
+    line: /^tumblo3d: the game stopped: Error: the history is broken\n/,
+  },
+];
+
+for (const f of faults) {
+  test(`a fault in the running game stops it in words, with its stack: ${f.name}`, async () => {
+    const context = await web.browser.newContext(phone);
+    const page = await open(context, web.server.url + "?seed=1");
+    await page.evaluate(() => window.tumblo.ready);
+    const rejected = await page.evaluate(f.cause);
+    await page.waitForFunction((says) => document.getElementById("message").textContent === says, kStoppedLater);
+    assert.equal(await page.locator("#canvas").isVisible(), false);
+    const ours = consoleErrors(page).filter((m) => m.text.startsWith("tumblo3d: "));
+    assert.equal(ours.length, 1, JSON.stringify(consoleErrors(page)));
+    assert.match(ours[0].text, f.line);
+    if (rejected !== null) assert.equal(rejected, ours[0].text, "the run rejects with the console's line");
+    // Nothing more runs in the program: a dump says why instead, and no frame goes on.
+    const after = await page.evaluate(() => { try { return window.tumblo.dump(); } catch (e) { return e.message; } });
+    assert.equal(after, ours[0].text);
     await context.close();
   });
 }

@@ -89,6 +89,25 @@ export function trace(line) {
   if (kTraceFile) appendFileSync(kTraceFile, `${process.pid} ${(Date.now() / 1000).toFixed(3)} ${line}\n`);
 }
 
+// The program's stack in a message names its functions by number (wasm-function[153]);
+// make web keeps their names beside the build (emcc --emit-symbol-map), and each number
+// gets its name here, where that file is.
+const kSymbolFile = path.join(root, "build-web-tree/out/tumblo3d.js.symbols");
+let symbols;
+export function nameWasmFrames(text) {
+  if (!/wasm-function\[\d+\]/.test(text)) return text;
+  if (symbols === undefined) {
+    symbols = new Map();
+    if (existsSync(kSymbolFile)) {
+      for (const line of readFileSync(kSymbolFile, "utf8").split("\n")) {
+        const at = line.indexOf(":");
+        if (at > 0) symbols.set(line.slice(0, at), line.slice(at + 1));
+      }
+    }
+  }
+  return text.replace(/wasm-function\[(\d+)\]/g, (frame, n) => (symbols.has(n) ? `${frame} ${symbols.get(n)}` : frame));
+}
+
 export async function launch() {
   return chromium.launch({
     executablePath: process.env.TUMBLO_CHROMIUM || "/usr/bin/chromium",
