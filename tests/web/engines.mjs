@@ -244,8 +244,9 @@ class WebDriverSession {
       });
       reply = await response.json();
     } catch (e) {
-      const what = e.name === "TimeoutError" ? `no answer in ${kStepMs / 1000} s` : e.message;
-      throw new Error(`webkit: ${step}: WebDriver ${method} ${route}: ${what}`);
+      const noAnswer = e.name === "TimeoutError";
+      const what = noAnswer ? `no answer in ${kStepMs / 1000} s` : e.message;
+      throw Object.assign(new Error(`webkit: ${step}: WebDriver ${method} ${route}: ${what}`), { noAnswer });
     } finally {
       trace(`webkit < ${step} ${Date.now() - started} ms`);
     }
@@ -294,7 +295,10 @@ async function webkit({ shaderCache } = {}) {
               capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation"] } } },
             }, "start a browser");
           } catch (e) {
-            if (i > 100 || driver.exitCode !== null) throw e;
+            // Only a driver not listening yet is asked again: one that took the request and
+            // gave no answer (a browser that never came up) would be waited for a hundred
+            // times over, far past CTest's timeout.
+            if (e.noAnswer || i > 100 || driver.exitCode !== null) throw e;
             await sleep(50);  // the driver is not listening yet
           }
         }

@@ -91,20 +91,27 @@ export function trace(line) {
 
 // The program's stack in a message names its functions by number (wasm-function[153]);
 // make web keeps their names beside the build (emcc --emit-symbol-map), and each number
-// gets its name here, where that file is.
-const kSymbolFile = path.join(root, "build-web-tree/out/tumblo3d.js.symbols");
+// gets its name here, where that file is and belongs to the program served (a map of
+// another build would name the wrong functions). TUMBLO_WEB_TREE: the build tree of a
+// served folder other than build-web/.
+const kProgramDir = path.join(process.env.TUMBLO_WEB_TREE || path.join(root, "build-web-tree"), "out");
 let symbols;
+function readSymbols() {
+  const map = new Map();
+  const file = path.join(kProgramDir, "tumblo3d.js.symbols");
+  const built = path.join(kProgramDir, "tumblo3d.wasm");
+  const served = path.join(site, "tumblo3d.wasm");
+  if (!existsSync(file) || !existsSync(built) || !existsSync(served)) return map;
+  if (!readFileSync(built).equals(readFileSync(served))) return map;
+  for (const line of readFileSync(file, "utf8").split("\n")) {
+    const at = line.indexOf(":");
+    if (at > 0) map.set(line.slice(0, at), line.slice(at + 1));
+  }
+  return map;
+}
 export function nameWasmFrames(text) {
   if (!/wasm-function\[\d+\]/.test(text)) return text;
-  if (symbols === undefined) {
-    symbols = new Map();
-    if (existsSync(kSymbolFile)) {
-      for (const line of readFileSync(kSymbolFile, "utf8").split("\n")) {
-        const at = line.indexOf(":");
-        if (at > 0) symbols.set(line.slice(0, at), line.slice(at + 1));
-      }
-    }
-  }
+  symbols ??= readSymbols();
   return text.replace(/wasm-function\[(\d+)\]/g, (frame, n) => (symbols.has(n) ? `${frame} ${symbols.get(n)}` : frame));
 }
 
