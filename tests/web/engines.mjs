@@ -261,51 +261,67 @@ async function webkit({ shaderCache } = {}) {
   const x = await startXvfb();
   const binary = miniBrowser();
   const pages = new Set();
+  // A driver and a MiniBrowser with a home of their own: a fresh profile (no worker, no
+  // storage of an earlier page) and its own device scale.
+  async function startDriver(scale) {
+    const home = mkdtempSync(path.join(tmpdir(), "tumblo-webkit-"));
+    const port = await freePort();
+    const driver = spawn("setpriv", ["--pdeathsig", "TERM", "--", "WebKitWebDriver", `--port=${port}`], {
+      stdio: "ignore",
+      env: {
+        ...process.env, DISPLAY: x.display, GDK_SCALE: String(scale), HOME: home,
+        XDG_DATA_HOME: path.join(home, "data"), XDG_CACHE_HOME: path.join(home, "cache"),
+        XDG_CONFIG_HOME: path.join(home, "config"),
+        ...(shaderCache ? { MESA_SHADER_CACHE_DIR: shaderCache } : {}),
+      },
+    });
+    const driverExit = new Promise((resolve) => driver.on("exit", resolve));
+    // The driver and its folder go however the page ends; a driver left running would
+    // keep the test's process alive after its last test.
+    const stopDriver = async () => {
+      driver.kill();
+      await bounded("webkit: the driver's exit", driverExit, 5000).catch(() => driver.kill("SIGKILL"));
+      await removeHome(home);
+    };
+    const root = new WebDriverSession(`http://127.0.0.1:${port}`);
+    try {
+      for (let i = 0; ; ++i) {
+        try {
+          const session = await root.call("POST", "/session", {
+            capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation"] } } },
+          }, "start a browser");
+          return { port, session, stopDriver };
+        } catch (e) {
+          // Only a driver not listening yet is asked again: one that took the request and
+          // gave no answer (a browser that never came up) would be waited for a hundred
+          // times over, far past CTest's timeout.
+          if (e.noAnswer || i > 100 || driver.exitCode !== null) throw e;
+          await sleep(50);  // the driver is not listening yet
+        }
+      }
+    } catch (e) {
+      await stopDriver();
+      throw e;
+    }
+  }
   return {
     name: "webkit",
     headScript: consoleRecorder,
     // A driver and a MiniBrowser a page, each with a home of its own: a fresh profile (no
     // worker, no storage of an earlier page) and its own device scale.
     async newPage({ width, height, scale }) {
-      const home = mkdtempSync(path.join(tmpdir(), "tumblo-webkit-"));
-      const port = await freePort();
-      const driver = spawn("setpriv", ["--pdeathsig", "TERM", "--", "WebKitWebDriver", `--port=${port}`], {
-        stdio: "ignore",
-        env: {
-          ...process.env, DISPLAY: x.display, GDK_SCALE: String(scale), HOME: home,
-          XDG_DATA_HOME: path.join(home, "data"), XDG_CACHE_HOME: path.join(home, "cache"),
-          XDG_CONFIG_HOME: path.join(home, "config"),
-          ...(shaderCache ? { MESA_SHADER_CACHE_DIR: shaderCache } : {}),
-        },
-      });
-      const driverExit = new Promise((resolve) => driver.on("exit", resolve));
-      // The driver and its folder go however the page ends; a driver left running would
-      // keep the test's process alive after its last test.
-      const stopDriver = async () => {
-        driver.kill();
-        await bounded("webkit: the driver's exit", driverExit, 5000).catch(() => driver.kill("SIGKILL"));
-        await removeHome(home);
-      };
-      const root = new WebDriverSession(`http://127.0.0.1:${port}`);
-      let session;
+      // A browser that took the start request and never answered (3 starts in 160 on a loaded
+      // machine, once on a quiet one) is a fault of the driver's start, not of the page: its
+      // driver goes, and one more driver with a fresh home is started, said on the console.
+      let started;
       try {
-        for (let i = 0; !session; ++i) {
-          try {
-            session = await root.call("POST", "/session", {
-              capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation"] } } },
-            }, "start a browser");
-          } catch (e) {
-            // Only a driver not listening yet is asked again: one that took the request and
-            // gave no answer (a browser that never came up) would be waited for a hundred
-            // times over, far past CTest's timeout.
-            if (e.noAnswer || i > 100 || driver.exitCode !== null) throw e;
-            await sleep(50);  // the driver is not listening yet
-          }
-        }
+        started = await startDriver(scale);
       } catch (e) {
-        await stopDriver();
-        throw e;
+        if (!e.noAnswer) throw e;
+        console.warn(`${e.message}; starting another driver and browser`);
+        started = await startDriver(scale);
       }
+      const { port, session, stopDriver } = started;
       const wd = new WebDriverSession(`http://127.0.0.1:${port}/session/${session.sessionId}`);
       const script = (text, step) => wd.call("POST", "/execute/sync", { script: text, args: [] }, step);
       // What the function threw comes back under a name of our own: a reply whose value has
