@@ -336,28 +336,14 @@ async function webkit({ shaderCache } = {}) {
         if (result.thrown !== undefined) throw new Error(`webkit: ${step}: ${result.thrown}`);
         return result.value;
       };
-      // WebKitWebDriver may answer a navigation before the new document has taken the old
-      // one's place: a reload of a page that a service worker controls, on a busy machine,
-      // came back in 70 ms with the old page still there, whose scripts then ran. The old
-      // document is marked first, and the step ends once a document without the mark has
-      // loaded.
-      const navigate = async (route, body, step) => {
-        await script("window.tumbloLeft = true", `${step}: mark the page left`);
-        await wd.call("POST", route, body, step);
-        const end = Date.now() + kDriverTimeout;
-        while (!(await script("return !window.tumbloLeft && document.readyState === 'complete'", `${step}: the new document`))) {
-          if (Date.now() > end) throw new Error(`webkit: ${step}: no new document loaded in ${kDriverTimeout / 1000} s`);
-          await sleep(50);
-        }
-      };
       const pointer = (actions, step) => wd.call("POST", "/actions", {
         actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions }],
       }, step);
       const at = (p) => ({ type: "pointerMove", x: Math.round(p.x), y: Math.round(p.y), origin: "viewport" });
       const page = pointerPage("webkit", {
         input: "mouse",
-        goto: (url) => navigate("/url", { url }, `goto ${url}`),
-        reload: () => navigate("/refresh", {}, "reload"),
+        goto: (url) => wd.call("POST", "/url", { url }, `goto ${url}`),
+        reload: () => wd.call("POST", "/refresh", {}, "reload"),
         evaluate,
         screenshot: async () => Buffer.from(await wd.call("GET", "/screenshot", undefined, "screenshot"), "base64"),
         down: (p) => pointer([at(p), { type: "pointerDown", button: 0 }], "mouse down"),
@@ -405,7 +391,9 @@ function pointerPage(engine, raw, pages) {
   const step = (what, promise) => bounded(`${engine}: ${what}`, promise, kStepMs + 5000);
   let closed = false;
   // A navigation's promise may settle while the new document is still being parsed (Firefox
-  // over BiDi, once on a loaded machine: window.tumblo undefined just after a reload). The step
+  // over BiDi, once on a loaded machine: window.tumblo undefined just after a reload), or before
+  // the new document has taken the old one's place (WebKitWebDriver, a reload of a page that a
+  // service worker controls: back in 70 ms with the old page's scripts still running). The step
   // ends once the document is complete, so its scripts have run; an evaluation that lands
   // between the documents fails and is tried again. The old document is marked first, so that
   // the check cannot pass on it (Firefox, again on a loaded machine: the reload's promise
